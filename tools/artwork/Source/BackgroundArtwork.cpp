@@ -297,6 +297,16 @@ namespace artwork
             drawEngravedText (g, "dB", fonts.bold (7.5f), { well.getX() - 40.0f, layout::meterLedCell (0, false).getBottom() + 6.0f, 32.0f, 10.0f }, juce::Justification::centredRight, marks);
         }
 
+        // The model line, cut small and faint along the foot of the main plate.
+        void paintModelLine (juce::Graphics& g, const ArtworkFonts& fonts)
+        {
+            EngraveStyle style;
+            style.fill = juce::Colour (0xff76726a);
+            style.lip = juce::Colours::white.withAlpha (0.06f);
+            const auto font = fonts.bold (7.0f).withExtraKerningFactor (0.45f);
+            drawEngravedText (g, "ANALOGUE COLOUR PROCESSOR", font, { 0.0f, (float) layout::editorHeight - 22.0f, meterModuleLeft, 10.0f }, juce::Justification::centred, style);
+        }
+
         //==============================================================================
         void paintLogo (juce::Graphics& g, const ArtworkFonts& fonts)
         {
@@ -350,6 +360,7 @@ namespace artwork
         }
 
         paintMeterWell (g, fonts);
+        paintModelLine (g, fonts);
         paintLogo (g, fonts);
         return image;
     }

@@ -28,6 +28,40 @@ namespace artwork
             g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
         }
 
+        // The rasteriser's antialiasing is not exactly the same at every angle, so the grooves come
+        // out a little different round the dial. Averaging each pixel with its quarter-turn images
+        // (an exact pixel permutation on a square image) makes the body identical at every quarter
+        // turn, so the knob looks the same wherever the look-and-feel turns it.
+        void averageQuarterTurns (juce::Image& image)
+        {
+            jassert (image.getWidth() == image.getHeight());
+            const auto n = image.getWidth();
+            juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+
+            for (int y = 0; y < (n + 1) / 2; ++y)
+            {
+                for (int x = 0; x < n / 2; ++x)
+                {
+                    juce::PixelARGB* orbit[] { reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y)),
+                                               reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (n - 1 - y, x)),
+                                               reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (n - 1 - x, n - 1 - y)),
+                                               reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (y, n - 1 - x)) };
+                    int a = 2, r = 2, g = 2, b = 2;
+
+                    for (auto* p : orbit)
+                    {
+                        a += p->getAlpha();
+                        r += p->getRed();
+                        g += p->getGreen();
+                        b += p->getBlue();
+                    }
+
+                    for (auto* p : orbit)
+                        p->setARGB ((juce::uint8) (a / 4), (juce::uint8) (r / 4), (juce::uint8) (g / 4), (juce::uint8) (b / 4));
+                }
+            }
+        }
+
         void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float radius, float thickness)
         {
             g.drawEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre), thickness);
@@ -85,7 +119,7 @@ namespace artwork
                 look.size = 128;
                 look.seed = 13;
                 look.skirtEdge = juce::Colour (0xff040405);
-                look.skirtHighlight = juce::Colour (0xff3c3c40);
+                look.skirtHighlight = juce::Colour (0xff505056);
                 look.skirtBody = juce::Colour (0xff1e1e21);
                 look.skirtInner = juce::Colour (0xff0c0c0d);
                 look.grooves = 40;
@@ -226,6 +260,8 @@ namespace artwork
             g.setColour ((random.nextBool() ? juce::Colours::white : juce::Colours::black).withAlpha (alpha));
             strokeCircle (g, centre, ring, 0.9f * px);
         }
+
+        averageQuarterTurns (image);
 
         // Pointer, at twelve o'clock.
         const auto width = r (look.pointerWidth);
