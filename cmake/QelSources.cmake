@@ -1,0 +1,10 @@
+# The plug-in's own sources, compiled into the shared-code library.
+set(QEL_SOURCES
+    engine/ParameterIds.h
+    engine/ParameterLayout.h
+    engine/ParameterLayout.cpp
+    engine/PrepareToPlay.cpp
+    engine/ProcessBlock.cpp
+    engine/QelAudioProcessor.h
+    engine/QelAudioProcessor.cpp
+    engine/SmoothedValueTargets.h)

@@ -1,0 +1,17 @@
+# Sanitizer variants of the build. They are configured in their own build folders by the test
+# script and build only the test targets that exercise them.
+function(qel_apply_sanitizers target)
+    if(QEL_SANITIZER STREQUAL "address")
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    elseif(QEL_SANITIZER STREQUAL "thread")
+        target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=thread)
+    elseif(NOT QEL_SANITIZER STREQUAL "")
+        message(FATAL_ERROR "QEL_SANITIZER must be empty, 'address' or 'thread', not '${QEL_SANITIZER}'")
+    endif()
+    if(QEL_FUZZ)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()

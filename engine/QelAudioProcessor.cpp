@@ -1,0 +1,188 @@
+#include "engine/QelAudioProcessor.h"
+
+#include "engine/ParameterIds.h"
+#include "engine/ParameterLayout.h"
+
+namespace
+{
+    const juce::Identifier parameterTreeType { "QELParamsV3_RESET" };
+    const juce::Identifier filterOffSentinelsVersion { "filterOffSentinelsVersion" };
+
+    constexpr const char* trackedParameterOrder[] {
+        ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
+        ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
+        ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost
+    };
+
+    static_assert (std::size (trackedParameterOrder) == QelAudioProcessor::numTrackedParameters);
+} // namespace
+
+//==============================================================================
+juce::AudioProcessor::BusesProperties QelAudioProcessor::stereoInAndOut()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+QelAudioProcessor::QelAudioProcessor()
+    : juce::AudioProcessor (stereoInAndOut())
+    , parameters (*this, nullptr, parameterTreeType, createParameterLayout())
+{
+    // Marks the tree's cut-filter OFF values as 0 / 20001; trees without the mark get migrated.
+    parameters.state.setProperty (filterOffSentinelsVersion, 1, nullptr);
+
+    // The preset store and the start-up preset arrive here: creating the PresetManager (which
+    // prepares the preset folders) and loading "Factory/Default" when its file exists. This must
+    // stay before the listeners below are registered, so the load does no dirty tracking.
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        slotHasBaseline[slot] = false;
+        slotDirty[slot] = false;
+
+        for (auto& value : slotBaseline[slot])
+            value = 0.0f;
+    }
+
+    bypassOnValue = parameters.getRawParameterValue (ParameterIds::bypassOn);
+    inputGainValue = parameters.getRawParameterValue (ParameterIds::inputGain);
+    outputGainValue = parameters.getRawParameterValue (ParameterIds::outputGain);
+    trafoOnValue = parameters.getRawParameterValue (ParameterIds::trafoOn);
+    outLowCutFreqValue = parameters.getRawParameterValue (ParameterIds::outLowCutFreq);
+    outHighCutFreqValue = parameters.getRawParameterValue (ParameterIds::outHighCutFreq);
+    globalMixValue = parameters.getRawParameterValue (ParameterIds::globalMix);
+    clipModeValue = parameters.getRawParameterValue (ParameterIds::clipMode);
+    tonePostValue = parameters.getRawParameterValue (ParameterIds::tonePost);
+    toneTiltValue = parameters.getRawParameterValue (ParameterIds::toneTilt);
+    tubeMixValue = parameters.getRawParameterValue (ParameterIds::tubeMix);
+    tapeMixValue = parameters.getRawParameterValue (ParameterIds::tapeMix);
+
+    for (int i = 0; i < numTrackedParameters; ++i)
+    {
+        trackedParamIds[i] = trackedParameterOrder[i];
+        trackedParams[i] = parameters.getParameter (trackedParamIds[i]);
+
+        if (trackedParams[i] != nullptr)
+            parameters.addParameterListener (trackedParamIds[i], this);
+    }
+
+    outputPeakDb[0] = -100.0f;
+    outputPeakDb[1] = -100.0f;
+}
+
+QelAudioProcessor::~QelAudioProcessor()
+{
+    cancelPendingUpdate();
+    uiUpdatePending = false;
+
+    for (const auto& id : trackedParamIds)
+        if (id.isNotEmpty())
+            parameters.removeParameterListener (id, this);
+}
+
+//==============================================================================
+const juce::String QelAudioProcessor::getName() const
+{
+    return "Qel";
+}
+
+bool QelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    const auto outputChannels = output.size();
+
+    if (outputChannels != 1 && outputChannels != 2)
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+double QelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QelAudioProcessor::acceptsMidi() const { return false; }
+bool QelAudioProcessor::producesMidi() const { return false; }
+
+bool QelAudioProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* QelAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+// One program only. It carries a name because VST3 hosts list it as a program and Steinberg's
+// validator refuses a program without one.
+int QelAudioProcessor::getNumPrograms() { return 1; }
+int QelAudioProcessor::getCurrentProgram() { return 0; }
+void QelAudioProcessor::setCurrentProgram (int) {}
+const juce::String QelAudioProcessor::getProgramName (int) { return "Default"; }
+void QelAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void QelAudioProcessor::releaseResources()
+{
+    cancelPendingUpdate();
+    uiUpdatePending = false;
+}
+
+void QelAudioProcessor::requestUIUpdate()
+{
+    if (! uiUpdatePending.exchange (true))
+        triggerAsyncUpdate();
+}
+
+void QelAudioProcessor::handleAsyncUpdate()
+{
+    if (uiUpdatePending.exchange (false))
+        sendChangeMessage();
+}
+
+float QelAudioProcessor::getOutputPeakDb (int channel) const
+{
+    return outputPeakDb[channel].load (std::memory_order_relaxed);
+}
+
+int QelAudioProcessor::getMeterUpdateCounter() const
+{
+    return meterUpdateCounter.load();
+}
+
+void QelAudioProcessor::updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int channel = 0; channel < numChannelsToMeter; ++channel)
+    {
+        const auto range = buffer.findMinMax (channel, 0, numSamples);
+        const auto peak = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+        const auto level = peak <= 1.0e-12f ? -100.0f : 20.0f * std::log10 (peak);
+        outputPeakDb[channel].store (level, std::memory_order_relaxed);
+    }
+
+    meterUpdateCounter.fetch_add (1);
+}
+
+//==============================================================================
+// Dirty tracking of the compare slots hooks in here; until it does, changes are only observed.
+void QelAudioProcessor::parameterChanged (const juce::String&, float) {}
+
+//==============================================================================
+// The saved state holds the live parameter tree for now.
+void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void QelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QelAudioProcessor();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+/** The plug-in's audio processor: one per plug-in instance. It owns the parameter tree, the DSP
+    state of the audio engine, the two compare slots and the preset store.
+
+    The audio thread touches only the parameter atomics, the DSP members, the meter feed and the
+    tuning values; everything the message thread and the host's state thread share with it is an
+    atomic. The locks (stateBlobLock, presetPathLock and the tree's own) are never taken on the
+    audio path. */
+class QelAudioProcessor : public juce::AudioProcessor,
+                          public juce::ChangeBroadcaster,
+                          public juce::AsyncUpdater,
+                          public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    QelAudioProcessor();
+    ~QelAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** Asks the open editor to refresh. Safe on any thread, the audio thread included: repeated
+        requests before the message thread runs collapse into one change message. */
+    void requestUIUpdate();
+
+    /** The last block's output peak of channel 0 or 1 in dB (-100 for silence). */
+    float getOutputPeakDb (int channel) const;
+
+    /** Incremented after every block that reached the meter, so the meter can tell that audio flows. */
+    int getMeterUpdateCounter() const;
+
+    //==============================================================================
+    static constexpr int numTrackedParameters = 11;
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    // Each parameter's current value in its own units, read once per block by the audio thread.
+    std::atomic<float>* bypassOnValue = nullptr;
+    std::atomic<float>* inputGainValue = nullptr;
+    std::atomic<float>* outputGainValue = nullptr;
+    std::atomic<float>* trafoOnValue = nullptr;
+    std::atomic<float>* outLowCutFreqValue = nullptr;
+    std::atomic<float>* outHighCutFreqValue = nullptr;
+    std::atomic<float>* globalMixValue = nullptr;
+    std::atomic<float>* clipModeValue = nullptr;
+    std::atomic<float>* tonePostValue = nullptr;
+    std::atomic<float>* toneTiltValue = nullptr;
+    std::atomic<float>* tubeMixValue = nullptr;
+    std::atomic<float>* tapeMixValue = nullptr;
+
+    //==============================================================================
+    // Compare slots A (0) and B (1).
+    juce::MemoryBlock stateBlobA, stateBlobB;
+    juce::SpinLock stateBlobLock;
+    std::atomic<bool> isStateA { true };
+    std::atomic<bool> uiShortcutsEnabled { true };
+    std::atomic<bool> slotsInitialised { false };
+
+    juce::String slotPresetPath[2] { "Factory/Default", "Factory/Default" };
+    std::atomic<bool> slotDirty[2] { false, false };
+    std::atomic<bool> slotHasBaseline[2] { false, false };
+    std::atomic<float> slotBaseline[2][numTrackedParameters] {};
+
+    // The parameters whose changes count for the dirty flags, in the order of every baseline list.
+    juce::String trackedParamIds[numTrackedParameters];
+    juce::RangedAudioParameter* trackedParams[numTrackedParameters] {};
+
+    std::atomic<std::uint32_t> dirtySuppressUntilMs { 0 };
+    std::atomic<bool> uiUpdatePending { false };
+    juce::CriticalSection presetPathLock;
+
+    //==============================================================================
+    // Meter feed, written by the audio thread and polled by the editor's meter.
+    std::atomic<float> outputPeakDb[2] { 0.0f, 0.0f };
+    std::atomic<int> meterUpdateCounter { 0 };
+
+    /** The largest block the DSP is prepared for; 0 until the first prepareToPlay. */
+    int maxPreparedBlock = 0;
+
+    //==============================================================================
+    // Tuning values: written by the editor, read once per block by the audio thread, not saved.
+    std::atomic<float> trafoDrivePercent { 100.0f };
+    std::atomic<bool> v3Enabled { false };
+    std::atomic<float> v3Amount { 1.0f };
+    std::atomic<bool> tanh27Enabled { true };
+
+private:
+    //==============================================================================
+    static BusesProperties stereoInAndOut();
+
+    void handleAsyncUpdate() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessor)
+};
