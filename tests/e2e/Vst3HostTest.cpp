@@ -1,0 +1,157 @@
+// Loads the built Qel.vst3 through JUCE's VST3 hosting and checks what a host sees.
+#include "tests/support/MessagePump.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // The bundle folder around the module the build placed in Qel.vst3/Contents/<architecture>.
+    juce::String bundlePath()
+    {
+        return juce::File (QEL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory().getFullPathName();
+    }
+
+    class Vst3Host : public ::testing::Test
+    {
+    protected:
+        static juce::PluginDescription describe()
+        {
+            juce::VST3PluginFormat format;
+            juce::OwnedArray<juce::PluginDescription> types;
+            format.findAllTypesForFile (types, bundlePath());
+            EXPECT_EQ (types.size(), 1) << "no plug-in found in " << bundlePath();
+            return types.isEmpty() ? juce::PluginDescription() : *types[0];
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> instantiate()
+        {
+            juce::VST3PluginFormat format;
+            juce::String error;
+            auto instance = format.createInstanceFromDescription (describe(), 48000.0, 512, error);
+            EXPECT_NE (instance, nullptr) << error;
+            qel::test::pumpMessagesFor (20);
+            return instance;
+        }
+    };
+
+    juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    }
+} // namespace
+
+TEST_F (Vst3Host, BundleDescribesQelByVelquin)
+{
+    const auto description = describe();
+
+    EXPECT_EQ (description.name, "Qel");
+    EXPECT_EQ (description.manufacturerName, "Velquin");
+    EXPECT_EQ (description.version, "1.3.4");
+    EXPECT_EQ (description.category, "Fx|Distortion");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST_F (Vst3Host, HostSeesTheTwelveParametersThenTheHostBypass)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    struct Expected
+    {
+        const char* name;
+        const char* defaultText;
+    };
+
+    const Expected expected[] {
+        { "Bypass", "Off" }, { "Input", "0.00" }, { "Output", "0.00" }, { "TRAFO", "On" }, { "Output HPF", "OFF" },
+        { "Output LPF", "OFF" }, { "Global Mix", "100.00" }, { "Limiter Mode", "SAFE" }, { "Tone Post Tube/Tape", "Off" },
+        { "Tone", "50.00" }, { "TUBE", "0.00" }, { "TAPE", "0.00" },
+    };
+
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ (parameters.size(), 13);
+
+    for (int i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ (parameters[i]->getName (100), expected[i].name) << i;
+        EXPECT_EQ (parameters[i]->getText (parameters[i]->getDefaultValue(), 100), expected[i].defaultText) << expected[i].name;
+        EXPECT_TRUE (parameters[i]->isAutomatable());
+    }
+
+    // The VST3 client adds its own bypass for the host, after ours; both are called "Bypass".
+    EXPECT_EQ (instance->getBypassParameter(), parameters[12]);
+    EXPECT_NE (instance->getBypassParameter(), parameters[0]);
+}
+
+TEST_F (Vst3Host, AcceptsMonoAndStereoLayoutsOnly)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (stereo, stereo)));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (mono, mono)));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (mono, stereo)));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (stereo, mono)));
+}
+
+TEST_F (Vst3Host, StateMovesBetweenTwoInstances)
+{
+    auto source = instantiate();
+    auto target = instantiate();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (target, nullptr);
+
+    const auto& from = source->getParameters();
+    from[1]->setValueNotifyingHost (0.75f); // Input
+    from[9]->setValueNotifyingHost (0.2f);  // Tone
+    from[7]->setValueNotifyingHost (1.0f);  // Limiter Mode: AGGRO
+    qel::test::pumpMessagesFor (50);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    target->setStateInformation (state.getData(), (int) state.getSize());
+    qel::test::pumpMessagesFor (50);
+
+    const auto& to = target->getParameters();
+    EXPECT_EQ (to[1]->getCurrentValueAsText(), "12.00");
+    EXPECT_EQ (to[9]->getCurrentValueAsText(), "20.00");
+    EXPECT_EQ (to[7]->getCurrentValueAsText(), "AGGRO");
+}
+
+TEST_F (Vst3Host, ProcessesAudioThroughTheHostedInstance)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    instance->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, 0.25f * std::sin (0.05f * (float) (block * 512 + i)));
+
+        instance->processBlock (buffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+    }
+
+    instance->releaseResources();
+}

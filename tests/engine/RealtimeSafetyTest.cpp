@@ -1,0 +1,129 @@
+// The audio thread must never allocate, lock or wait. These tests run processBlock and the
+// processor's parameter listener under a ScopedRealtimeCheck, which counts every heap call and
+// every blocking call made on the checking thread.
+#include "engine/ParameterIds.h"
+#include "engine/QelAudioProcessor.h"
+#include "tests/support/RealtimeGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    class RealtimeSafetyTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+#if ! QEL_REALTIME_GUARD
+            GTEST_SKIP() << "the allocation and lock counter is not linked into sanitizer builds";
+#endif
+            processor.prepareToPlay (48000.0, 512);
+        }
+
+        void expectNoViolations (const qel::test::RealtimeViolations& v, const char* what)
+        {
+            EXPECT_EQ (v.allocations, 0) << what;
+            EXPECT_EQ (v.deallocations, 0) << what;
+            EXPECT_EQ (v.blockingCalls, 0) << what;
+        }
+
+        juce::AudioProcessorValueTreeState::Listener& processorAsListener() { return processor; }
+
+        QelAudioProcessor processor;
+        juce::MidiBuffer midi;
+    };
+
+    void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+    }
+} // namespace
+
+TEST_F (RealtimeSafetyTest, ProcessBlockNeitherAllocatesNorLocks)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random random (1);
+    fillWithNoise (buffer, random);
+
+    processor.processBlock (buffer, midi); // warm-up outside the check
+
+    qel::test::ScopedRealtimeCheck check;
+    for (int block = 0; block < 50; ++block)
+    {
+        fillWithNoise (buffer, random);
+        processor.processBlock (buffer, midi);
+    }
+
+    expectNoViolations (check.violations(), "processBlock");
+}
+
+TEST_F (RealtimeSafetyTest, SplittingAnOverlongBlockNeitherAllocatesNorLocks)
+{
+    juce::AudioBuffer<float> buffer (2, 70000);
+    juce::Random random (2);
+    fillWithNoise (buffer, random);
+
+    qel::test::ScopedRealtimeCheck check;
+    processor.processBlock (buffer, midi);
+
+    expectNoViolations (check.violations(), "split block");
+}
+
+TEST_F (RealtimeSafetyTest, ParameterChangesOnTheAudioThreadNeitherAllocateNorLock)
+{
+    // What a host's automation does on the audio thread: it sets a parameter and notifies its
+    // listeners right there, which reaches the processor's own listener through the tree.
+    const char* ids[] { ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
+                        ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
+                        ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost, ParameterIds::bypassOn };
+
+    juce::Random random (3);
+    juce::AudioBuffer<float> buffer (2, 512);
+    fillWithNoise (buffer, random);
+
+    // With a UI update already pending, JUCE's own message posting is not part of what we measure.
+    processor.requestUIUpdate();
+
+    int notifications = 0;
+    {
+        qel::test::ScopedRealtimeCheck check;
+
+        for (int round = 0; round < 20; ++round)
+        {
+            for (const auto* id : ids)
+            {
+                auto* parameter = processor.parameters.getParameter (id);
+                const auto value = random.nextFloat();
+                parameter->setValue (value);
+                parameter->sendValueChangedMessageToListeners (value);
+                ++notifications;
+            }
+
+            processor.processBlock (buffer, midi);
+        }
+
+        // JUCE guards the parameter's listener list and the tree's adapter listeners with its own
+        // (uncontended) locks, at most two per change; nothing else on this path may block, and
+        // nothing may allocate.
+        const auto v = check.violations();
+        EXPECT_EQ (v.allocations, 0);
+        EXPECT_EQ (v.deallocations, 0);
+        EXPECT_LE (v.blockingCalls, 2 * notifications);
+    }
+
+    // The processor's own listener, called as the tree calls it (with the parameter's own id
+    // string): nothing at all.
+    juce::StringArray parameterIds;
+    for (const auto* id : ids)
+        parameterIds.add (processor.parameters.getParameter (id)->paramID);
+
+    qel::test::ScopedRealtimeCheck check;
+
+    for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < parameterIds.size(); ++i)
+            processorAsListener().parameterChanged (parameterIds.getReference (i), processor.parameters.getRawParameterValue (ids[i])->load());
+
+    expectNoViolations (check.violations(), "the processor's parameter listener");
+}

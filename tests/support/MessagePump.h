@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+    // JUCE's own dispatcher of one message from the system queue (defined in juce_events).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace qel::test
+{
+    /** Delivers every message that is already queued on the message thread. */
+    inline void pumpMessages()
+    {
+        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {
+        }
+    }
+
+    /** Delivers messages until the given number of milliseconds has passed; for the few paths
+        (plug-in hosting) that post messages from other threads. */
+    inline void pumpMessagesFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+} // namespace qel::test
