@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The sanitizer and fuzzing builds. Each builds only the test targets it runs.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+
+run_headless() {
+    xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" "$@"
+}
+
+variant_targets() {
+    # Lists the targets a variant build runs; more arrive as the test suites grow.
+    local file="$root/tests/variants/$1.txt"
+    [ -f "$file" ] && grep -v '^#' "$file" | tr '\n' ' '
+}
+
+for variant in address thread; do
+    targets="$(variant_targets "$variant")"
+    [ -n "$targets" ] || continue
+    echo "== $variant sanitizer build: $targets"
+    cmake -S "$root" -B "$root/build-$variant" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DQEL_SANITIZER="$variant" -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
+    # shellcheck disable=SC2086
+    cmake --build "$root/build-$variant" --parallel "$jobs" --target $targets
+    ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        run_headless ctest --test-dir "$root/build-$variant" --output-on-failure --parallel "$jobs"
+done
+
+fuzz_targets="$(variant_targets fuzz)"
+if [ -n "$fuzz_targets" ]; then
+    echo "== fuzzing build: $fuzz_targets"
+    cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DQEL_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
+    # shellcheck disable=SC2086
+    cmake --build "$root/build-fuzz" --parallel "$jobs" --target $fuzz_targets
+    ctest --test-dir "$root/build-fuzz" --output-on-failure
+fi

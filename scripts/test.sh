@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds everything and runs every test: the main build with its unit,
+# end-to-end and rendering tests, a short benchmark run, and the sanitizer and fuzzing builds.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+
+"$root/scripts/setup.sh"
+
+# Tests never see the caller's home folder: each test binary also makes its own temporary HOME.
+export HOME="$(mktemp -d)"
+trap 'rm -rf "$HOME"' EXIT
+
+run_headless() {
+    # The editor and VST3 hosting tests open windows; Xvfb gives them a display.
+    xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" "$@"
+}
+
+echo "== main build"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$root/build" --parallel "$jobs"
+run_headless ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+
+echo "== benchmarks (a short run, so they cannot rot)"
+"$root/build/benchmarks/qel_benchmarks" --benchmark_min_time=0.05
+
+"$root/scripts/test-variants.sh"
