@@ -7,4 +7,5 @@ set(QEL_SOURCES
     engine/ProcessBlock.cpp
     engine/QelAudioProcessor.h
     engine/QelAudioProcessor.cpp
+    engine/Saturation.h
     engine/SmoothedValueTargets.h)
