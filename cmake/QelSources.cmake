@@ -1,5 +1,7 @@
 # The plug-in's own sources, compiled into the shared-code library.
 set(QEL_SOURCES
+    engine/CharacterCoefficients.h
+    engine/CharacterCoefficients.cpp
     engine/ParameterIds.h
     engine/ParameterLayout.h
     engine/ParameterLayout.cpp

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <limits>
+
+// The fourteen coefficient sets of the character core. Every set is one shared object: the pair of
+// the primary chain, the pair of the secondary chain and both channels of each hold a reference to
+// it, so rebuilding a set in place retunes all of them at once while their states run on.
+
+using CharacterCoefficientsPtr = juce::dsp::IIR::Coefficients<float>::Ptr;
+
+inline constexpr int numCharacterCoefficientSets = 14;
+
+/** Which filter of the core each set tunes. */
+namespace CharacterCoefficientSet
+{
+    enum Index
+    {
+        toneLowShelf = 0,
+        toneHighShelf = 1,
+        tonePeak = 2,
+        tubePrePeak = 3,
+        tubePostPeak = 4,
+        tapeLowPeak = 5,
+        nyquistGuardLowPass = 6,
+        tapeEmphasis = 7,
+        tapeDeEmphasis = 8,
+        tapeSaturationHighPass = 9,
+        tapeShelf4k = 10,
+        tapeShelf10k = 11,
+        tapePeak752 = 12,
+        tapePeak5k5 = 13
+    };
+} // namespace CharacterCoefficientSet
+
+/** The control values a rebuild is made from. A default-constructed record holds a sample rate of 0
+    and NaN controls, which differ from anything, so the first update after it always rebuilds. */
+struct CharacterCoefficientInputs
+{
+    float sampleRate = 0.0f;
+    float tilt = std::numeric_limits<float>::quiet_NaN();      // 0..100, 50 neutral
+    float tapeCurve = std::numeric_limits<float>::quiet_NaN(); // tapeCurve() of the tape amount
+    float tape = std::numeric_limits<float>::quiet_NaN();      // 0..1
+    float tube = std::numeric_limits<float>::quiet_NaN();      // 0..1
+};
+
+/** How far each input may move before the sets are rebuilt. The controls glide over 90 ms and are
+    read once per block; below these steps a rebuild would change nothing audible. */
+namespace CharacterCoefficientTolerance
+{
+    inline constexpr float sampleRate = 0.5f;
+    inline constexpr float tilt = 0.02f;
+    inline constexpr float tapeCurve = 0.0002f;
+    inline constexpr float tape = 0.0001f;
+    inline constexpr float tube = 0.0005f;
+} // namespace CharacterCoefficientTolerance
+
+/** True when either value is not finite or they differ by more than the tolerance. */
+bool coefficientInputChanged (float stored, float next, float tolerance) noexcept;
+
+/** True when any of the five inputs changed by coefficientInputChanged. */
+bool characterCoefficientInputsChanged (const CharacterCoefficientInputs& stored,
+                                        const CharacterCoefficientInputs& next) noexcept;
+
+/** The design of one set as JUCE's coefficient makers compute it (b0, b1, b2, a0, a1, a2, not yet
+    normalised). Shelves and peaks above 0.45 of the sample rate are pulled down to it. */
+std::array<float, 6> designCharacterCoefficients (int setIndex, const CharacterCoefficientInputs& inputs) noexcept;
+
+/** Writes every set's new design into the existing set object. Assigning an array reuses the
+    object's storage, so nothing is allocated: safe on the audio thread. Every set must have been
+    made (by any of JUCE's makers or constructors) before. */
+void rebuildCharacterCoefficients (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                   const CharacterCoefficientInputs& inputs) noexcept;
+
+/** Rebuilds all sets when an input moved beyond its tolerance and then remembers the new inputs in
+    lastInputs; otherwise leaves both untouched. Returns whether it rebuilt. */
+bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                     CharacterCoefficientInputs& lastInputs,
+                                     const CharacterCoefficientInputs& next) noexcept;

@@ -1,0 +1,231 @@
+#include "engine/CharacterCoefficients.h"
+#include "engine/Saturation.h"
+#include "tests/support/RealtimeGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+
+namespace
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    float dB (float decibels) { return decibels > -100.0f ? std::pow (10.0f, 0.05f * decibels) : 0.0f; }
+
+    // The designs written out with the frequencies each rate gives, so that the sample-rate
+    // ceiling is checked against plain numbers rather than against the same formula.
+    struct RateCase
+    {
+        float sampleRate;
+        float frequency[numCharacterCoefficientSets];
+    };
+
+    const RateCase rates[] {
+        { 44100.0f, { 100, 3000, 1500, 1500, 5500, 50, 20000, 9500, 9500, 700, 4000, 10000, 752, 5500 } },
+        // At 8 kHz everything that could reach half the rate sits at 0.45 * fs = 3600 Hz; the
+        // guard low-pass at 0.49 * fs.
+        { 8000.0f, { 100, 3000, 1500, 1500, 3600, 50, 3920, 3600, 3600, 700, 3600, 3600, 752, 3600 } },
+    };
+
+    Coefficients::Ptr expectedSet (int set, const RateCase& rate, const CharacterCoefficientInputs& in)
+    {
+        const double fs = rate.sampleRate;
+        const auto f = rate.frequency[set];
+        const auto aa = std::clamp (2.0f * in.tape, 0.0f, 1.0f);
+        const auto at = std::clamp (in.tape, 0.0f, 1.0f);
+        const auto wt = std::clamp (in.tube, 0.0f, 1.0f);
+        const auto c = in.tapeCurve;
+        const auto tilt = in.tilt;
+
+        switch (set)
+        {
+            case 0: return Coefficients::makeLowShelf (fs, f, 0.707f, dB (tilt < 50 ? (50 - tilt) * 24 / 50 : 0));
+            case 1: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (tilt > 50 ? (tilt - 50) * 12 / 50 : 0));
+            case 2: return Coefficients::makePeakFilter (fs, f, 0.707f, dB (7.5f * std::clamp ((tilt - 50) / 50, 0.0f, 1.0f)));
+            case 3: return Coefficients::makePeakFilter (fs, f, 0.707f, dB (4 * wt));
+            case 4: return Coefficients::makePeakFilter (fs, f, 3.0f, dB (-2 * wt));
+            case 5: return Coefficients::makePeakFilter (fs, f, 1.0f, dB (4 * aa));
+            case 6: return Coefficients::makeLowPass (fs, f, 0.707f);
+            case 7: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (2 * c + 1.5f));
+            case 8: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (-(2 * c + 1)));
+            case 9: return Coefficients::makeHighPass (fs, f, 0.707f);
+            case 10: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (4 * aa));
+            case 11: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (-4 * at));
+            case 12: return Coefficients::makePeakFilter (fs, f, 0.5f, dB (2 * aa));
+            case 13: return Coefficients::makePeakFilter (fs, f, 3.0f, dB (-2 * at));
+            default: return {};
+        }
+    }
+
+    bool bitIdentical (const Coefficients& a, const Coefficients& b)
+    {
+        return a.coefficients.size() == b.coefficients.size()
+            && std::memcmp (a.coefficients.begin(), b.coefficients.begin(), sizeof (float) * (size_t) a.coefficients.size()) == 0;
+    }
+
+    /** Fourteen sets made the way preparation makes them, held as the filters would hold them. */
+    struct SharedSets
+    {
+        SharedSets()
+        {
+            for (auto& set : sets)
+                set = Coefficients::makePeakFilter (44100.0, 1000.0f, 1.0f, 1.0f);
+        }
+
+        CharacterCoefficientsPtr sets[numCharacterCoefficientSets];
+    };
+
+    CharacterCoefficientInputs inputsFor (float sampleRate, float tilt, float tape, float tube)
+    {
+        return { sampleRate, tilt, tapeCurve (tape), tape, tube };
+    }
+} // namespace
+
+TEST (CharacterCoefficients, EverySetEqualsJucesMakerInPlace)
+{
+    SharedSets shared;
+    Coefficients* identities[numCharacterCoefficientSets];
+    for (int i = 0; i < numCharacterCoefficientSets; ++i)
+        identities[i] = shared.sets[i].get();
+
+    for (const auto& rate : rates)
+        for (auto tilt : { 0.0f, 50.0f, 100.0f })
+            for (auto amount : { 0.0f, 0.5f, 1.0f })
+                for (auto tapeToo : { false, true })
+                {
+                    const auto inputs = inputsFor (rate.sampleRate, tilt, tapeToo ? amount : 0.3f, amount);
+                    rebuildCharacterCoefficients (shared.sets, inputs);
+
+                    for (int set = 0; set < numCharacterCoefficientSets; ++set)
+                    {
+                        SCOPED_TRACE (testing::Message() << "fs " << rate.sampleRate << " tilt " << tilt << " amount "
+                                                         << amount << " set " << set);
+                        EXPECT_EQ (shared.sets[set].get(), identities[set]);
+                        EXPECT_TRUE (bitIdentical (*shared.sets[set], *expectedSet (set, rate, inputs)));
+                        EXPECT_TRUE (bitIdentical (*shared.sets[set], Coefficients (designCharacterCoefficients (set, inputs))));
+                    }
+                }
+}
+
+TEST (CharacterCoefficients, TiltGainsAreTheirDesignGains)
+{
+    SharedSets shared;
+    const auto fs = 44100.0;
+    const auto gainDb = [&] (int set, double hz) { return juce::Decibels::gainToDecibels (shared.sets[set]->getMagnitudeForFrequency (hz, fs)); };
+
+    rebuildCharacterCoefficients (shared.sets, inputsFor (44100.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR (gainDb (CharacterCoefficientSet::toneLowShelf, 5.0), 24.0, 0.05);
+    EXPECT_NEAR (gainDb (CharacterCoefficientSet::toneHighShelf, 15000.0), 0.0, 1e-4);
+    EXPECT_NEAR (gainDb (CharacterCoefficientSet::tonePeak, 1500.0), 0.0, 1e-4);
+
+    rebuildCharacterCoefficients (shared.sets, inputsFor (44100.0f, 100.0f, 0.0f, 0.0f));
+    EXPECT_NEAR (gainDb (CharacterCoefficientSet::toneLowShelf, 5.0), 0.0, 1e-4);
+    EXPECT_NEAR (gainDb (CharacterCoefficientSet::toneHighShelf, 20000.0), 12.0, 0.1);
+    EXPECT_NEAR (gainDb (CharacterCoefficientSet::tonePeak, 1500.0), 7.5, 0.01);
+
+    rebuildCharacterCoefficients (shared.sets, inputsFor (44100.0f, 50.0f, 0.0f, 0.0f));
+    for (auto set : { 0, 1, 2 })
+        for (auto hz : { 20.0, 100.0, 1500.0, 3000.0, 18000.0 })
+            EXPECT_NEAR (gainDb (set, hz), 0.0, 1e-4) << set << " " << hz;
+}
+
+TEST (CharacterCoefficients, EverySetIsStableAtEveryRate)
+{
+    // Without the 0.45 * fs ceiling the 9500 Hz tape shelves have poles outside the unit circle at
+    // 11.025 and 16 kHz, and the 4 kHz shelf one on it at 8 kHz.
+    SharedSets shared;
+
+    for (auto fs : { 8000.0f, 11025.0f, 16000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 384000.0f })
+        for (auto amount : { 0.0f, 0.5f, 1.0f })
+            for (auto tilt : { 0.0f, 100.0f })
+            {
+                rebuildCharacterCoefficients (shared.sets, inputsFor (fs, tilt, amount, amount));
+
+                for (int set = 0; set < numCharacterCoefficientSets; ++set)
+                {
+                    const auto* c = shared.sets[set]->getRawCoefficients();
+                    const std::complex<double> a1 = c[3], a2 = c[4];
+                    const auto root = std::sqrt (a1 * a1 - 4.0 * a2);
+                    const auto radius = std::max (std::abs ((-a1 + root) * 0.5), std::abs ((-a1 - root) * 0.5));
+                    EXPECT_LT (radius, 0.99999) << "fs " << fs << " set " << set << " amount " << amount;
+                }
+            }
+}
+
+TEST (CharacterCoefficients, RebuildsOnlyBeyondEachTolerance)
+{
+    struct Case
+    {
+        const char* what;
+        CharacterCoefficientInputs next;
+        bool rebuilds;
+    };
+
+    const CharacterCoefficientInputs base { 44100.0f, 50.0f, 0.5f, 0.5f, 0.5f };
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    const Case cases[] {
+        { "same inputs", base, false },
+        { "sample rate +0.25", { 44100.25f, 50, 0.5f, 0.5f, 0.5f }, false },
+        { "sample rate +1", { 44101.0f, 50, 0.5f, 0.5f, 0.5f }, true },
+        { "tilt +0.01", { 44100, 50.01f, 0.5f, 0.5f, 0.5f }, false },
+        { "tilt -0.01", { 44100, 49.99f, 0.5f, 0.5f, 0.5f }, false },
+        { "tilt +0.03", { 44100, 50.03f, 0.5f, 0.5f, 0.5f }, true },
+        { "tilt +0.02 (in float just above)", { 44100, 50.02f, 0.5f, 0.5f, 0.5f }, true },
+        { "tape curve +0.0001", { 44100, 50, 0.5001f, 0.5f, 0.5f }, false },
+        { "tape curve +0.0003", { 44100, 50, 0.5003f, 0.5f, 0.5f }, true },
+        { "tape +0.00005", { 44100, 50, 0.5f, 0.50005f, 0.5f }, false },
+        { "tape +0.00015", { 44100, 50, 0.5f, 0.50015f, 0.5f }, true },
+        { "tube +0.0004", { 44100, 50, 0.5f, 0.5f, 0.5004f }, false },
+        { "tube -0.0006", { 44100, 50, 0.5f, 0.5f, 0.4994f }, true },
+        { "tilt NaN", { 44100, nan, 0.5f, 0.5f, 0.5f }, true },
+        { "tube infinite", { 44100, 50, 0.5f, 0.5f, inf }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SharedSets shared;
+        auto last = base;
+        rebuildCharacterCoefficients (shared.sets, base);
+        const auto before = Coefficients (*shared.sets[CharacterCoefficientSet::tapeEmphasis]);
+
+        EXPECT_EQ (updateCharacterCoefficientSets (shared.sets, last, c.next), c.rebuilds) << c.what;
+
+        if (c.rebuilds)
+        {
+            EXPECT_EQ (std::memcmp (&last, &c.next, sizeof (last)), 0) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ (std::memcmp (&last, &base, sizeof (last)), 0) << c.what;
+            EXPECT_TRUE (bitIdentical (*shared.sets[CharacterCoefficientSet::tapeEmphasis], before)) << c.what;
+        }
+    }
+
+    // A stored NaN (the state after preparation) always rebuilds, even for NaN again.
+    CharacterCoefficientInputs fresh;
+    SharedSets shared;
+    EXPECT_TRUE (updateCharacterCoefficientSets (shared.sets, fresh, base));
+    EXPECT_FALSE (updateCharacterCoefficientSets (shared.sets, fresh, base));
+    EXPECT_TRUE (coefficientInputChanged (nan, nan, 1.0f));
+}
+
+#if QEL_REALTIME_GUARD
+TEST (CharacterCoefficients, RebuildingInPlaceNeitherAllocatesNorLocks)
+{
+    SharedSets shared;
+    CharacterCoefficientInputs last;
+
+    qel::test::ScopedRealtimeCheck check;
+    for (int block = 0; block < 200; ++block)
+    {
+        const auto amount = (float) (block % 100) / 100.0f;
+        updateCharacterCoefficientSets (shared.sets, last, inputsFor (block < 100 ? 44100.0f : 8000.0f, (float) block / 2.0f, amount, 1.0f - amount));
+    }
+
+    EXPECT_FALSE (check.violations().any());
+}
+#endif
