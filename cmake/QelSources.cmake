@@ -10,4 +10,15 @@ set(QEL_SOURCES
     engine/QelAudioProcessor.h
     engine/QelAudioProcessor.cpp
     engine/Saturation.h
-    engine/SmoothedValueTargets.h)
+    engine/SmoothedValueTargets.h
+    ui/toolkit/HoverFade.h
+    ui/toolkit/InfoPanelToggleHitboxButton.h
+    ui/toolkit/InfoPanelToggleHitboxButton.cpp
+    ui/toolkit/PhatLookAndFeel.h
+    ui/toolkit/PhatLookAndFeel.cpp
+    ui/toolkit/UiClock.h
+    ui/toolkit/UiClock.cpp
+    ui/toolkit/UiFonts.h
+    ui/toolkit/UiFonts.cpp
+    ui/toolkit/VelquinLookAndFeels.h
+    ui/toolkit/VelquinLookAndFeels.cpp)
