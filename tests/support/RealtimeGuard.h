@@ -1,9 +1,10 @@
 #pragma once
 
-// Proves that code on the audio thread neither allocates nor locks. Linking RealtimeGuard.cpp
-// into a test binary replaces the heap functions and the blocking pthread/semaphore calls with
-// thin wrappers that count every call made on a thread inside a ScopedRealtimeCheck.
-// (Sanitizer builds intercept the same functions, so the guard is left out of them.)
+// Proves that code on the audio thread neither allocates nor locks. In test binaries declared with
+// REALTIME_GUARD (QEL_REALTIME_GUARD is then 1), RealtimeInterposers.cpp replaces the heap
+// functions and the blocking pthread/semaphore calls with thin wrappers that count every call
+// made on a thread inside a ScopedRealtimeCheck. Elsewhere (sanitizer builds intercept the same
+// functions) the check exists but counts nothing, and the tests that rely on it skip.
 
 namespace qel::test
 {
@@ -15,6 +16,13 @@ namespace qel::test
 
         bool any() const { return allocations + deallocations + blockingCalls > 0; }
     };
+
+    namespace detail
+    {
+        void noteAllocation();
+        void noteDeallocation();
+        void noteBlockingCall();
+    } // namespace detail
 
     /** While alive, counts what the current thread does that a real-time thread must not do. */
     class ScopedRealtimeCheck
