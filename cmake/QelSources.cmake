@@ -14,8 +14,12 @@ set(QEL_SOURCES
     ui/toolkit/HoverFade.h
     ui/toolkit/InfoPanelToggleHitboxButton.h
     ui/toolkit/InfoPanelToggleHitboxButton.cpp
+    ui/toolkit/PanelPainter.h
+    ui/toolkit/PanelPainter.cpp
     ui/toolkit/PhatLookAndFeel.h
     ui/toolkit/PhatLookAndFeel.cpp
+    ui/toolkit/StackBlur.h
+    ui/toolkit/StackBlur.cpp
     ui/toolkit/UiClock.h
     ui/toolkit/UiClock.cpp
     ui/toolkit/UiFonts.h
