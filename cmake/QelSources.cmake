@@ -25,4 +25,10 @@ set(QEL_SOURCES
     ui/toolkit/UiFonts.h
     ui/toolkit/UiFonts.cpp
     ui/toolkit/VelquinLookAndFeels.h
-    ui/toolkit/VelquinLookAndFeels.cpp)
+    ui/toolkit/VelquinLookAndFeels.cpp
+    ui/toolkit/DeferredDeletion.h
+    ui/toolkit/DeferredDeletion.cpp
+    ui/toolkit/LedBar.h
+    ui/toolkit/LedBar.cpp
+    ui/toolkit/ParseNumberText.h
+    ui/toolkit/ParseNumberText.cpp)
