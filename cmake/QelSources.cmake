@@ -28,6 +28,10 @@ set(QEL_SOURCES
     ui/toolkit/VelquinLookAndFeels.cpp
     ui/toolkit/DeferredDeletion.h
     ui/toolkit/DeferredDeletion.cpp
+    ui/toolkit/InlineEditLabel.h
+    ui/toolkit/InlineEditLabel.cpp
+    ui/toolkit/InteractiveSlider.h
+    ui/toolkit/InteractiveSlider.cpp
     ui/toolkit/LedBar.h
     ui/toolkit/LedBar.cpp
     ui/toolkit/ParseNumberText.h

@@ -14,16 +14,16 @@ TEST (ParseNumberText, AcceptsSignDigitsAndOneSeparator)
     };
 
     const Case cases[] = {
-        { "+5", 5.0 },
-        { "5.", 5.0 },
-        { ".5", 0.5 },
-        { "1,5", 1.5 },
-        { "-1,25", -1.25 },
-        { "  -3  ", -3.0 },
-        { "0", 0.0 },
-        { "-0.001", -0.001 },
-        { "007", 7.0 },
-        { "20000", 20000.0 },
+        {"+5", 5.0},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"1,5", 1.5},
+        {"-1,25", -1.25},
+        {"  -3  ", -3.0},
+        {"0", 0.0},
+        {"-0.001", -0.001},
+        {"007", 7.0},
+        {"20000", 20000.0},
     };
 
     for (const auto& c : cases)
@@ -41,14 +41,14 @@ TEST (ParseNumberText, RefusesEverythingElse)
 
     const std::string refused[] = {
         "", "   ", "-", "+", ".", ",", "+.",
-        "1,5.0", "1.5,0",           // both separators
-        "1.2.3", "1,2,3",           // a separator twice
-        "1e3", "1E-3", "0x10",      // exponents and hex
-        "5 %", "5%", "5dB", "abc",  // units and letters
+        "1,5.0", "1.5,0",          // both separators
+        "1.2.3", "1,2,3",          // a separator twice
+        "1e3", "1E-3", "0x10",     // exponents and hex
+        "5 %", "5%", "5dB", "abc", // units and letters
         "1 000", "5-", "+-5", "--5",
         "inf", "nan", "infinity",
-        hugeNumber,                 // beyond the double range
-        underflowing,               // below it
+        hugeNumber,   // beyond the double range
+        underflowing, // below it
     };
 
     for (const auto& text : refused)
@@ -60,7 +60,7 @@ TEST (ParseNumberText, RefusesEverythingElse)
 
 TEST (ParseNumberText, PointMeansTheSameUnderACommaLocale)
 {
-    const char* const commaLocales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8" };
+    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"};
     const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
     const char* installed = nullptr;
 

@@ -4,24 +4,27 @@
 
 namespace
 {
-    class PendingDeletion
+class PendingDeletion
+{
+public:
+    explicit PendingDeletion (juce::Component* c)
+        : target (c)
     {
-    public:
-        explicit PendingDeletion (juce::Component* c) : target (c) {}
-        ~PendingDeletion() { run(); }
+    }
+    ~PendingDeletion() { run(); }
 
-        void run()
-        {
-            auto* component = target.getComponent();
-            target = nullptr;
-            delete component;
-        }
+    void run()
+    {
+        auto* component = target.getComponent();
+        target = nullptr;
+        delete component;
+    }
 
-    private:
-        juce::Component::SafePointer<juce::Component> target;
+private:
+    juce::Component::SafePointer<juce::Component> target;
 
-        JUCE_DECLARE_NON_COPYABLE (PendingDeletion)
-    };
+    JUCE_DECLARE_NON_COPYABLE (PendingDeletion)
+};
 } // namespace
 
 void deleteComponentAsync (juce::Component* component)
@@ -30,5 +33,6 @@ void deleteComponentAsync (juce::Component* component)
         return;
 
     auto pending = std::make_shared<PendingDeletion> (component);
-    juce::MessageManager::callAsync ([pending] { pending->run(); });
+    juce::MessageManager::callAsync ([pending]
+                                     { pending->run(); });
 }
