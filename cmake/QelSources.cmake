@@ -11,6 +11,8 @@ set(QEL_SOURCES
     engine/QelAudioProcessor.cpp
     engine/Saturation.h
     engine/SmoothedValueTargets.h
+    ui/toolkit/BarButton.h
+    ui/toolkit/BarButton.cpp
     ui/toolkit/HoverFade.h
     ui/toolkit/InfoPanelToggleHitboxButton.h
     ui/toolkit/InfoPanelToggleHitboxButton.cpp
