@@ -30,6 +30,8 @@ set(QEL_SOURCES
     ui/toolkit/VelquinLookAndFeels.cpp
     ui/toolkit/DeferredDeletion.h
     ui/toolkit/DeferredDeletion.cpp
+    ui/toolkit/EmbeddedDialog.h
+    ui/toolkit/EmbeddedDialog.cpp
     ui/toolkit/InlineEditLabel.h
     ui/toolkit/InlineEditLabel.cpp
     ui/toolkit/InteractiveSlider.h
