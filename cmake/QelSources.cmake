@@ -13,7 +13,11 @@ set(QEL_SOURCES
     engine/SmoothedValueTargets.h
     ui/toolkit/BarButton.h
     ui/toolkit/BarButton.cpp
+    ui/toolkit/EphemeralOverlay.h
+    ui/toolkit/EphemeralOverlay.cpp
     ui/toolkit/HoverFade.h
+    ui/toolkit/InfoPanel.h
+    ui/toolkit/InfoPanel.cpp
     ui/toolkit/InfoPanelToggleHitboxButton.h
     ui/toolkit/InfoPanelToggleHitboxButton.cpp
     ui/toolkit/PanelPainter.h
