@@ -43,4 +43,23 @@ set(QEL_SOURCES
     ui/toolkit/LedBar.h
     ui/toolkit/LedBar.cpp
     ui/toolkit/ParseNumberText.h
-    ui/toolkit/ParseNumberText.cpp)
+    ui/toolkit/ParseNumberText.cpp
+    state/PresetAtomicWrite.h
+    state/PresetAtomicWrite.cpp
+    state/PresetFactoryInstaller.h
+    state/PresetFactoryInstaller.cpp
+    state/PresetFileReader.h
+    state/PresetFileReader.cpp
+    state/PresetLegacyAdoption.h
+    state/PresetLegacyAdoption.cpp
+    state/PresetLoading.cpp
+    state/PresetManager.h
+    state/PresetManager.cpp
+    state/PresetNameSanitiser.h
+    state/PresetNameSanitiser.cpp
+    state/PresetParamEntries.h
+    state/PresetParamEntries.cpp
+    state/PresetPaths.h
+    state/PresetPaths.cpp
+    state/PresetSaveResult.h
+    state/PresetStore.cpp)

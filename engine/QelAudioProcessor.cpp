@@ -32,9 +32,13 @@ QelAudioProcessor::QelAudioProcessor()
     // Marks the tree's cut-filter OFF values as 0 / 20001; trees without the mark get migrated.
     parameters.state.setProperty (filterOffSentinelsVersion, 1, nullptr);
 
-    // The preset store and the start-up preset arrive here: creating the PresetManager (which
-    // prepares the preset folders) and loading "Factory/Default" when its file exists. This must
-    // stay before the listeners below are registered, so the load does no dirty tracking.
+    // Prepares the preset folders and installs the factory presets, then starts on the Default
+    // preset. This stays before the listeners below are registered, so the load does no dirty
+    // tracking.
+    presetManager = std::make_unique<PresetManager> (parameters, "Qel");
+
+    if (const auto defaultPreset = presetManager->resolvePresetFile ("Factory/Default"); defaultPreset.existsAsFile())
+        presetManager->loadPresetFile (defaultPreset);
 
     for (int slot = 0; slot < 2; ++slot)
     {

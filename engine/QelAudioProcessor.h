@@ -3,9 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "state/PresetManager.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 /** The plug-in's audio processor: one per plug-in instance. It owns the parameter tree, the DSP
     state of the audio engine, the two compare slots and the preset store.
@@ -86,6 +89,8 @@ public:
     std::atomic<bool> isStateA { true };
     std::atomic<bool> uiShortcutsEnabled { true };
     std::atomic<bool> slotsInitialised { false };
+
+    std::unique_ptr<PresetManager> presetManager;
 
     juce::String slotPresetPath[2] { "Factory/Default", "Factory/Default" };
     std::atomic<bool> slotDirty[2] { false, false };

@@ -1,0 +1,143 @@
+#include "state/PresetFileReader.h"
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
+namespace PresetFileReader
+{
+    namespace
+    {
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        bool isSmallRegularFile (const struct stat& info, size_t maxBytes)
+        {
+            return S_ISREG (info.st_mode) && info.st_size >= 0 && (juce::uint64) info.st_size <= (juce::uint64) maxBytes;
+        }
+
+        bool readFromDescriptor (int fd, juce::MemoryBlock& bytes, size_t maxBytes)
+        {
+            // One byte more than allowed, so a file that grew since it was checked is caught.
+            juce::MemoryBlock buffer (maxBytes + 1, false);
+            size_t total = 0;
+
+            while (total < buffer.getSize())
+            {
+                const auto got = ::read (fd, static_cast<char*> (buffer.getData()) + total, buffer.getSize() - total);
+
+                if (got < 0 && errno == EINTR)
+                    continue;
+
+                if (got < 0)
+                    return false;
+
+                if (got == 0)
+                    break;
+
+                total += (size_t) got;
+            }
+
+            if (total > maxBytes)
+                return false;
+
+            bytes.replaceAll (buffer.getData(), total);
+            return true;
+        }
+       #endif
+
+        bool isXmlNameChar (juce::juce_wchar c)
+        {
+            return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+        }
+
+        // Counts every '<' that JUCE's parser could take as the start of an element (it allows
+        // blanks between '<' and the name). Quoted values and comments are counted too, which
+        // can only make the count larger than the real number of elements.
+        int countElementStarts (const juce::String& text)
+        {
+            int count = 0;
+            auto p = text.getCharPointer();
+
+            while (! p.isEmpty() && count <= maxPresetElements)
+            {
+                if (p.getAndAdvance() != '<')
+                    continue;
+
+                auto next = p;
+                next.incrementToEndOfWhitespace();
+
+                if (isXmlNameChar (*next))
+                    ++count;
+            }
+
+            return count;
+        }
+    } // namespace
+
+    bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, size_t maxBytes, bool followSymbolicLinks)
+    {
+        bytes.reset();
+        const auto path = file.getFullPathName();
+
+        if (path.isEmpty())
+            return false;
+
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        // Checked by name first, so that opening never touches a device, then again on the open
+        // descriptor, so that a file swapped in between is caught. O_NONBLOCK keeps a FIFO that
+        // appears in between from blocking the open.
+        struct stat info {};
+
+        if ((followSymbolicLinks ? ::stat (path.toRawUTF8(), &info) : ::lstat (path.toRawUTF8(), &info)) != 0
+            || ! isSmallRegularFile (info, maxBytes))
+            return false;
+
+        auto flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+        if (! followSymbolicLinks)
+            flags |= O_NOFOLLOW;
+
+        const auto fd = ::open (path.toRawUTF8(), flags);
+
+        if (fd < 0)
+            return false;
+
+        const auto ok = ::fstat (fd, &info) == 0
+                     && isSmallRegularFile (info, maxBytes)
+                     && readFromDescriptor (fd, bytes, maxBytes);
+        ::close (fd);
+
+        if (! ok)
+            bytes.reset();
+
+        return ok;
+       #else
+        if (! file.existsAsFile() || (! followSymbolicLinks && file.isSymbolicLink())
+            || file.getSize() > (juce::int64) maxBytes)
+            return false;
+
+        return file.loadFileAsData (bytes) && bytes.getSize() <= maxBytes;
+       #endif
+    }
+
+    juce::String decodeText (const juce::MemoryBlock& bytes)
+    {
+        // JUCE's UTF-8 decoder may look a few bytes past the end of a truncated sequence, so the
+        // text is decoded from a copy that ends in zeros.
+        juce::MemoryBlock padded (bytes.getSize() + 4, true);
+        padded.copyFrom (bytes.getData(), 0, bytes.getSize());
+        return juce::String::createStringFromData (padded.getData(), (int) bytes.getSize());
+    }
+
+    std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::MemoryBlock& bytes)
+    {
+        const auto text = decodeText (bytes);
+
+        if (text.isEmpty() || text.containsIgnoreCase ("<!ENTITY") || countElementStarts (text) > maxPresetElements)
+            return {};
+
+        juce::XmlDocument document (text);
+        return document.getDocumentElement();
+    }
+} // namespace PresetFileReader

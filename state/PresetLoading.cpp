@@ -1,0 +1,98 @@
+#include "state/PresetManager.h"
+
+#include "engine/ParameterIds.h"
+#include "state/PresetFileReader.h"
+
+namespace
+{
+    const juce::Identifier idProperty { "id" };
+    const juce::Identifier valueProperty { "value" };
+    const juce::Identifier isStateAProperty { "isStateA" };
+} // namespace
+
+bool PresetManager::loadPresetFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (! PresetFileReader::readRegularFile (file, bytes))
+        return false;
+
+    const auto xml = PresetFileReader::parsePresetXml (bytes);
+
+    if (xml == nullptr)
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return false;
+
+    auto& parameters = *processorParameters;
+    const auto liveType = parameters.state.getType();
+
+    if (tree.getType() != liveType)
+    {
+        // Presets of older versions carry another root name; they are trusted only from the
+        // preset folders, never from an arbitrary place.
+        if (! liesInsideKnownRoot (file))
+            return false;
+
+        juce::ValueTree retyped (liveType);
+        retyped.copyPropertiesAndChildrenFrom (tree, nullptr);
+        tree = retyped;
+    }
+
+    tree.removeProperty (isStateAProperty, nullptr);
+
+    if (applyPresetParams (tree))
+        return true;
+
+    ensureParamEntry (tree, ParameterIds::tonePost, 0.0f);
+    parameters.replaceState (tree);
+    return true;
+}
+
+bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
+{
+    auto& parameters = *processorParameters;
+
+    // The tree follows the parameters on a timer; a value still waiting there would make a
+    // preset value that equals the stale one look like no change, and the parameter would keep
+    // its newer value. Copying the state flushes them all first.
+    parameters.copyState();
+
+    juce::Array<juce::ValueTree> entries;
+    collectParamEntries (tree, entries);
+
+    bool sawTonePost = false;
+    bool applied = false;
+
+    for (const auto& entry : entries)
+    {
+        const auto id = entry.getProperty (idProperty).toString().trim();
+
+        if (id.isEmpty())
+            continue;
+
+        if (id == ParameterIds::tonePost)
+            sawTonePost = true;
+
+        if (parameters.getParameter (id) == nullptr)
+            continue;
+
+        const auto text = entry.getProperty (valueProperty).toString().trim();
+
+        if (text.isEmpty())
+            continue;
+
+        const auto value = (float) text.getDoubleValue();
+        parameters.getParameterAsValue (id).setValue (value);
+        applied = true;
+    }
+
+    if (applied && ! sawTonePost)
+        if (auto* tonePost = parameters.getParameter (ParameterIds::tonePost))
+            tonePost->setValueNotifyingHost (tonePost->convertTo0to1 (0.0f));
+
+    return applied;
+}
