@@ -1,0 +1,116 @@
+#pragma once
+
+#include "engine/ParameterLayout.h"
+#include "state/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qel::test
+{
+    /** The plug-in's real parameter tree on a bare processor, so that preset code can be driven
+        without the processor's own PresetManager touching any folder. */
+    class ParameterHost : public juce::AudioProcessor
+    {
+    public:
+        ParameterHost();
+
+        float valueOf (const char* id) const;
+        void setValue (const char* id, float realValue);
+
+        juce::AudioProcessorValueTreeState parameters;
+
+        using juce::AudioProcessor::processBlock;
+
+        const juce::String getName() const override { return "ParameterHost"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    };
+
+    /** A fresh folder below the system's temporary folder, readable by every user (so that a
+        child process that dropped its privileges can reach it), removed with everything in it. */
+    class TemporaryFolder
+    {
+    public:
+        TemporaryFolder();
+        ~TemporaryFolder();
+
+        juce::File file (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
+
+        const juce::File folder;
+    };
+
+    /** Temporary per-user and all-users bases for PresetManagers over a ParameterHost. */
+    struct PresetFolders
+    {
+        TemporaryFolder temporary;
+        juce::File userBase = temporary.file ("user");
+        juce::File commonBase = temporary.file ("common");
+
+        juce::File presetsRoot() const { return userBase.getChildFile ("Velquin/Qel/Presets"); }
+        juce::File legacyUserRoot() const { return userBase.getChildFile ("Velquin/Velquin QEL/Presets"); }
+        juce::File legacyCommonRoot() const { return commonBase.getChildFile ("Velquin/Velquin QEL/Presets"); }
+
+        std::unique_ptr<PresetManager> makeManager (ParameterHost& host, const juce::String& product = "Qel") const
+        {
+            return std::make_unique<PresetManager> (host.parameters, product, userBase, commonBase);
+        }
+    };
+
+    /** Writes text to file (creating its folder) as UTF-8 without a byte-order mark. */
+    void writeFile (const juce::File& file, const juce::String& text);
+    juce::MemoryBlock readBytes (const juce::File& file);
+
+    /** The embedded bytes of a factory preset, by its file name ("Default.velquin"). */
+    juce::MemoryBlock embeddedPreset (const juce::String& fileName);
+
+    /** A preset file in the program's layout with these PARAM entries (id and value text). */
+    juce::String presetXml (const std::vector<std::pair<juce::String, juce::String>>& entries,
+                            const juce::String& rootType = "QELParamsV3_RESET");
+
+    bool makeFifo (const juce::File& file);
+    juce::int64 inodeOf (const juce::File& file);
+
+    //==============================================================================
+    /** What the helper program qel_preset_child printed (key=value lines) and how it ended. */
+    struct ChildRun
+    {
+        bool started = false;
+        int exitCode = -1;
+        std::map<juce::String, juce::String> values;
+        juce::String output;
+
+        juce::String operator[] (const juce::String& key) const
+        {
+            const auto found = values.find (key);
+            return found == values.end() ? juce::String() : found->second;
+        }
+    };
+
+    /** Runs qel_preset_child with these arguments; asUnprivilegedUser drops root's privileges. */
+    ChildRun runPresetChild (const juce::StringArray& arguments, bool asUnprivilegedUser = false);
+
+    /** Empty when read-only folders can be tested here, else why not: root writes everywhere, so
+        as root the helper must drop to an unprivileged user, which needs setpriv. */
+    juce::String readOnlyTestingUnavailableReason();
+
+    /** Makes a folder and everything below it read-only for everyone but root. */
+    void makeReadOnly (const juce::File& folder);
+} // namespace qel::test
