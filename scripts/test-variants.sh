@@ -12,7 +12,9 @@ run_headless() {
 variant_targets() {
     # Lists the targets a variant build runs; more arrive as the test suites grow.
     local file="$root/tests/variants/$1.txt"
-    [ -f "$file" ] && grep -v '^#' "$file" | tr '\n' ' '
+    if [ -f "$file" ]; then
+        grep -v -e '^#' -e '^[[:space:]]*$' "$file" | tr '\n' ' ' || true
+    fi
 }
 
 for variant in address thread; do
