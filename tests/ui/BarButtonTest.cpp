@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 using namespace qel::test;
@@ -398,4 +400,27 @@ TEST_F (BarButtonFixture, CornersAndOutline)
     expectColourNear (outlined.getPixelAt (1, 20), juce::Colour (0xff1c1c1c), 0);
     expectColourNear (outlined.getPixelAt (60, 1), juce::Colour (0xff1c1c1c), 0);
     expectColourNear (outlined.getPixelAt (3, 20), body, 0);
+}
+
+TEST (BarButton, AClickOnMouseDownMayDeleteTheButton)
+{
+    // A dialog's button closes (and deletes) the dialog from its click; the press handling must
+    // not touch the button afterwards.
+    auto button = std::make_unique<BarButton> ("OK", UiFonts::montserratMedium (16.0f));
+    button->setSize (80, 30);
+    button->setVisible (true);
+    button->setTriggeredOnMouseDown (true);
+
+    int clicks = 0;
+    button->onClick = [&]
+    {
+        ++clicks;
+        button.reset();
+    };
+
+    const auto press = leftButtonEventOn (*button);
+    button->mouseDown (press);
+
+    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (button, nullptr);
 }
