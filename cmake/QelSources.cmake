@@ -1,5 +1,6 @@
 # The plug-in's own sources, compiled into the shared-code library.
 set(QEL_SOURCES
+    engine/Biquad.h
     engine/CharacterCoefficients.h
     engine/CharacterCoefficients.cpp
     engine/ParameterIds.h
@@ -11,6 +12,10 @@ set(QEL_SOURCES
     engine/QelAudioProcessor.cpp
     engine/Saturation.h
     engine/SmoothedValueTargets.h
+    engine/StereoBiquad.h
+    engine/StereoFloat.h
+    engine/ToneOrderCrossfade.h
+    engine/ToneOrderCrossfade.cpp
     ui/toolkit/BarButton.h
     ui/toolkit/BarButton.cpp
     ui/toolkit/EphemeralOverlay.h

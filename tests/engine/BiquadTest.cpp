@@ -1,0 +1,133 @@
+// Biquad and StereoBiquad stand in for juce::dsp::IIR::Filter<float> on the audio path; they must
+// compute exactly what it computes.
+#include "engine/Biquad.h"
+#include "engine/StereoBiquad.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    std::vector<Coefficients::Ptr> someSets (double fs)
+    {
+        return { Coefficients::makeLowShelf (fs, 100.0f, 0.707f, 15.85f),
+                 Coefficients::makeHighShelf (fs, 3000.0f, 0.707f, 0.79f),
+                 Coefficients::makePeakFilter (fs, 0.45f * (float) fs, 3.0f, 0.6f),
+                 Coefficients::makeLowPass (fs, 0.49f * (float) fs, 0.707f),
+                 Coefficients::makeHighPass (fs, 10.0f, 0.707f) };
+    }
+
+    /** Noise that now and then falls to nothing, so states pass through the flush range. */
+    std::vector<float> signal (int length, juce::Random& random)
+    {
+        std::vector<float> x ((size_t) length);
+        for (int i = 0; i < length; ++i)
+            x[(size_t) i] = (i / 300) % 3 == 2 ? 0.0f : (2.0f * random.nextFloat() - 1.0f) * ((i / 300) % 3 == 1 ? 1.0e-7f : 1.0f);
+        return x;
+    }
+
+    void runJuceBlock (juce::dsp::IIR::Filter<float>& filter, std::vector<float>& x, int start, int length)
+    {
+        auto* data = x.data() + start;
+        juce::dsp::AudioBlock<float> block (&data, 1, (size_t) length);
+        filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+} // namespace
+
+TEST (Biquad, MatchesJucesFilterSampleBySampleAndBlockByBlock)
+{
+    juce::Random random (3);
+
+    for (auto fs : { 8000.0, 44100.0, 192000.0 })
+        for (const auto& set : someSets (fs))
+        {
+            const auto input = signal (3000, random);
+
+            juce::dsp::IIR::Filter<float> reference (set);
+            Biquad mine;
+            mine.coefficients = set;
+
+            // Per sample: no flushing in either.
+            for (auto x : input)
+                ASSERT_EQ (mine.processSample (x), reference.processSample (x));
+
+            // Per block, blocks of odd sizes, each followed by the flush of tiny states.
+            auto a = input, b = input;
+            for (int start = 0, length = 1; start < 3000; start += length, length = length * 3 + 1)
+            {
+                length = std::min (length, 3000 - start);
+                runJuceBlock (reference, a, start, length);
+                mine.processBlock (b.data() + start, b.data() + start, length);
+            }
+
+            ASSERT_EQ (std::memcmp (a.data(), b.data(), sizeof (float) * a.size()), 0) << fs;
+
+            reference.reset();
+            mine.reset();
+            EXPECT_EQ (mine.processSample (0.5f), reference.processSample (0.5f));
+        }
+}
+
+TEST (Biquad, StereoSectionsMatchTwoSingleSectionsAndLeaveAnUnusedSecondAlone)
+{
+    juce::Random random (4);
+    const auto sets = someSets (48000.0);
+    const auto left = signal (2000, random), right = signal (2000, random);
+
+    for (const auto& set : sets)
+    {
+        Biquad pair[2], single[2];
+        for (auto* f : { &pair[0], &pair[1], &single[0], &single[1] })
+            f->coefficients = set;
+
+        auto section = StereoBiquad::begin (pair[0], pair[1]);
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const auto y = section.processSample ({ left[i], right[i] });
+            ASSERT_EQ (y.left(), single[0].processSample (left[i]));
+            ASSERT_EQ (y.right(), single[1].processSample (right[i]));
+        }
+
+        section.snapToZero();
+        section.end (pair[0], pair[1], 2);
+        single[0].snapToZero();
+        single[1].snapToZero();
+        EXPECT_EQ (pair[0].processSample (0.25f), single[0].processSample (0.25f));
+        EXPECT_EQ (pair[1].processSample (0.25f), single[1].processSample (0.25f));
+
+        // A mono run puts back only the first channel's state.
+        auto mono = StereoBiquad::begin (pair[0], pair[1]);
+        mono.processSample ({ 1.0f, 1.0f });
+        mono.end (pair[0], pair[1], 1);
+        single[0].processSample (1.0f);
+        EXPECT_EQ (pair[0].processSample (0.0f), single[0].processSample (0.0f));
+        EXPECT_EQ (pair[1].processSample (0.0f), single[1].processSample (0.0f));
+    }
+}
+
+TEST (Biquad, StereoFloatFollowsTheStandardLibraryLaneByLane)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] { -2.0f, -0.0f, 0.0f, 1.0e-9f, 0.3f, 5.0f, nan };
+
+    for (auto a : values)
+        for (auto b : values)
+        {
+            const StereoFloat x { a, b }, y { b, a };
+            const auto same = [] (float p, float q) { return std::memcmp (&p, &q, sizeof (float)) == 0; };
+
+            EXPECT_TRUE (same (min (x, y).left(), std::min (a, b))) << a << " " << b;
+            EXPECT_TRUE (same (max (x, y).left(), std::max (a, b))) << a << " " << b;
+            EXPECT_TRUE (same (clamp (x, -1.0f, 1.0f).right(), std::clamp (b, -1.0f, 1.0f))) << b;
+            EXPECT_TRUE (same (abs (x).left(), std::abs (a)));
+            EXPECT_TRUE (same ((x / y).left(), a / b));
+
+            auto flushed = a;
+            juce::dsp::util::snapToZero (flushed);
+            EXPECT_TRUE (same (snapToZero (x).left(), flushed)) << a;
+        }
+}
