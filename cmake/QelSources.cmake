@@ -49,6 +49,8 @@ set(QEL_SOURCES
     ui/toolkit/LedBar.cpp
     ui/toolkit/ParseNumberText.h
     ui/toolkit/ParseNumberText.cpp
+    ui/editor/PresetCatalogue.h
+    ui/editor/PresetCatalogue.cpp
     state/PresetAtomicWrite.h
     state/PresetAtomicWrite.cpp
     state/PresetFactoryInstaller.h
