@@ -51,6 +51,8 @@ set(QEL_SOURCES
     ui/toolkit/ParseNumberText.cpp
     ui/editor/PresetCatalogue.h
     ui/editor/PresetCatalogue.cpp
+    ui/editor/StateClipboard.h
+    ui/editor/StateClipboard.cpp
     state/PresetAtomicWrite.h
     state/PresetAtomicWrite.cpp
     state/PresetFactoryInstaller.h

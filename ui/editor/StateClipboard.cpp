@@ -1,0 +1,39 @@
+#include "ui/editor/StateClipboard.h"
+
+StateClipboard::Contents StateClipboard::read() const
+{
+    const juce::ScopedLock sl (lock);
+    return {state, presetId, dirty, hasBaseline, baseline};
+}
+
+void StateClipboard::replace (const Contents& contents)
+{
+    const juce::ScopedLock sl (lock);
+    state = contents.state;
+    presetId = contents.presetId;
+    dirty = contents.dirty;
+    hasBaseline = contents.hasBaseline;
+    baseline = contents.baseline;
+}
+
+bool StateClipboard::holdsState (const juce::MemoryBlock& state, const juce::Identifier& liveTreeType)
+{
+    if (state.isEmpty())
+        return false;
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr)
+        return false;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    return tree.isValid() && tree.getType() == liveTreeType;
+}
+
+StateClipboard& getStateClipboard()
+{
+    // A function-local static: made thread-safely on first use, shared by every editor in the
+    // module and destroyed only when the module is unloaded.
+    static StateClipboard clipboard;
+    return clipboard;
+}
