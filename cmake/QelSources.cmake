@@ -39,6 +39,8 @@ set(QEL_SOURCES
     ui/toolkit/VelquinLookAndFeels.cpp
     ui/toolkit/DeferredDeletion.h
     ui/toolkit/DeferredDeletion.cpp
+    ui/toolkit/DialogContents.h
+    ui/toolkit/DialogContents.cpp
     ui/toolkit/EmbeddedDialog.h
     ui/toolkit/EmbeddedDialog.cpp
     ui/toolkit/InlineEditLabel.h
