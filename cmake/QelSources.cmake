@@ -43,6 +43,8 @@ set(QEL_SOURCES
     ui/toolkit/DialogContents.cpp
     ui/toolkit/EmbeddedDialog.h
     ui/toolkit/EmbeddedDialog.cpp
+    ui/toolkit/HoverListBox.h
+    ui/toolkit/HoverListBox.cpp
     ui/toolkit/InlineEditLabel.h
     ui/toolkit/InlineEditLabel.cpp
     ui/toolkit/InteractiveSlider.h
@@ -51,6 +53,10 @@ set(QEL_SOURCES
     ui/toolkit/LedBar.cpp
     ui/toolkit/ParseNumberText.h
     ui/toolkit/ParseNumberText.cpp
+    ui/toolkit/PresetBrowserList.h
+    ui/toolkit/PresetBrowserList.cpp
+    ui/toolkit/StateMenu.h
+    ui/toolkit/StateMenu.cpp
     ui/editor/PresetCatalogue.h
     ui/editor/PresetCatalogue.cpp
     ui/editor/StateClipboard.h
