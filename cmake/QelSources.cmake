@@ -79,4 +79,14 @@ set(QEL_SOURCES
     state/PresetPaths.h
     state/PresetPaths.cpp
     state/PresetSaveResult.h
-    state/PresetStore.cpp)
+    state/PresetStore.cpp
+    state/BaselineList.h
+    state/BaselineList.cpp
+    state/SlotBlobText.h
+    state/SlotBlobText.cpp
+    state/StateTreeEdits.h
+    state/StateTreeEdits.cpp
+    state/StateXml.h
+    state/StateXml.cpp
+    state/TrackedValueComparison.h
+    state/TrackedValueComparison.cpp)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Edits applied to every parameter tree that is stored in or loaded from a compare slot. They
+// never record undo and compare types, ids and property names exactly. (hasParamEntry and
+// ensureParamEntry, shared with the preset loader, are in PresetParamEntries.h.)
+namespace StateTree
+{
+/** Removes every direct PARAM child with this id; deeper entries stay. */
+void removeParamEntries (juce::ValueTree& tree, const juce::String& id);
+
+/** Replaces the tree's direct PARAM children with this id by a copy of liveCopy's first one;
+    false when liveCopy has none (the tree then has no such entry). */
+bool carryOverParam (const juce::ValueTree& liveCopy, juce::ValueTree& tree, const juce::String& id);
+
+/** No "isStateA" on the root, no bypass entry (the bypass belongs to the processor, never to
+    a slot) and always a tonePost entry. */
+void sanitiseStateTree (juce::ValueTree& tree);
+
+/** Sets every PARAM naming a parameter to that parameter's default value. */
+void resetParamValuesToDefaults (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+
+/** Moves trees written before the cut filters had OFF values of their own (10 Hz and
+    20000 Hz meant OFF then) to the sentinels 0 and 20001, and marks them as moved. */
+void migrateFilterOffSentinels (juce::ValueTree& tree);
+
+/** Drops the direct PARAM children whose value reads as NaN, so that a damaged entry leaves
+    its parameter at the live value instead of turning it into NaN. */
+void removeUnreadableParamValues (juce::ValueTree& tree);
+
+/** Writes the tree as a slot blob; false (and an empty blob) when it yields no XML. */
+bool serialiseStateTree (const juce::ValueTree& tree, juce::MemoryBlock& blob);
+} // namespace StateTree

@@ -1,0 +1,131 @@
+#include "engine/ParameterIds.h"
+#include "engine/QelAudioProcessor.h"
+#include "state/StateTreeEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::ValueTree treeOf (const char* xmlText)
+{
+    return juce::ValueTree::fromXml (xmlText);
+}
+
+int countParams (const juce::ValueTree& tree, const char* id)
+{
+    int count = tree.hasType ("PARAM") && tree["id"].toString() == id ? 1 : 0;
+
+    for (const auto& child : tree)
+        count += countParams (child, id);
+
+    return count;
+}
+
+juce::String valueOf (const juce::ValueTree& tree, const char* id)
+{
+    for (const auto& child : tree)
+        if (child["id"].toString() == id)
+            return child["value"].toString();
+
+    return "missing";
+}
+} // namespace
+
+TEST (StateTreeEdits, SanitisingTouchesOnlyTheRootAndItsDirectEntries)
+{
+    auto tree = treeOf ("<QELParamsV3_RESET isStateA=\"1\" other=\"2\">"
+                        "  <PARAM id=\"bypassOn\" value=\"1.0\"/>"
+                        "  <GROUP><PARAM id=\"bypassOn\" value=\"1.0\"/><PARAM id=\"tonePost\" value=\"1.0\"/></GROUP>"
+                        "  <PARAM id=\"bypassOn\" value=\"0.0\"/>"
+                        "</QELParamsV3_RESET>");
+
+    StateTree::sanitiseStateTree (tree);
+
+    EXPECT_FALSE (tree.hasProperty ("isStateA"));
+    EXPECT_TRUE (tree.hasProperty ("other"));
+    EXPECT_EQ (countParams (tree, ParameterIds::bypassOn), 1) << "the nested entry stays";
+    EXPECT_EQ (countParams (tree, ParameterIds::tonePost), 1) << "a nested tonePost counts";
+
+    auto bare = treeOf ("<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"40.0\"/></QELParamsV3_RESET>");
+    StateTree::sanitiseStateTree (bare);
+    EXPECT_EQ (valueOf (bare, ParameterIds::tonePost), "0.0");
+    EXPECT_EQ (bare.getChild (1)["id"].toString(), ParameterIds::tonePost) << "appended at the end";
+}
+
+TEST (StateTreeEdits, MigratesOldCutFilterValuesOnce)
+{
+    struct Case
+    {
+        const char* version;
+        const char* lowCut;
+        const char* highCut;
+        const char* expectedLow;
+        const char* expectedHigh;
+    };
+
+    const Case cases[]{
+        {nullptr, "10.00005", "20000", "0.0", "20001.0"},
+        {nullptr, "10.001", "19999.9", "10.001", "19999.9"},
+        {nullptr, "9.99991", "20000.00009", "0.0", "20001.0"},
+        {"0", "10.0", "20000.0", "10.0", "20000.0"}, // marked (whatever the value): left alone
+        {"1", "10.0", "20000.0", "10.0", "20000.0"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto tree = treeOf ("<QELParamsV3_RESET><PARAM id=\"outLowCutFreq\"/><X><PARAM id=\"outHighCutFreq\"/></X></QELParamsV3_RESET>");
+        tree.getChild (0).setProperty ("value", c.lowCut, nullptr);
+        tree.getChild (1).getChild (0).setProperty ("value", c.highCut, nullptr);
+
+        if (c.version != nullptr)
+            tree.setProperty ("filterOffSentinelsVersion", c.version, nullptr);
+
+        StateTree::migrateFilterOffSentinels (tree);
+
+        EXPECT_EQ (tree.getChild (0)["value"].toString(), c.expectedLow) << c.lowCut;
+        EXPECT_EQ (tree.getChild (1).getChild (0)["value"].toString(), c.expectedHigh) << c.highCut << " (nested)";
+        EXPECT_EQ (tree["filterOffSentinelsVersion"].toString(), c.version == nullptr ? "1" : c.version);
+    }
+}
+
+TEST (StateTreeEdits, CarryingOverReplacesDirectEntriesWithTheLiveOne)
+{
+    const auto live = treeOf ("<P><PARAM id=\"bypassOn\" value=\"1.0\"/></P>");
+    auto tree = treeOf ("<P><PARAM id=\"bypassOn\" value=\"0.0\"/><PARAM id=\"a\"/><PARAM id=\"bypassOn\" value=\"0.0\"/></P>");
+
+    EXPECT_TRUE (StateTree::carryOverParam (live, tree, ParameterIds::bypassOn));
+    EXPECT_EQ (tree.getNumChildren(), 2);
+    EXPECT_EQ (tree.getChild (1)["value"].toString(), "1.0");
+
+    EXPECT_FALSE (StateTree::carryOverParam (treeOf ("<P/>"), tree, ParameterIds::bypassOn));
+    EXPECT_EQ (countParams (tree, ParameterIds::bypassOn), 0);
+}
+
+TEST (StateTreeEdits, ResettingWritesEachParametersDefault)
+{
+    QelAudioProcessor processor;
+    auto tree = treeOf ("<QELParamsV3_RESET>"
+                        "  <PARAM id=\"toneTilt\" value=\"12.0\"/>"
+                        "  <PARAM id=\"outHighCutFreq\" value=\"500.0\"/>"
+                        "  <N><PARAM id=\"globalMix\" value=\"3.0\"/></N>"
+                        "  <PARAM id=\"unknown\" value=\"7.0\"/>"
+                        "</QELParamsV3_RESET>");
+
+    StateTree::resetParamValuesToDefaults (tree, processor.parameters);
+
+    EXPECT_EQ ((float) tree.getChild (0)["value"], 50.0f);
+    EXPECT_EQ ((float) tree.getChild (1)["value"], 20001.0f);
+    EXPECT_EQ ((float) tree.getChild (2).getChild (0)["value"], 100.0f);
+    EXPECT_EQ (tree.getChild (3)["value"].toString(), "7.0");
+}
+
+TEST (StateTreeEdits, UnreadableValuesAreDroppedNotApplied)
+{
+    auto tree = treeOf ("<P><PARAM id=\"a\" value=\"nan\"/><PARAM id=\"b\" value=\"-NaN\"/><PARAM id=\"c\" value=\"inf\"/>"
+                        "<PARAM id=\"d\" value=\"x\"/><PARAM id=\"e\"/></P>");
+
+    StateTree::removeUnreadableParamValues (tree);
+
+    EXPECT_EQ (tree.getNumChildren(), 3);
+    EXPECT_EQ (tree.getChild (0)["id"].toString(), "c");
+}
