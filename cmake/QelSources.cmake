@@ -82,6 +82,10 @@ set(QEL_SOURCES
     state/PresetStore.cpp
     state/BaselineList.h
     state/BaselineList.cpp
+    state/CompareSlots.cpp
+    state/DirtyTracking.cpp
+    state/SavedState.cpp
+    state/SlotBlobs.cpp
     state/SlotBlobText.h
     state/SlotBlobText.cpp
     state/StateTreeEdits.h

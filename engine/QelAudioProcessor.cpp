@@ -66,6 +66,7 @@ QelAudioProcessor::QelAudioProcessor()
     {
         trackedParamIds[i] = trackedParameterOrder[i];
         trackedParams[i] = parameters.getParameter (trackedParamIds[i]);
+        trackedRules[i] = trackedValueRuleFor (trackedParamIds[i]);
 
         if (trackedParams[i] != nullptr)
             parameters.addParameterListener (trackedParamIds[i], this);
@@ -164,25 +165,6 @@ void QelAudioProcessor::updateOutputMeters (const juce::AudioBuffer<float>& buff
     }
 
     meterUpdateCounter.fetch_add (1);
-}
-
-//==============================================================================
-// Dirty tracking of the compare slots hooks in here; until it does, changes are only observed.
-void QelAudioProcessor::parameterChanged (const juce::String&, float) {}
-
-//==============================================================================
-// The saved state holds the live parameter tree for now.
-void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void QelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/TrackedValueComparison.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 /** The plug-in's audio processor: one per plug-in instance. It owns the parameter tree, the DSP
     state of the audio engine, the two compare slots and the preset store.
@@ -64,6 +67,46 @@ public:
     int getMeterUpdateCounter() const;
 
     //==============================================================================
+    // Compare slots (message thread). A slot argument below 0 means A, above 1 means B.
+    juce::String getSlotPresetPath (int slot) const;
+    void setSlotPresetPath (int slot, const juce::String& presetId);
+
+    void switchToA();
+    void switchToB();
+    bool copySlot (int fromSlot, int toSlot);
+    bool resetSlotToDefaults (int slot);
+
+    /** Stores a slot blob (loading it when the slot is live); refuses anything that is not a
+        blob of the live parameter tree's type. */
+    bool setSlotState (int slot, const juce::MemoryBlock& blob);
+
+    /** A slot blob of the slot: the live parameters for the live slot, the stored bytes otherwise. */
+    bool getSlotState (int slot, juce::MemoryBlock& blob);
+
+    bool isValidStateBlob (const juce::MemoryBlock& blob);
+
+    void setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline);
+    std::vector<float> getSlotBaseline (int slot) const;
+
+    /** Serialises the live parameters, sanitised, into a slot blob. */
+    bool captureLiveState (juce::MemoryBlock& blob);
+
+    /** Makes a slot blob the live state, keeping the live bypass; false when it does not parse. */
+    bool loadStateBlob (const juce::MemoryBlock& blob);
+
+    /** Rewrites a stored blob migrated and sanitised; an unparsable blob is left alone. */
+    static void migrateStoredState (juce::MemoryBlock& blob);
+
+    //==============================================================================
+    // Dirty tracking of the compare slots.
+    void updateDirtyFlag (int slot);
+    void captureBaseline (int slot);
+    void captureBaselineIfMissing (int slot);
+    void suppressDirtyTracking();
+    void clearDirtySuppression();
+    bool isDirtyTrackingSuppressed() const;
+
+    //==============================================================================
     static constexpr int numTrackedParameters = 11;
 
     juce::AudioProcessorValueTreeState parameters;
@@ -101,6 +144,10 @@ public:
     juce::String trackedParamIds[numTrackedParameters];
     juce::RangedAudioParameter* trackedParams[numTrackedParameters] {};
 
+    // How each tracked parameter's values are compared, worked out once so the listener does no
+    // lookups by id on the audio thread.
+    TrackedValueRule trackedRules[numTrackedParameters] {};
+
     std::atomic<std::uint32_t> dirtySuppressUntilMs { 0 };
     std::atomic<bool> uiUpdatePending { false };
     juce::CriticalSection presetPathLock;
@@ -126,6 +173,18 @@ private:
 
     void handleAsyncUpdate() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** First step of every activation: gives the inactive compare slot a copy of the live values
+        once, unless a saved state was restored before. */
+    void fillInactiveSlotOnFirstActivation();
+
+    int liveSlot() const;
+    juce::Identifier liveTreeType();
+    void switchTo (int slot);
+    bool presetIdNamesAFile (const juce::String& presetId) const;
+
+    void writeState (juce::MemoryBlock& destData);
+    void restoreState (const void* data, int sizeInBytes);
 
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
 

@@ -36,6 +36,36 @@ namespace
         }
     };
 
+    juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+        return state;
+    }
+
+    void restoreState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
+    {
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+        qel::test::pumpMessagesFor (20);
+    }
+
+    // The plug-in's own state inside what the VST3 host stores: the component's stream holds
+    // our copyXmlToBinary block, followed by the VST3 client's private data.
+    std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostState)
+    {
+        const auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+        if (host == nullptr || host->getChildByName ("IComponent") == nullptr)
+            return {};
+
+        juce::MemoryBlock component;
+
+        if (! component.fromBase64Encoding (host->getChildByName ("IComponent")->getAllSubText()))
+            return {};
+
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    }
+
     juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
     {
         juce::AudioProcessor::BusesLayout l;
@@ -129,6 +159,71 @@ TEST_F (Vst3Host, StateMovesBetweenTwoInstances)
     EXPECT_EQ (to[1]->getCurrentValueAsText(), "12.00");
     EXPECT_EQ (to[9]->getCurrentValueAsText(), "20.00");
     EXPECT_EQ (to[7]->getCurrentValueAsText(), "AGGRO");
+}
+
+TEST_F (Vst3Host, CompareStateSurvivesANewInstanceAndSavesBackIdentically)
+{
+    auto source = instantiate();
+    ASSERT_NE (source, nullptr);
+    source->prepareToPlay (48000.0, 512); // fills slot B
+    source->releaseResources();
+
+    const auto& from = source->getParameters();
+    from[9]->setValueNotifyingHost (0.3f);  // Tone
+    from[10]->setValueNotifyingHost (0.6f); // TUBE
+    from[0]->setValueNotifyingHost (1.0f);  // Bypass
+    qel::test::pumpMessagesFor (50);
+
+    const auto saved = saveState (*source);
+    const auto ours = pluginStateXml (saved);
+    ASSERT_NE (ours, nullptr);
+    EXPECT_EQ (ours->getTagName(), "QELStateV3_RESET");
+    EXPECT_EQ (ours->getStringAttribute ("globalBypassOn"), "1");
+    EXPECT_EQ (ours->getChildByName ("UI")->getStringAttribute ("hasBaselineA"), "1");
+    EXPECT_NE (ours->getChildByName ("STATE_B")->getAllSubText(), "0.");
+
+    auto target = instantiate();
+    ASSERT_NE (target, nullptr);
+    restoreState (*target, saved);
+
+    const auto& to = target->getParameters();
+    EXPECT_EQ (to[9]->getCurrentValueAsText(), "30.00");
+    EXPECT_EQ (to[10]->getCurrentValueAsText(), "60.00");
+    EXPECT_EQ (to[0]->getCurrentValueAsText(), from[0]->getCurrentValueAsText());
+
+    // A host that compares the state right after a restore with the one it restored.
+    EXPECT_EQ (saveState (*target), saved);
+
+    // A fresh instance's state comes back the same as well.
+    auto fresh = instantiate();
+    ASSERT_NE (fresh, nullptr);
+    const auto freshState = saveState (*fresh);
+    auto other = instantiate();
+    ASSERT_NE (other, nullptr);
+    restoreState (*other, freshState);
+    EXPECT_EQ (saveState (*other), freshState);
+}
+
+// pluginval (strictness 8 and above): save, move each parameter to a random value and restore
+// the saved state after each, then save again and compare.
+TEST_F (Vst3Host, ValidatorStateSequenceGivesTheSameBytes)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 512);
+
+    const auto saved = saveState (*instance);
+    juce::Random random (8);
+
+    for (auto* parameter : instance->getParameters())
+    {
+        parameter->setValueNotifyingHost (random.nextFloat());
+        qel::test::pumpMessagesFor (5);
+        restoreState (*instance, saved);
+    }
+
+    EXPECT_EQ (saveState (*instance), saved);
+    instance->releaseResources();
 }
 
 TEST_F (Vst3Host, ProcessesAudioThroughTheHostedInstance)

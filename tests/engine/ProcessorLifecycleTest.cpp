@@ -257,16 +257,3 @@ TEST (ProcessorLifecycle, ChannelsBeyondTheSecondComeOutSilent)
     EXPECT_GT (buffer.getMagnitude (0, 0, 128), 0.0f);
     EXPECT_GT (buffer.getMagnitude (1, 0, 128), 0.0f);
 }
-
-TEST (ProcessorLifecycle, InterimStateRoundTripsTheParameters)
-{
-    QelAudioProcessor source;
-    source.parameters.getParameter (ParameterIds::toneTilt)->setValueNotifyingHost (0.8f);
-
-    juce::MemoryBlock state;
-    source.getStateInformation (state);
-
-    QelAudioProcessor target;
-    target.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_FLOAT_EQ (target.parameters.getRawParameterValue (ParameterIds::toneTilt)->load(), 80.0f);
-}

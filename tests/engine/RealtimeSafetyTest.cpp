@@ -127,3 +127,88 @@ TEST_F (RealtimeSafetyTest, ParameterChangesOnTheAudioThreadNeitherAllocateNorLo
 
     expectNoViolations (check.violations(), "the processor's parameter listener");
 }
+
+// With a baseline in place the listener compares every tracked parameter and flips the live
+// slot's dirty flag; under automation that happens on the audio thread. Each tracked parameter
+// is moved away from its baseline and back, so every change flips the flag.
+TEST_F (RealtimeSafetyTest, DirtyFlipsUnderAutomationNeitherAllocateNorLock)
+{
+    processor.captureBaseline (0);
+
+    // The flip requests a UI update; with one already pending, JUCE's own message posting (once
+    // until the message is delivered) is not part of what we measure.
+    processor.requestUIUpdate();
+
+    struct Move
+    {
+        juce::RangedAudioParameter* parameter;
+        float baseline;
+        float away;
+    };
+
+    std::vector<Move> moves;
+
+    for (auto* parameter : processor.trackedParams)
+    {
+        const auto baseline = parameter->getValue();
+        moves.push_back ({ parameter, baseline, baseline < 0.5f ? 0.9f : 0.1f });
+    }
+
+    ASSERT_EQ (moves.size(), 11u);
+
+    const auto setAndNotify = [] (juce::RangedAudioParameter* parameter, float value)
+    {
+        parameter->setValue (value);
+        parameter->sendValueChangedMessageToListeners (value);
+    };
+
+    int flips = 0;
+    int changes = 0;
+
+    {
+        qel::test::ScopedRealtimeCheck check;
+
+        for (int round = 0; round < 10; ++round)
+        {
+            for (const auto& move : moves)
+            {
+                setAndNotify (move.parameter, move.away);
+                flips += processor.slotDirty[0].load() ? 1 : 0;
+                setAndNotify (move.parameter, move.baseline);
+                flips += processor.slotDirty[0].load() ? 0 : 1;
+                changes += 2;
+            }
+        }
+
+        // As above: at most JUCE's two uncontended listener locks per change.
+        const auto v = check.violations();
+        EXPECT_EQ (v.allocations, 0);
+        EXPECT_EQ (v.deallocations, 0);
+        EXPECT_LE (v.blockingCalls, 2 * changes);
+    }
+
+    EXPECT_EQ (flips, changes);
+
+    // The processor's own listener alone: nothing at all.
+    flips = 0;
+    changes = 0;
+
+    {
+        qel::test::ScopedRealtimeCheck check;
+
+        for (const auto& move : moves)
+        {
+            move.parameter->setValue (move.away);
+            processorAsListener().parameterChanged (move.parameter->paramID, 0.0f);
+            flips += processor.slotDirty[0].load() ? 1 : 0;
+            move.parameter->setValue (move.baseline);
+            processorAsListener().parameterChanged (move.parameter->paramID, 0.0f);
+            flips += processor.slotDirty[0].load() ? 0 : 1;
+            changes += 2;
+        }
+
+        expectNoViolations (check.violations(), "dirty flips in the processor's listener");
+    }
+
+    EXPECT_EQ (flips, changes);
+}

@@ -1,0 +1,136 @@
+// Slot blobs: the parameter tree of a compare slot serialised with copyXmlToBinary, and the
+// moves between them and the live parameters.
+#include "engine/ParameterIds.h"
+#include "engine/QelAudioProcessor.h"
+#include "state/StateTreeEdits.h"
+#include "state/StateXml.h"
+
+namespace
+{
+juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
+{
+    if (blob.isEmpty())
+        return {};
+
+    if (const auto xml = StateXml::parseBinary (blob))
+        return juce::ValueTree::fromXml (*xml);
+
+    return {};
+}
+} // namespace
+
+//==============================================================================
+juce::Identifier QelAudioProcessor::liveTreeType()
+{
+    // Through copyState: the tree itself may be replaced on the host's state thread meanwhile,
+    // and only its lock makes reading it safe.
+    return parameters.copyState().getType();
+}
+
+bool QelAudioProcessor::captureLiveState (juce::MemoryBlock& blob)
+{
+    auto tree = parameters.copyState();
+    StateTree::sanitiseStateTree (tree);
+    return StateTree::serialiseStateTree (tree, blob);
+}
+
+bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
+{
+    auto tree = treeOfBlob (blob);
+
+    if (!tree.isValid())
+        return false;
+
+    StateTree::migrateFilterOffSentinels (tree);
+    StateTree::sanitiseStateTree (tree);
+    StateTree::removeUnreadableParamValues (tree);
+
+    // The bypass belongs to the processor: whatever the slot held, the live bypass stays.
+    const auto liveCopy = parameters.copyState();
+    StateTree::carryOverParam (liveCopy, tree, ParameterIds::bypassOn);
+
+    parameters.replaceState (tree);
+    requestUIUpdate();
+    return true;
+}
+
+void QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
+{
+    auto tree = treeOfBlob (blob);
+
+    if (!tree.isValid())
+        return;
+
+    StateTree::migrateFilterOffSentinels (tree);
+    StateTree::sanitiseStateTree (tree);
+
+    if (const auto xml = tree.createXml())
+    {
+        juce::MemoryBlock migrated;
+        copyXmlToBinary (*xml, migrated);
+        blob.swapWith (migrated);
+    }
+}
+
+bool QelAudioProcessor::isValidStateBlob (const juce::MemoryBlock& blob)
+{
+    const auto tree = treeOfBlob (blob);
+    return tree.isValid() && tree.getType() == liveTreeType();
+}
+
+//==============================================================================
+bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
+{
+    slot = juce::jlimit (0, 1, slot);
+
+    auto tree = treeOfBlob (blob);
+
+    if (!tree.isValid() || tree.getType() != liveTreeType())
+        return false;
+
+    // Stored sanitised but not migrated; loading migrates.
+    StateTree::sanitiseStateTree (tree);
+    juce::MemoryBlock sanitised;
+
+    if (!StateTree::serialiseStateTree (tree, sanitised))
+        return false;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+        (slot == 0 ? stateBlobA : stateBlobB) = sanitised;
+    }
+
+    if (slot != liveSlot())
+        return true;
+
+    return loadStateBlob (sanitised);
+}
+
+bool QelAudioProcessor::getSlotState (int slot, juce::MemoryBlock& blob)
+{
+    slot = juce::jlimit (0, 1, slot);
+
+    if (slot == liveSlot())
+    {
+        // The live slot's stored blob is stale while it is live: serialise the parameters.
+        auto tree = parameters.copyState();
+        const auto liveType = tree.getType();
+        StateTree::sanitiseStateTree (tree);
+
+        if (!StateTree::serialiseStateTree (tree, blob))
+            return false;
+
+        return treeOfBlob (blob).getType() == liveType;
+    }
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+        blob = (slot == 0 ? stateBlobA : stateBlobB);
+    }
+
+    if (blob.isEmpty())
+        return false;
+
+    const auto tree = treeOfBlob (blob);
+    return tree.isValid() && tree.getType() == liveTreeType();
+}

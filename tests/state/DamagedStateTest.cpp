@@ -1,0 +1,152 @@
+// A damaged or hostile project must never crash the host, and what cannot be read changes nothing.
+#include "tests/state/StateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel::test;
+
+namespace
+{
+class DamagedState : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setReal (processor, ParameterIds::toneTilt, 22.0f);
+        processor.setSlotPresetPath (1, "User/Before");
+        good = saveState (processor);
+    }
+
+    juce::String goodXmlText()
+    {
+        return xmlOfBlock (good)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    }
+
+    QelAudioProcessor processor;
+    juce::MemoryBlock good;
+};
+
+juce::MemoryBlock randomBytes (juce::Random& random, int size)
+{
+    juce::MemoryBlock block ((size_t) size);
+
+    for (size_t i = 0; i < block.getSize(); ++i)
+        block[i] = (char) random.nextInt (256);
+
+    return block;
+}
+} // namespace
+
+TEST_F (DamagedState, UnreadableBlocksChangeNothing)
+{
+    juce::Random random (99);
+
+    auto cut = good;
+    cut.setSize (good.getSize() / 2);
+
+    // The same wrapper around the text with one quote missing.
+    const auto brokenText = xmlOfBlock (good)->toString().replaceFirstOccurrenceOf ("isStateA=\"1\"", "isStateA=\"1");
+    juce::MemoryOutputStream brokenXml;
+    brokenXml.write ("VC2!", 4);
+    brokenXml.writeInt ((int) brokenText.getNumBytesAsUTF8());
+    brokenXml << brokenText;
+    brokenXml.writeByte (0);
+
+    const std::pair<juce::MemoryBlock, const char*> cases[]{
+        {{}, "empty"},
+        {randomBytes (random, 3), "three random bytes"},
+        {randomBytes (random, 5000), "random bytes"},
+        {cut, "cut inside the XML text"},
+        {brokenXml.getMemoryBlock(), "a valid wrapper around broken XML"},
+        {blockOfXml ("<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"90.0\"/></QELParamsV3_RESET>"), "a slot blob, not a state"},
+        {blockOfXml ("<SOMETHING_ELSE isStateA=\"0\"/>"), "another root"},
+        {juce::MemoryBlock (goodXmlText().toRawUTF8(), goodXmlText().getNumBytesAsUTF8()), "XML without the wrapper"},
+    };
+
+    for (const auto& [block, why] : cases)
+    {
+        QelAudioProcessor fresh;
+        setReal (fresh, ParameterIds::toneTilt, 22.0f);
+        fresh.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_FALSE (fresh.slotsInitialised.load()) << why;
+        EXPECT_EQ (real (fresh, ParameterIds::toneTilt), 22.0f) << why;
+        EXPECT_TRUE (fresh.isStateA.load()) << why;
+        EXPECT_TRUE (storedBlob (fresh, 0).isEmpty()) << why;
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (saveState (processor), good) << why;
+    }
+
+    processor.setStateInformation (nullptr, 0);
+    processor.setStateInformation (good.getData(), -5);
+    EXPECT_EQ (saveState (processor), good);
+}
+
+// JUCE's decoder trusts the count before the '.': a damaged count used to throw std::bad_alloc
+// out of setStateInformation or allocate gigabytes. Now only that blob is left as it was.
+TEST_F (DamagedState, AbsurdBase64CountsLeaveOnlyThatBlob)
+{
+    setReal (processor, ParameterIds::toneTilt, 37.0f);
+    processor.prepareToPlay (48000.0, 512); // B holds tilt 37, the saved A holds 22
+    const auto blobBBefore = storedBlob (processor, 1);
+    ASSERT_FALSE (blobBBefore.isEmpty());
+
+    auto source = xmlOfBlock (good);
+    source->setAttribute ("isStateA", 0);
+    source->setAttribute ("uiShortcutsEnabled", 0);
+    source->getChildByName ("UI")->setAttribute ("presetBPath", "User/After");
+
+    for (const auto* count : {"-1.AAAA", "99999999999.AA", "2000000000.AA", "70000.AAAA"})
+    {
+        source->getChildByName ("STATE_B")->deleteAllTextElements();
+        source->getChildByName ("STATE_B")->addTextElement (count);
+
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*source, state);
+        restoreState (processor, state);
+
+        EXPECT_EQ (storedBlob (processor, 1), blobBBefore) << count;
+        EXPECT_FALSE (processor.isStateA.load()) << count;
+        EXPECT_FALSE (processor.uiShortcutsEnabled.load()) << count;
+        EXPECT_EQ (processor.getSlotPresetPath (1), "User/After") << count;
+        EXPECT_EQ (real (processor, ParameterIds::toneTilt), 37.0f) << count << ": B's stored values are live";
+    }
+}
+
+// The live slot's blob is loaded whatever its tree type.
+TEST_F (DamagedState, LiveBlobOfAnotherTreeTypeIsLoadedAnyway)
+{
+    const auto foreign = blockOfXml ("<OTHER_TREE><PARAM id=\"toneTilt\" value=\"44.0\"/><PARAM id=\"bypassOn\" value=\"1.0\"/></OTHER_TREE>");
+    restoreState (processor, blockOfXml ("<QELStateV3_RESET isStateA=\"1\"><STATE_A>" + foreign.toBase64Encoding() + "</STATE_A></QELStateV3_RESET>"));
+
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 44.0f);
+    EXPECT_EQ (real (processor, ParameterIds::bypassOn), 0.0f) << "the bypass is never taken from a slot";
+}
+
+TEST_F (DamagedState, HugeAndOddAttributeValuesReadAsTheTablesSay)
+{
+    const juce::String hugeNumber = juce::String::repeatedString ("9", 400);
+    const auto state = blockOfXml ("<QELStateV3_RESET isStateA=\"" + hugeNumber + "\" uiShortcutsEnabled=\"-2147483648\" globalBypassOn=\"4294967296\">"
+                                                                                  "<UI dirtyA=\"99999999999\" hasBaselineB=\"1\" baselineB01=\"" +
+                                   hugeNumber + ",1" + juce::String::repeatedString ("0", 40) + ",nan,inf,-0\""
+                                                                                                " presetBPath=\"" +
+                                   juce::String::repeatedString ("x/", 5000) + "\"/></QELStateV3_RESET>");
+    setReal (processor, ParameterIds::bypassOn, 1.0f);
+
+    restoreState (processor, state);
+
+    EXPECT_FALSE (processor.isStateA.load()) << "true only for a leading 1, t or y";
+    EXPECT_TRUE (processor.uiShortcutsEnabled.load()) << "non-zero";
+    EXPECT_EQ (real (processor, ParameterIds::bypassOn), 0.0f) << "2^32 reads as 0, as JUCE reads it";
+    EXPECT_EQ (processor.getSlotPresetPath (1).length(), 10000);
+
+    const auto b = processor.getSlotBaseline (1);
+    EXPECT_EQ (b[0], 0.0f) << "too large for a float";
+    EXPECT_EQ (b[1], 0.0f);
+    EXPECT_EQ (b[2], 0.0f);
+    EXPECT_EQ (b[3], 0.0f);
+
+    const auto saved = saveState (processor);
+    EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
+}

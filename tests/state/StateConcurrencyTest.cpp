@@ -1,0 +1,197 @@
+// The saved state, the slot operations and the dirty-tracking listener run on different threads:
+// the host's state thread, the message thread and the audio thread under automation. These cases
+// run them against each other; the ThreadSanitizer build checks that nothing is shared without an
+// atomic or a lock, the main build that the outcomes stay consistent.
+#include "tests/state/StateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace qel::test;
+
+namespace
+{
+// A host's audio thread automating tracked parameters until told to stop.
+class Automation
+{
+public:
+    Automation (QelAudioProcessor& p, std::initializer_list<const char*> idsToAutomate)
+        : processor (p)
+        , ids (idsToAutomate)
+    {
+        thread = std::thread ([this]
+                              {
+                juce::Random random (7);
+
+                while (! stop.load())
+                {
+                    for (const auto* id : ids)
+                        parameter (processor, id).setValueNotifyingHost (random.nextFloat());
+
+                    rounds.fetch_add (1);
+                } });
+    }
+
+    ~Automation()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    void waitForRounds (int count) const
+    {
+        const auto target = rounds.load() + count;
+
+        while (rounds.load() < target)
+            std::this_thread::yield();
+    }
+
+private:
+    QelAudioProcessor& processor;
+    std::vector<const char*> ids;
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::thread thread;
+};
+
+// Runs two jobs on two threads, started together.
+template <typename First, typename Second>
+void runTogether (First&& first, Second&& second)
+{
+    std::atomic<int> ready{0};
+    const auto startTogether = [&ready]
+    {
+        ready.fetch_add (1);
+
+        while (ready.load() < 2)
+            std::this_thread::yield();
+    };
+
+    std::thread other ([&]
+                       { startTogether(); second(); });
+    startTogether();
+    first();
+    other.join();
+}
+} // namespace
+
+TEST (StateConcurrency, AutomationDuringSlotOperationsAndSaves)
+{
+    QelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    processor.captureBaseline (0);
+
+    {
+        // tubeMix and outputGain are automated; the slot operations move the other parameters.
+        Automation automation (processor, {ParameterIds::tubeMix, ParameterIds::outputGain});
+        juce::Random random (3);
+
+        for (int i = 0; i < 40; ++i)
+        {
+            processor.switchToB();
+            processor.captureBaselineIfMissing (1);
+            processor.switchToA();
+            processor.copySlot (0, 1);
+            processor.captureBaseline (0);
+
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            ASSERT_NE (xmlOfBlock (state), nullptr);
+
+            automation.waitForRounds (1);
+        }
+    }
+
+    for (int slot = 0; slot < 2; ++slot)
+        EXPECT_TRUE (processor.isValidStateBlob (storedBlob (processor, slot))) << slot;
+}
+
+TEST (StateConcurrency, SavesAndRestoresOnTheHostThreadWhileTheEditorSwitches)
+{
+    QelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    setReal (processor, ParameterIds::toneTilt, 20.0f);
+    const auto saved = saveState (processor);
+
+    Automation automation (processor, {ParameterIds::tapeMix});
+
+    runTogether (
+        [&]
+        {
+            for (int i = 0; i < 60; ++i)
+            {
+                restoreState (processor, saved);
+                juce::MemoryBlock state;
+                processor.getStateInformation (state);
+                ASSERT_NE (xmlOfBlock (state), nullptr);
+            }
+        },
+        [&]
+        {
+            for (int i = 0; i < 60; ++i)
+            {
+                processor.switchToB();
+                processor.switchToA();
+                juce::MemoryBlock blob;
+                processor.getSlotState (1, blob);
+                processor.setSlotMeta (1, processor.getSlotPresetPath (0), false, true, processor.getSlotBaseline (0));
+            }
+        });
+
+    // Whatever interleaving happened, both slots still hold readable parameter trees.
+    for (int slot = 0; slot < 2; ++slot)
+        EXPECT_TRUE (processor.isValidStateBlob (storedBlob (processor, slot))) << slot;
+}
+
+// The first activation's fill must not come between a restore's blobs and its "initialised"
+// mark: a slot restored as empty stays empty whichever runs first.
+TEST (StateConcurrency, FirstActivationNeverFillsASlotRestoredAsEmpty)
+{
+    // A's blob is a full parameter tree, so that loading it keeps the restore busy after the
+    // blobs are in place.
+    juce::MemoryBlock blobA;
+    QelAudioProcessor().captureLiveState (blobA);
+    const auto state = blockOfXml ("<QELStateV3_RESET isStateA=\"1\"><STATE_A>" + blobA.toBase64Encoding() + "</STATE_A><STATE_B>0.</STATE_B></QELStateV3_RESET>");
+
+    for (int i = 0; i < 100; ++i)
+    {
+        QelAudioProcessor processor;
+
+        // The activation starts a little later each round, so that the rounds sweep it across
+        // the whole restore.
+        runTogether ([&]
+                     { restoreState (processor, state); },
+                     [&]
+                     {
+                         const auto start = std::chrono::steady_clock::now();
+                         while (std::chrono::steady_clock::now() - start < std::chrono::microseconds (i * 4))
+                         {
+                         }
+
+                         processor.prepareToPlay (48000.0, 512);
+                     });
+
+        EXPECT_TRUE (storedBlob (processor, 1).isEmpty()) << "round " << i;
+        EXPECT_TRUE (processor.slotsInitialised.load());
+    }
+}
+
+// A change from the audio thread must not land in the middle of a baseline: every capture
+// leaves the suppression window closed, and the listener keeps running afterwards.
+TEST (StateConcurrency, BaselinesCapturedDuringAutomation)
+{
+    QelAudioProcessor processor;
+    Automation automation (processor, {ParameterIds::toneTilt, ParameterIds::clipMode});
+
+    for (int i = 0; i < 500; ++i)
+    {
+        processor.captureBaseline (i % 2);
+        EXPECT_EQ (processor.dirtySuppressUntilMs.load(), 0u);
+    }
+
+    automation.waitForRounds (50);
+    SUCCEED();
+}
