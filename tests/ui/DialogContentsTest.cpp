@@ -308,3 +308,29 @@ TEST_F (DialogTest, FocusedTextFieldShowsItsOutline)
     openHost()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     parent.removeFromDesktop();
 }
+
+TEST_F (DialogTest, ClosingTheWindowWhileTheNameFieldHasTheFocus)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (CI runs the tests under xvfb-run)";
+
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (752, 384);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    showPresetNameDialog (window.get(), "Save Preset", "Name?", "Focused", [this] (int r, const juce::String& t)
+                          { deliveries.push_back ({r, t}); });
+
+    juce::Component::SafePointer<EmbeddedDialogHost> host (dynamic_cast<EmbeddedDialogHost*> (window->getChildComponent (0)));
+    ASSERT_NE (host.getComponent(), nullptr);
+    auto* content = dynamic_cast<PresetNameContent*> (host->getContent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_TRUE (content->textField.hasKeyboardFocus (true));
+
+    window.reset();
+
+    EXPECT_EQ (host->getParentComponent(), nullptr);
+    qel::test::pumpMessages();
+    EXPECT_EQ (host.getComponent(), nullptr);
+    EXPECT_TRUE (deliveries.empty());
+}

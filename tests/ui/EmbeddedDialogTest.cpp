@@ -373,6 +373,25 @@ TEST_F (EmbeddedDialogTest, DestroyingTheParentFreesAnOpenDialogWithoutResultOrN
     EXPECT_EQ (log, (Log{"opened d", "wired d"}));
 }
 
+TEST_F (EmbeddedDialogTest, ParentDestroyedFromInsideTheResultCallback)
+{
+    // The host closes the plug-in window while the result of a Return in the text field is being
+    // handled: three handlers (field, finish, result callback) are still on the stack.
+    auto parent = std::make_unique<NotifiedParent> (log);
+    auto* content = show (*parent, "d", 640, 224, true, [&parent] (int)
+                          { parent.reset(); });
+    juce::Component::SafePointer<juce::Component> host (hostOf (content));
+    juce::Component::SafePointer<juce::Component> safeContent (content);
+
+    EXPECT_TRUE (content->field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (parent, nullptr);
+    EXPECT_EQ (log, (Log{"opened d", "wired d", "result d 1"}));
+
+    qel::test::pumpMessages();
+    EXPECT_EQ (host.getComponent(), nullptr);
+    EXPECT_EQ (safeContent.getComponent(), nullptr);
+}
+
 TEST_F (EmbeddedDialogTest, NothingIsShownWithoutParentFactoryOrContent)
 {
     int factoryCalls = 0;

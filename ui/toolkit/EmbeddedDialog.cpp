@@ -159,11 +159,16 @@ void EmbeddedDialogHost::componentBeingDeleted (juce::Component& component)
     if (&component != watchedParent.getComponent())
         return;
 
+    // No result and no notifications from here on: the parent (the editor) is half gone.
     if (parentResultDelivered != nullptr)
         parentResultDelivered->store (true);
 
     setLookAndFeel (nullptr);
-    removeAndDeleteLater();
+    stopWatchingParent();
+
+    // The parent's destructor detaches its children right after telling its listeners, without
+    // the focus and hierarchy messages a removal now would send to it.
+    deleteComponentAsync (this);
 }
 
 void EmbeddedDialogHost::removeAndDeleteLater()
