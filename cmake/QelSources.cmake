@@ -3,9 +3,24 @@ set(QEL_SOURCES
     engine/Biquad.h
     engine/CharacterCoefficients.h
     engine/CharacterCoefficients.cpp
+    engine/CharacterChain.h
+    engine/CharacterChain.cpp
+    engine/CharacterCoreStubs.cpp
+    engine/CutFilterValues.h
+    engine/DriftTable.h
+    engine/DriftTable.cpp
+    engine/DryWetMix.h
+    engine/DryWetMix.cpp
+    engine/FilterStability.h
+    engine/FilterStability.cpp
+    engine/Limiter.h
+    engine/Limiter.cpp
+    engine/OutputStages.h
+    engine/OutputStages.cpp
     engine/ParameterIds.h
     engine/ParameterLayout.h
     engine/ParameterLayout.cpp
+    engine/ParameterSnapshot.h
     engine/PrepareToPlay.cpp
     engine/ProcessBlock.cpp
     engine/QelAudioProcessor.h
@@ -16,6 +31,8 @@ set(QEL_SOURCES
     engine/StereoFloat.h
     engine/ToneOrderCrossfade.h
     engine/ToneOrderCrossfade.cpp
+    engine/TransformerStage.h
+    engine/TransformerStage.cpp
     ui/toolkit/BarButton.h
     ui/toolkit/BarButton.cpp
     ui/toolkit/EphemeralOverlay.h

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "engine/CharacterChain.h"
+#include "engine/CharacterCoefficients.h"
+#include "engine/DryWetMix.h"
+#include "engine/FilterStability.h"
+#include "engine/ParameterSnapshot.h"
 #include "state/TrackedValueComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -152,6 +157,41 @@ public:
     std::atomic<bool> uiUpdatePending { false };
     juce::CriticalSection presetPathLock;
 
+private:
+    //==============================================================================
+    // DSP state of the audio engine, touched only by prepareToPlay and the audio thread.
+    CharacterChain primaryChain;
+    FilterPair nyquistGuardLowPass;
+    FilterPair dcBlocker;
+    PreciseFilterPair dcBlockerPrecise; // runs instead of dcBlocker where single precision is unstable
+    bool dcBlockerRunsPrecise = false;
+    juce::dsp::StateVariableTPTFilter<float> outputHighPass[2];
+    juce::dsp::StateVariableTPTFilter<float> outputLowPass[2];
+    CharacterChain secondaryChain;
+    juce::AudioBuffer<float> crossfadeScratch;
+    FilterPair trafoBumpFilters;
+    CharacterCoefficientsPtr characterCoefficients[numCharacterCoefficientSets];
+
+    float tapeEnvAttackCoeff = 0.0f;
+    float tapeEnvReleaseCoeff = 0.0f;
+    float driftSmoothingCoeff = 0.0f;
+    float detectorAttackCoeff = 0.0f;
+    float detectorReleaseFastCoeff = 0.0f;
+    float detectorReleaseSlowCoeff = 0.0f;
+    float detectorHighPassCoeff = 0.0f;
+
+    juce::Random tapeDriftRandom;
+    CharacterCoefficientInputs lastCoefficientInputs; // sample rate 0, the controls NaN: the first rebuild is forced
+    int toneHoldSamples = 0;
+    float lastHighPassHz = -1.0f;
+    float lastLowPassHz = -1.0f;
+    bool tapeGateOpen = false;
+    int tapeGateHoldSamples = 0;
+    float limiterGain[2] { 1.0f, 1.0f };
+    float limiterRelease = 0.0f;
+    int lastClipMode = -1;
+
+public:
     //==============================================================================
     // Meter feed, written by the audio thread and polled by the editor's meter.
     std::atomic<float> outputPeakDb[2] { 0.0f, 0.0f };
@@ -160,6 +200,16 @@ public:
     /** The largest block the DSP is prepared for; 0 until the first prepareToPlay. */
     int maxPreparedBlock = 0;
 
+private:
+    //==============================================================================
+    using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    DryWetMix dryWetMixer;
+    LinearSmoother mixSmoother, tubeSmoother, tapeSmoother, inputGainSmoother, outputGainSmoother,
+        highPassHzSmoother, lowPassHzSmoother, highPassOnSmoother, lowPassOnSmoother, tiltSmoother,
+        tubeCoefficientSmoother, tapeCoefficientSmoother, tapeCurveSmoother, trafoOnSmoother;
+
+public:
     //==============================================================================
     // Tuning values: written by the editor, read once per block by the audio thread, not saved.
     std::atomic<float> trafoDrivePercent { 100.0f };
@@ -169,6 +219,21 @@ public:
 
 private:
     //==============================================================================
+    std::uint32_t driftPhase[2] { 0x10203040u, 0x55667788u }; // V3 phase accumulators, never reset
+
+    LinearSmoother limiterOnSmoother, limiterReleaseSmoother;
+
+    bool toneOrderCrossfadeActive = false;
+    bool activeToneOrder = false;  // the order primaryChain runs in (true: tone after tube and tape)
+    bool pendingToneOrder = false; // the order secondaryChain runs in during a fade
+    LinearSmoother toneOrderCrossfade;
+
+    float tapeGateEnvelope = 0.0f;
+    float tapeGateCoefficient = 0.0f;
+
+    //==============================================================================
+    friend struct QelAudioProcessorTestAccess;
+
     static BusesProperties stereoInAndOut();
 
     void handleAsyncUpdate() override;
@@ -187,6 +252,33 @@ private:
     void restoreState (const void* data, int sizeInBytes);
 
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
+
+    //==============================================================================
+    // Preparation (PrepareToPlay.cpp).
+    void prepareFilters (const juce::dsp::ProcessSpec& spec, const ParameterSnapshot& snapshot);
+    void prepareSmoothers (double sampleRate, const ParameterSnapshot& snapshot);
+
+    // The block driver (ProcessBlock.cpp).
+    ParameterSnapshot takeParameterSnapshot() const noexcept;
+    void setSmootherTargets (const ParameterSnapshot& snapshot, float sampleRate) noexcept;
+    void processWetPath (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot, CharacterBlock& core,
+                         bool crossfadeThisBlock, float gainBefore, float gainAfter, bool v3On, float v3AmountNow);
+    void processDryPath (const CharacterBlock& core);
+    void processFixedFilters (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
+    void updateLimiterRelease (int clipModeIndex, float sampleRate) noexcept;
+    void mixDryWet (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
+
+    // The character core: tone, tube and tape, and the crossfade when the tone order changes.
+    void updateToneOrderState (bool requestedToneAfter);
+    float updateTapeGate (float tape, int numSamples);
+    bool updateToneActivity (int numSamples);
+    void updateCharacterCoefficients (float sampleRate, float tilt, float tapeCurveValue, float tape, float tube);
+    void updateCharacterActivity (CharacterBlock& core, float tube, float tape);
+    void copyToCrossfadeScratch (const juce::AudioBuffer<float>& buffer, const CharacterBlock& core);
+    void processCharacterBlock (CharacterChain& chain, juce::AudioBuffer<float>& buffer, bool toneAfter, const CharacterBlock& core);
+    void processToneOrderCrossfade (juce::AudioBuffer<float>& buffer, const CharacterBlock& core);
+    void settleToneOrder();
+    void followTapeGateEnvelope (float gateTarget, int numSamples);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessor)
 };

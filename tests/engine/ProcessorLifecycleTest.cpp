@@ -225,7 +225,9 @@ TEST (ProcessorLifecycle, MeterFeedStoresEachProcessedChannelsPeak)
 
 TEST (ProcessorLifecycle, OverlongBlocksAreSplitIntoPreparedSizes)
 {
+    // Bypassed, so the audio passes untouched (no crosstalk) and only the split is in view.
     QelAudioProcessor processor;
+    processor.parameters.getParameter (ParameterIds::bypassOn)->setValueNotifyingHost (1.0f);
     processor.prepareToPlay (44100.0, 512);
     juce::MidiBuffer midi;
 
