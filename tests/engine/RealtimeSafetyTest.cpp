@@ -71,6 +71,47 @@ TEST_F (RealtimeSafetyTest, SplittingAnOverlongBlockNeitherAllocatesNorLocks)
     expectNoViolations (check.violations(), "split block");
 }
 
+TEST_F (RealtimeSafetyTest, EveryParameterAndTuningValueMovingEveryBlockNeitherAllocatesNorLocks)
+{
+    // Each block moves all twelve parameters and the four tuning values to random values (so
+    // bypass and mix switch between the wet and the dry path, the cut filters cross OFF and the
+    // limiter changes mode), with block lengths from 1 sample to a split block, mono, stereo and
+    // four-channel buffers, at a rate where the DC blocker runs in double precision too.
+    for (const auto sampleRate : { 44100.0, 192000.0 })
+    {
+        processor.prepareToPlay (sampleRate, 512);
+
+        juce::Random random (4);
+        juce::AudioBuffer<float> buffers[] { juce::AudioBuffer<float> (2, 70000), juce::AudioBuffer<float> (1, 4096),
+                                             juce::AudioBuffer<float> (4, 512) };
+
+        for (auto& buffer : buffers)
+            fillWithNoise (buffer, random);
+
+        const int lengths[] { 1, 7, 64, 100, 512, 4096, 70000 };
+
+        qel::test::ScopedRealtimeCheck check;
+
+        for (int block = 0; block < 200; ++block)
+        {
+            for (auto* parameter : processor.getParameters())
+                parameter->setValue (random.nextFloat());
+
+            processor.trafoDrivePercent = 50.0f + 100.0f * random.nextFloat();
+            processor.v3Enabled = random.nextBool();
+            processor.v3Amount = 6.0f * random.nextFloat() - 0.5f;
+            processor.tanh27Enabled = random.nextBool();
+
+            auto& source = buffers[block % 3];
+            const auto length = juce::jmin (source.getNumSamples(), lengths[random.nextInt (7)]);
+            juce::AudioBuffer<float> view (source.getArrayOfWritePointers(), source.getNumChannels(), 0, length);
+            processor.processBlock (view, midi);
+        }
+
+        expectNoViolations (check.violations(), "automated blocks");
+    }
+}
+
 TEST_F (RealtimeSafetyTest, ParameterChangesOnTheAudioThreadNeitherAllocateNorLock)
 {
     // What a host's automation does on the audio thread: it sets a parameter and notifies its

@@ -1,0 +1,267 @@
+// The block driver: splitting of over-long blocks, the dry path and its bit-exact output, the
+// mix and bypass transitions, block-size independence, mono, and the tuning values read per block.
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/ProcessorTestAccess.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel::test;
+
+namespace
+{
+    /** Records the length of every block that reaches processBlock, the split ones included. */
+    class RecordingProcessor : public QelAudioProcessor
+    {
+    public:
+        using QelAudioProcessor::processBlock;
+
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+        {
+            blockLengths.push_back (buffer.getNumSamples());
+            QelAudioProcessor::processBlock (buffer, midi);
+        }
+
+        std::vector<int> blockLengths;
+    };
+
+    void expectBitIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected,
+                             int start, int length, const char* what)
+    {
+        for (int c = 0; c < expected.getNumChannels(); ++c)
+            for (int i = start; i < start + length; ++i)
+                ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i)) << what << ", channel " << c << ", sample " << i;
+    }
+
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel, int start, int length)
+    {
+        float largest = 0.0f;
+
+        for (int i = start; i < start + length; ++i)
+            largest = std::max (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+
+        return largest;
+    }
+} // namespace
+
+TEST (BlockProcessing, AnOverlongBlockIsProcessedAsCompleteBlocksOfThePreparedSize)
+{
+    RecordingProcessor split;
+    engageEverything (split);
+    split.prepareToPlay (44100.0, 512);
+
+    RecordingProcessor reference;
+    engageEverything (reference);
+    reference.prepareToPlay (44100.0, 512);
+
+    auto audio = makeSignal (2, 70000, sine (220.0, 44100.0, 0.9f));
+    auto expected = audio;
+
+    juce::MidiBuffer midi;
+    split.processBlock (audio, midi);
+
+    EXPECT_EQ (split.blockLengths, (std::vector<int> { 70000, 32768, 32768, 4464 }));
+    EXPECT_EQ (split.getMeterUpdateCounter(), 3);
+
+    // The same three blocks handed over one by one give the same samples.
+    for (const auto& [start, length] : { std::pair { 0, 32768 }, { 32768, 32768 }, { 65536, 4464 } })
+    {
+        juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), 2, start, length);
+        reference.processBlock (block, midi);
+    }
+
+    expectBitIdentical (audio, expected, 0, 70000, "split block");
+    EXPECT_EQ (split.getOutputPeakDb (0), reference.getOutputPeakDb (0));
+}
+
+TEST (BlockProcessing, BypassGivesTheInputBitForBitOnceTheMixHasRampedOut)
+{
+    // Whatever the other parameters (input gain included), bypass ends in the untouched input.
+    QelAudioProcessor processor;
+    engageEverything (processor);
+    setParameter (processor, ParameterIds::globalMix, 100.0f);
+    setParameter (processor, ParameterIds::inputGain, 12.0f);
+    processor.prepareToPlay (48000.0, 256);
+
+    auto warmUp = makeSignal (2, 4800, sine (330.0, 48000.0, 0.7f));
+    processInBlocks (processor, warmUp, 256);
+
+    setParameter (processor, ParameterIds::bypassOn, 1.0f);
+
+    auto audio = makeSignal (2, 9600, sine (330.0, 48000.0, 0.7f));
+    const auto input = audio;
+    processInBlocks (processor, audio, 256);
+
+    // 20 ms are 959 steps at 48 kHz: the fourth block of 256 samples is already dry.
+    expectBitIdentical (audio, input, 1024, 9600 - 1024, "bypassed");
+
+    // With mix at 0 instead of bypass the audio is the same.
+    QelAudioProcessor mixZero;
+    engageEverything (mixZero);
+    setParameter (mixZero, ParameterIds::globalMix, 0.0f);
+    mixZero.prepareToPlay (48000.0, 256);
+
+    auto dry = makeSignal (2, 2048, sine (330.0, 48000.0, 0.7f));
+    const auto dryInput = dry;
+    processInBlocks (mixZero, dry, 256);
+
+    expectBitIdentical (dry, dryInput, 0, 2048, "mix 0");
+    EXPECT_EQ (mixZero.getMeterUpdateCounter(), 8);
+    EXPECT_NEAR (mixZero.getOutputPeakDb (0), 20.0f * std::log10 (0.7f), 1.0e-3f);
+}
+
+TEST (BlockProcessing, TheMixFollowsItsSmootherExactlySoThatBypassDoesNotJump)
+{
+    // One processor is bypassed at sample 4096, a twin never is: the twin's output is the wet
+    // signal W, the input is the dry signal D. Each chunk of 64 samples must give exactly
+    // D·(1 − p) + W·p with p the middle of the mix ramp over that chunk (881 steps at 44.1 kHz),
+    // so the last wet chunk already sits within a few percent of the dry signal.
+    constexpr double sampleRate = 44100.0;
+    constexpr int blockSize = 512;
+    constexpr int switchAt = 4096;
+
+    QelAudioProcessor toggled, twin;
+
+    for (auto* p : { &toggled, &twin })
+    {
+        engageEverything (*p);
+        setParameter (*p, ParameterIds::globalMix, 100.0f);
+        p->prepareToPlay (sampleRate, blockSize);
+    }
+
+    const auto signal = sine (97.0, sampleRate, 0.9f);
+    auto before = makeSignal (2, switchAt, signal);
+    auto twinBefore = before;
+    processInBlocks (toggled, before, blockSize);
+    processInBlocks (twin, twinBefore, blockSize);
+
+    setParameter (toggled, ParameterIds::bypassOn, 1.0f);
+
+    constexpr int length = 2048;
+    const auto dry = makeSignal (2, length, [&] (int c, int i)
+                                 { return signal (c, switchAt + i); });
+    auto out = dry;
+    auto wet = dry;
+    processInBlocks (toggled, out, blockSize);
+    processInBlocks (twin, wet, blockSize);
+
+    constexpr int rampSteps = 881;
+    const auto mixAfter = [] (int samples)
+    { return juce::jmax (0.0, 1.0 - (double) samples / rampSteps); };
+    float lastWetChunkDeviation = 0.0f;
+    float largestWetMinusDry = 0.0f;
+
+    for (int chunkStart = 0; chunkStart < length; chunkStart += 64)
+    {
+        const auto p = (float) (0.5 * (mixAfter (chunkStart) + mixAfter (chunkStart + 64)));
+
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int i = chunkStart; i < chunkStart + 64; ++i)
+            {
+                const auto d = dry.getSample (c, i);
+                const auto w = wet.getSample (c, i);
+                ASSERT_NEAR (out.getSample (c, i), d * (1.0f - p) + w * p, 2.0e-5f) << "sample " << i;
+                largestWetMinusDry = std::max (largestWetMinusDry, std::abs (w - d));
+
+                if (chunkStart + 64 > rampSteps && chunkStart < rampSteps)
+                    lastWetChunkDeviation = std::max (lastWetChunkDeviation, std::abs (out.getSample (c, i) - d));
+            }
+        }
+    }
+
+    // The dry path takes over at the first block after the ramp (sample 1024), with no more than
+    // one chunk's share of the ramp left to jump.
+    expectBitIdentical (out, dry, 1024, length - 1024, "after the ramp");
+    ASSERT_GT (largestWetMinusDry, 0.1f);
+    EXPECT_LT (lastWetChunkDeviation, 0.04f * largestWetMinusDry);
+}
+
+TEST (BlockProcessing, BlockSizeDoesNotChangeTheSettledOutput)
+{
+    // Only the flush of tiny filter states at block ends may differ.
+    QelAudioProcessor small, large;
+
+    for (auto* p : { &small, &large })
+    {
+        engageEverything (*p);
+        p->prepareToPlay (48000.0, 512);
+    }
+
+    auto a = makeSignal (2, 48000, [] (int c, int i)
+                         { return 0.6f * (float) std::sin (0.013 * i + c) + 0.3f * (float) std::sin (0.41 * i); });
+    auto b = a;
+    processInBlocks (small, a, 64);
+    processInBlocks (large, b, 512);
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_LT (largestDifference (a, b, c, 0, 48000), 1.0e-6f) << "channel " << c;
+}
+
+TEST (BlockProcessing, MonoIsTheLeftChannelOfStereoWithASilentRight)
+{
+    QelAudioProcessor mono, stereo;
+
+    for (auto* p : { &mono, &stereo })
+    {
+        engageEverything (*p);
+        p->prepareToPlay (48000.0, 256);
+    }
+
+    mono.setPlayConfigDetails (1, 1, 48000.0, 256);
+
+    const auto signal = sine (1000.0, 48000.0, 1.2f);
+    auto monoAudio = makeSignal (1, 4096, signal);
+    auto stereoAudio = makeSignal (2, 4096, [&] (int c, int i)
+                                   { return c == 0 ? signal (c, i) : 0.0f; });
+
+    processInBlocks (mono, monoAudio, 256);
+    processInBlocks (stereo, stereoAudio, 256);
+
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ (monoAudio.getSample (0, i), stereoAudio.getSample (0, i)) << i;
+
+    QelAudioProcessorTestAccess access (mono);
+    EXPECT_EQ (access.limiterGain()[1], 1.0f); // only the first channel's limiter gain is used
+    EXPECT_EQ (mono.getOutputPeakDb (1), -100.0f);
+}
+
+TEST (BlockProcessing, TuningValuesAreReadPerBlockAndClamped)
+{
+    const auto run = [] (bool enabled, float amount, float drivePercent)
+    {
+        QelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 256);
+        processor.v3Enabled = enabled;
+        processor.v3Amount = amount;
+        processor.trafoDrivePercent = drivePercent;
+
+        auto audio = makeSignal (2, 2048, sine (150.0, 48000.0, 0.8f));
+        processInBlocks (processor, audio, 256);
+
+        QelAudioProcessorTestAccess access (processor);
+        return std::tuple { audio, access.driftPhase()[0], access.driftPhase()[1] };
+    };
+
+    const auto [plain, plainPhase0, plainPhase1] = run (false, 5.0f, 100.0f);
+    const auto [atFive, fivePhase0, fivePhase1] = run (true, 5.0f, 100.0f);
+    const auto [atSeven, sevenPhase0, sevenPhase1] = run (true, 7.0f, 100.0f);
+    const auto [atZero, zeroPhase0, zeroPhase1] = run (true, 0.0f, 100.0f);
+    const auto [driveHigh, hp0, hp1] = run (false, 1.0f, 400.0f);
+    const auto [driveTop, tp0, tp1] = run (false, 1.0f, 150.0f);
+
+    // V3 off: not run at all, its phases stand still.
+    EXPECT_EQ (plainPhase0, 0x10203040u);
+    EXPECT_EQ (plainPhase1, 0x55667788u);
+
+    // V3 on: the phases move by 709 and 858 per sample, whatever the amount; 7 counts as 5 and
+    // an amount of 0 leaves the signal as it was.
+    EXPECT_EQ (fivePhase0, 0x10203040u + 709u * 2048u);
+    EXPECT_EQ (fivePhase1, 0x55667788u + 858u * 2048u);
+    EXPECT_EQ (zeroPhase0, fivePhase0);
+    expectBitIdentical (atSeven, atFive, 0, 2048, "v3Amount 7 against 5");
+    expectBitIdentical (atZero, plain, 0, 2048, "v3Amount 0 against V3 off");
+    EXPECT_GT (largestDifference (atFive, plain, 0, 0, 2048), 1.0e-4f);
+
+    // The transformer drive is clamped to 150 %.
+    expectBitIdentical (driveHigh, driveTop, 0, 2048, "drive 400 % against 150 %");
+}

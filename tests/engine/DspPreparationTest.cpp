@@ -1,0 +1,397 @@
+// prepareToPlay: the prepared block size, the ramp lengths with their single- and
+// double-precision constants, the sample-rate coefficients, the shared and fixed coefficient
+// sets, and the states every smoother and switch starts from.
+#include "engine/CutFilterValues.h"
+#include "engine/Limiter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/ProcessorTestAccess.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel::test;
+
+namespace
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    void expectSameCoefficients (const Coefficients& actual, const Coefficients& expected, const char* what)
+    {
+        ASSERT_EQ (actual.coefficients.size(), expected.coefficients.size()) << what;
+
+        for (int i = 0; i < expected.coefficients.size(); ++i)
+            EXPECT_EQ (actual.coefficients[i], expected.coefficients[i]) << what << ", coefficient " << i;
+    }
+} // namespace
+
+TEST (DspPreparation, PreparedBlockIsTheAnnouncedSizeButAtLeast32768)
+{
+    for (const auto& [announced, prepared] : { std::pair { 64, 32768 }, { 512, 32768 }, { 32768, 32768 }, { 65536, 65536 } })
+    {
+        QelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, announced);
+        QelAudioProcessorTestAccess access (processor);
+
+        EXPECT_EQ (processor.maxPreparedBlock, prepared) << announced;
+        EXPECT_GE (access.crossfadeScratch().getNumSamples(), prepared);
+        EXPECT_EQ (access.crossfadeScratch().getNumChannels(), 2);
+    }
+}
+
+TEST (DspPreparation, RampLengthsFollowTheirConstantsPrecision)
+{
+    // floor(rate · seconds), with the single-precision constants widened to double first: 20 ms
+    // at 44.1 kHz is 881 steps, not 882; the 40 ms of the high-pass frequency is a single
+    // constant (1919 steps at 48 kHz) while its engage blend is a double one (1920).
+    QelAudioProcessor at44;
+    at44.prepareToPlay (44100.0, 512);
+    QelAudioProcessor at48;
+    at48.prepareToPlay (48000.0, 512);
+    QelAudioProcessorTestAccess a44 (at44), a48 (at48);
+
+    struct Case
+    {
+        const char* what;
+        int steps;
+        int expected;
+    };
+
+    const Case cases[] {
+        { "input gain, 20 ms at 44.1 kHz", rampSteps (a44.inputGainSmoother()), 881 },
+        { "mix, 20 ms at 44.1 kHz", rampSteps (a44.mixSmoother()), 881 },
+        { "transformer blend, 10 ms at 44.1 kHz", rampSteps (a44.trafoOnSmoother()), 440 },
+        { "tone-order crossfade, 15 ms at 44.1 kHz", rampSteps (a44.toneOrderCrossfade()), 661 },
+        { "limiter blend, 23 ms at 44.1 kHz", rampSteps (a44.limiterOnSmoother()), 1014 },
+        { "output gain, 20 ms at 48 kHz", rampSteps (a48.outputGainSmoother()), 959 },
+        { "tube amount, 20 ms at 48 kHz", rampSteps (a48.tubeSmoother()), 959 },
+        { "tape amount, 20 ms at 48 kHz", rampSteps (a48.tapeSmoother()), 959 },
+        { "tilt, 90 ms at 48 kHz", rampSteps (a48.tiltSmoother()), 4320 },
+        { "tube coefficients, 90 ms at 48 kHz", rampSteps (a48.tubeCoefficientSmoother()), 4320 },
+        { "tape coefficients, 90 ms at 48 kHz", rampSteps (a48.tapeCoefficientSmoother()), 4320 },
+        { "tape curve, 90 ms at 48 kHz", rampSteps (a48.tapeCurveSmoother()), 4320 },
+        { "limiter blend, 23 ms at 48 kHz", rampSteps (a48.limiterOnSmoother()), 1104 },
+        { "limiter release, 23 ms at 48 kHz", rampSteps (a48.limiterReleaseSmoother()), 1104 },
+        { "tone-order crossfade, 15 ms at 48 kHz", rampSteps (a48.toneOrderCrossfade()), 719 },
+        { "high-pass engage, double 40 ms at 48 kHz", rampSteps (a48.highPassOnSmoother()), 1920 },
+        { "low-pass engage, double 30 ms at 48 kHz", rampSteps (a48.lowPassOnSmoother()), 1440 },
+        { "high-pass frequency, single 40 ms at 48 kHz", rampSteps (a48.highPassHzSmoother()), 1919 },
+        { "low-pass frequency, single 25 ms at 48 kHz", rampSteps (a48.lowPassHzSmoother()), 1200 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.steps, c.expected) << c.what;
+}
+
+TEST (DspPreparation, AnInputGainChangeArrivesAfter881SamplesAt44k)
+{
+    QelAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+
+    setParameter (processor, ParameterIds::inputGain, -6.0f);
+    flattenEverything (processor);
+
+    // The gain smoother is advanced per block; after 881 samples it rests at its target.
+    auto buffer = makeSignal (2, 881, [] (int, int)
+                              { return 0.0f; });
+    processInBlocks (processor, buffer, 64);
+
+    auto& smoother = QelAudioProcessorTestAccess (processor).inputGainSmoother();
+    EXPECT_FALSE (smoother.isSmoothing());
+    EXPECT_FLOAT_EQ (smoother.getCurrentValue(), juce::Decibels::decibelsToGain (-6.0f));
+}
+
+TEST (DspPreparation, SampleRateCoefficients)
+{
+    QelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    QelAudioProcessorTestAccess access (processor);
+
+    const auto fs = 48000.0;
+    struct Case
+    {
+        const char* what;
+        float actual;
+        double expected;
+    };
+
+    const Case cases[] {
+        { "tape envelope attack, 0.5 ms", access.tapeEnvAttackCoeff(), std::exp (-1.0 / (0.0005 * fs)) },
+        { "tape envelope release, 10 ms", access.tapeEnvReleaseCoeff(), std::exp (-1.0 / (0.01 * fs)) },
+        { "drift smoothing", access.driftSmoothingCoeff(), std::exp (-1.0 / fs) },
+        { "detector attack, 4 ms", access.detectorAttackCoeff(), std::exp (-1.0 / (0.004 * fs)) },
+        { "detector fast release, 50 ms", access.detectorReleaseFastCoeff(), std::exp (-1.0 / (0.05 * fs)) },
+        { "detector slow release, 200 ms", access.detectorReleaseSlowCoeff(), std::exp (-1.0 / (0.2 * fs)) },
+        { "detector high-pass, 90 Hz", access.detectorHighPassCoeff(), std::exp (-2.0 * juce::MathConstants<double>::pi * 90.0 / fs) },
+        { "tape gate, 10 ms", access.tapeGateCoefficient(), std::exp (-1.0 / (0.01 * fs)) },
+        { "limiter release, SAFE", access.limiterRelease(), std::exp (-1.0 / (0.15 * fs)) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.actual, c.expected, 2.0e-7) << c.what;
+
+    EXPECT_EQ (access.tapeGateCoefficient(), access.tapeEnvReleaseCoeff());
+    EXPECT_EQ (access.limiterGain()[0], 1.0f);
+    EXPECT_EQ (access.limiterGain()[1], 1.0f);
+    EXPECT_EQ (access.lastClipMode(), 1);
+}
+
+TEST (DspPreparation, CharacterSetsAreSharedByBothChainsAndBothChannels)
+{
+    QelAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    QelAudioProcessorTestAccess access (processor);
+
+    for (int set = 0; set < numCharacterCoefficientSets; ++set)
+    {
+        const auto& shared = access.characterCoefficients()[set];
+        ASSERT_NE (shared, nullptr) << "set " << set;
+
+        if (const auto user = characterCoefficientSetUsers[(size_t) set])
+        {
+            for (auto* chain : { &access.primaryChain(), &access.secondaryChain() })
+                for (auto& filter : (chain->*user).filters)
+                    EXPECT_EQ (filter.coefficients, shared) << "set " << set;
+        }
+    }
+
+    for (auto& filter : access.nyquistGuardLowPass().filters)
+        EXPECT_EQ (filter.coefficients, access.characterCoefficients()[CharacterCoefficientSet::nyquistGuardLowPass]);
+
+    // The head bump: one fixed set for the four filters of both chains, none of the shared ones.
+    const auto headBump = access.primaryChain().tapeHeadBump[0].coefficients;
+    for (auto* chain : { &access.primaryChain(), &access.secondaryChain() })
+        for (auto& filter : chain->tapeHeadBump.filters)
+            EXPECT_EQ (filter.coefficients, headBump);
+
+    for (const auto& set : access.characterCoefficients())
+        EXPECT_NE (set, headBump);
+
+    // An in-place update of a set reaches every filter that holds it.
+    *access.characterCoefficients()[3] = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (44100.0, 1500.0f, 0.707f, 2.0f);
+    EXPECT_EQ (access.secondaryChain().tubePrePeak[1].coefficients->getRawCoefficients()[0],
+               access.characterCoefficients()[3]->getRawCoefficients()[0]);
+}
+
+TEST (DspPreparation, FixedAndNeutralSetsAreJucesDesigns)
+{
+    for (const auto sampleRate : { 32000.0, 44100.0, 96000.0 })
+    {
+        QelAudioProcessor processor;
+        processor.prepareToPlay (sampleRate, 512);
+        QelAudioProcessorTestAccess access (processor);
+        const auto fs = (float) sampleRate;
+
+        expectSameCoefficients (*access.trafoBumpFilters()[0].coefficients,
+                                *Coefficients::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f)), "transformer bump");
+        EXPECT_EQ (access.trafoBumpFilters()[0].coefficients, access.trafoBumpFilters()[1].coefficients);
+        expectSameCoefficients (*access.primaryChain().tapeHeadBump[0].coefficients,
+                                *Coefficients::makePeakFilter (sampleRate, 80.0f, 0.3f, std::pow (10.0f, 0.3f)), "head bump");
+        expectSameCoefficients (*access.dcBlocker()[0].coefficients, *Coefficients::makeHighPass (sampleRate, 10.0f, 0.707f), "DC blocker");
+        expectSameCoefficients (*access.nyquistGuardLowPass()[0].coefficients,
+                                *Coefficients::makeLowPass (sampleRate, juce::jmin (0.49f * fs, 20000.0f), 0.707f), "guard low-pass");
+
+        // Neutral settings (unity gain, the tape emphasis pair at +2 and -2 dB) until the first
+        // wet block rebuilds them.
+        const auto& sets = access.characterCoefficients();
+        expectSameCoefficients (*sets[0], *Coefficients::makeLowShelf (sampleRate, 100.0f, 0.707f, 1.0f), "set 0");
+        expectSameCoefficients (*sets[4], *Coefficients::makePeakFilter (sampleRate, 5500.0f, 3.0f, 1.0f), "set 4");
+        expectSameCoefficients (*sets[7], *Coefficients::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (2.0f)), "set 7");
+        expectSameCoefficients (*sets[8], *Coefficients::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (-2.0f)), "set 8");
+        expectSameCoefficients (*sets[9], *Coefficients::makeHighPass (sampleRate, 700.0f, 0.707f), "set 9");
+        expectSameCoefficients (*sets[12], *Coefficients::makePeakFilter (sampleRate, 752.0f, 0.5f, 1.0f), "set 12");
+    }
+}
+
+TEST (DspPreparation, SmoothersStartAtTheCurrentParameters)
+{
+    struct Case
+    {
+        const char* what;
+        double sampleRate;
+        std::function<void (QelAudioProcessor&)> settings;
+        std::function<void (QelAudioProcessorTestAccess&)> check;
+    };
+
+    const Case cases[] {
+        { "bypass: the mix starts dry", 48000.0, [] (auto& p)
+          { setParameter (p, ParameterIds::bypassOn, 1.0f); },
+          [] (auto& a)
+          { EXPECT_EQ (a.mixSmoother().getCurrentValue(), 0.0f); } },
+        { "global mix 40 %", 48000.0, [] (auto& p)
+          { setParameter (p, ParameterIds::globalMix, 40.0f); },
+          [] (auto& a)
+          { EXPECT_FLOAT_EQ (a.mixSmoother().getCurrentValue(), 0.4f); } },
+        { "gains in dB", 48000.0, [] (auto& p)
+          { setParameter (p, ParameterIds::inputGain, -6.0f); setParameter (p, ParameterIds::outputGain, 12.0f); },
+          [] (auto& a)
+          {
+              EXPECT_FLOAT_EQ (a.inputGainSmoother().getCurrentValue(), std::pow (10.0f, -0.3f));
+              EXPECT_FLOAT_EQ (a.outputGainSmoother().getCurrentValue(), std::pow (10.0f, 0.6f));
+          } },
+        { "cut filters engaged", 48000.0, [] (auto& p)
+          { setParameter (p, ParameterIds::outLowCutFreq, 120.0f); setParameter (p, ParameterIds::outHighCutFreq, 9000.0f); },
+          [] (auto& a)
+          {
+              EXPECT_EQ (a.highPassHzSmoother().getCurrentValue(), 120.0f);
+              EXPECT_EQ (a.highPassOnSmoother().getCurrentValue(), 1.0f);
+              EXPECT_EQ (a.lowPassHzSmoother().getCurrentValue(), 9000.0f);
+              EXPECT_EQ (a.lowPassOnSmoother().getCurrentValue(), 1.0f);
+          } },
+        { "cut filters OFF", 48000.0, [] (auto&) {},
+          [] (auto& a)
+          {
+              EXPECT_EQ (a.highPassHzSmoother().getCurrentValue(), 10.0f);
+              EXPECT_EQ (a.highPassOnSmoother().getCurrentValue(), 0.0f);
+              EXPECT_EQ (a.lowPassHzSmoother().getCurrentValue(), 20000.0f);
+              EXPECT_EQ (a.lowPassOnSmoother().getCurrentValue(), 0.0f);
+          } },
+        { "cut filters at their top at 32 kHz", 32000.0, [] (auto& p)
+          { setParameter (p, ParameterIds::outLowCutFreq, 20000.0f); setParameter (p, ParameterIds::outHighCutFreq, 20000.0f); },
+          [] (auto& a)
+          {
+              EXPECT_EQ (a.highPassHzSmoother().getCurrentValue(), 15680.0f);
+              EXPECT_EQ (a.lowPassHzSmoother().getCurrentValue(), 15680.0f);
+          } },
+        { "transformer off, limiter OFF", 48000.0, [] (auto& p)
+          { setParameter (p, ParameterIds::trafoOn, 0.0f); setParameter (p, ParameterIds::clipMode, 0.0f); },
+          [] (auto& a)
+          {
+              EXPECT_EQ (a.trafoOnSmoother().getCurrentValue(), 0.0f);
+              EXPECT_EQ (a.limiterOnSmoother().getCurrentValue(), 0.0f);
+          } },
+        { "limiter AGGRO", 48000.0, [] (auto& p)
+          { setParameter (p, ParameterIds::clipMode, 2.0f); },
+          [] (auto& a)
+          {
+              EXPECT_EQ (a.limiterOnSmoother().getCurrentValue(), 1.0f);
+              EXPECT_EQ (a.limiterRelease(), Limiter::releaseCoefficient (2, 48000.0f));
+              EXPECT_EQ (a.limiterReleaseSmoother().getCurrentValue(), a.limiterRelease());
+              EXPECT_EQ (a.lastClipMode(), 2);
+          } },
+        { "character amounts", 48000.0, [] (auto& p)
+          { setParameter (p, ParameterIds::toneTilt, 20.0f); setParameter (p, ParameterIds::tubeMix, 30.0f); setParameter (p, ParameterIds::tapeMix, 75.0f); },
+          [] (auto& a)
+          {
+              EXPECT_EQ (a.tiltSmoother().getCurrentValue(), 20.0f);
+              EXPECT_FLOAT_EQ (a.tubeSmoother().getCurrentValue(), 0.3f);
+              EXPECT_FLOAT_EQ (a.tubeCoefficientSmoother().getCurrentValue(), 0.3f);
+              EXPECT_FLOAT_EQ (a.tapeSmoother().getCurrentValue(), 0.75f);
+              EXPECT_FLOAT_EQ (a.tapeCoefficientSmoother().getCurrentValue(), 0.75f);
+              EXPECT_FLOAT_EQ (a.tapeCurveSmoother().getCurrentValue(), 1.0f);
+          } },
+        { "tone after tube and tape", 48000.0, [] (auto& p)
+          { setParameter (p, ParameterIds::tonePost, 1.0f); },
+          [] (auto& a)
+          {
+              EXPECT_TRUE (a.activeToneOrder());
+              EXPECT_TRUE (a.pendingToneOrder());
+              EXPECT_FALSE (a.toneOrderCrossfadeActive());
+              EXPECT_EQ (a.toneOrderCrossfade().getCurrentValue(), 1.0f);
+          } },
+        { "a missing tonePost value reads as off", 48000.0,
+          [] (auto& p)
+          {
+              setParameter (p, ParameterIds::tonePost, 1.0f);
+              p.tonePostValue = nullptr;
+          },
+          [] (auto& a)
+          { EXPECT_FALSE (a.activeToneOrder()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        QelAudioProcessor processor;
+        c.settings (processor);
+        processor.prepareToPlay (c.sampleRate, 512);
+        QelAudioProcessorTestAccess access (processor);
+
+        SCOPED_TRACE (c.what);
+        c.check (access);
+
+        for (auto* smoother : { &access.mixSmoother(), &access.inputGainSmoother(), &access.highPassOnSmoother(), &access.tiltSmoother(), &access.limiterReleaseSmoother() })
+            EXPECT_FALSE (smoother->isSmoothing());
+    }
+}
+
+TEST (DspPreparation, TapeGateStartsFromTheTapeAmount)
+{
+    struct Case
+    {
+        float tapePercent;
+        bool open;
+        int hold;
+        float envelope;
+    };
+
+    // The gate opens at a tape amount of 0.0015; open, it holds for 30 ms (1323 samples at 44.1 kHz).
+    for (const auto& c : { Case { 0.0f, false, 0, 0.0f }, Case { 0.1f, false, 0, 0.0f }, Case { 0.2f, true, 1323, 1.0f }, Case { 100.0f, true, 1323, 1.0f } })
+    {
+        QelAudioProcessor processor;
+        setParameter (processor, ParameterIds::tapeMix, c.tapePercent);
+        processor.prepareToPlay (44100.0, 512);
+        QelAudioProcessorTestAccess access (processor);
+
+        EXPECT_EQ (access.tapeGateOpen(), c.open) << c.tapePercent;
+        EXPECT_EQ (access.tapeGateHoldSamples(), c.hold) << c.tapePercent;
+        EXPECT_EQ (access.tapeGateEnvelope(), c.envelope) << c.tapePercent;
+    }
+}
+
+TEST (DspPreparation, SecondPreparationKeepsWhatOutlivesActivations)
+{
+    QelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    QelAudioProcessorTestAccess access (processor);
+
+    // The very first block computes the output filter cutoffs; none is known before.
+    EXPECT_EQ (access.lastHighPassHz(), -1.0f);
+    EXPECT_EQ (access.lastLowPassHz(), -1.0f);
+
+    setParameter (processor, ParameterIds::clipMode, 2.0f);
+    setParameter (processor, ParameterIds::trafoOn, 0.0f);
+    processor.v3Enabled = true;
+    auto buffer = makeSignal (2, 4096, sine (100.0, 48000.0, 1.5f));
+    processInBlocks (processor, buffer, 512);
+
+    const auto phase0 = access.driftPhase()[0];
+    const auto phase1 = access.driftPhase()[1];
+    EXPECT_EQ (access.lastHighPassHz(), 10.0f);
+    EXPECT_EQ (access.lastLowPassHz(), 20000.0f);
+    EXPECT_LT (access.limiterGain()[0], 1.0f);
+    access.toneHoldSamples() = 77;
+
+    processor.prepareToPlay (44100.0, 256);
+
+    EXPECT_EQ (access.driftPhase()[0], phase0);
+    EXPECT_EQ (access.driftPhase()[1], phase1);
+    EXPECT_EQ (access.lastHighPassHz(), 10.0f);
+    EXPECT_EQ (access.lastLowPassHz(), 20000.0f);
+    EXPECT_EQ (access.toneHoldSamples(), 77);
+    EXPECT_EQ (access.limiterGain()[0], 1.0f);
+    EXPECT_EQ (access.limiterGain()[1], 1.0f);
+    EXPECT_EQ (processor.getSampleRate(), 44100.0);
+
+    // Sample rate 0 and unknown controls: the first wet block rebuilds every set.
+    EXPECT_EQ (access.lastCoefficientInputs().sampleRate, 0.0f);
+    EXPECT_TRUE (std::isnan (access.lastCoefficientInputs().tilt));
+    EXPECT_TRUE (std::isnan (access.lastCoefficientInputs().tube));
+}
+
+TEST (DspPreparation, ARateThatIsNotAPositiveNumberLeavesBlocksUntouched)
+{
+    for (const auto rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        QelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        processor.prepareToPlay (rate, 512);
+
+        auto buffer = makeSignal (2, 256, sine (440.0, 48000.0, 0.5f));
+        const auto input = buffer;
+        processInBlocks (processor, buffer, 256);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i)) << rate;
+
+        EXPECT_EQ (processor.getMeterUpdateCounter(), 0) << rate;
+    }
+}

@@ -1,0 +1,126 @@
+// Every sample rate a host may use: no filter is designed at or above half the sample rate or
+// runs unstable, the 10 Hz DC blocker switches to double precision where its single-precision
+// design would not be stable, and hostile input gives finite output.
+#include "engine/FilterStability.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/ProcessorTestAccess.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel::test;
+
+namespace
+{
+    constexpr double commonRates[] { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0,
+                                     88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 };
+
+    // Rates that hosts' validators try, far from the usual ones.
+    constexpr double oddRates[] { 1234.5678, 1234567.8 };
+} // namespace
+
+TEST (FilterStability, EveryFixedAndNeutralSetIsStableAtEveryCommonRate)
+{
+    for (const auto sampleRate : commonRates)
+    {
+        QelAudioProcessor processor;
+        setParameter (processor, ParameterIds::outLowCutFreq, 20000.0f);
+        setParameter (processor, ParameterIds::outHighCutFreq, 20000.0f);
+        processor.prepareToPlay (sampleRate, 512);
+        QelAudioProcessorTestAccess access (processor);
+        SCOPED_TRACE (sampleRate);
+
+        EXPECT_TRUE (hasStablePoles (*access.trafoBumpFilters()[0].coefficients));
+        EXPECT_TRUE (hasStablePoles (*access.primaryChain().tapeHeadBump[0].coefficients));
+
+        for (const auto& set : access.characterCoefficients())
+            EXPECT_TRUE (hasStablePoles (*set));
+
+        // The DC blocker runs in single precision wherever that is stable (up to 176.4 kHz);
+        // above, in double precision.
+        const auto singleIsStable = hasStablePoles (*access.dcBlocker()[0].coefficients);
+        EXPECT_EQ (access.dcBlockerRunsPrecise(), ! singleIsStable);
+        EXPECT_EQ (singleIsStable, sampleRate <= 176400.0);
+        EXPECT_TRUE (hasStablePoles (*access.dcBlockerPrecise()[0].coefficients));
+
+        // The output filters at their highest cutoffs stay below half the sample rate.
+        EXPECT_LT (access.highPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
+        EXPECT_LT (access.lowPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
+    }
+}
+
+TEST (FilterStability, TheDcBlockerStaysBoundedAt192k)
+{
+    // A -6 dBFS sine used to overflow within half a second at 192 kHz.
+    QelAudioProcessor processor;
+    flattenEverything (processor);
+    processor.prepareToPlay (192000.0, 1024);
+
+    auto audio = makeSignal (2, 192000, sine (1000.0, 192000.0, 0.5f));
+    processInBlocks (processor, audio, 1024);
+
+    ASSERT_TRUE (allFinite (audio));
+    EXPECT_NEAR (peak (audio, 0, 96000, 96000), 0.5f, 0.01f);
+}
+
+TEST (FilterStability, HostileInputGivesFiniteOutputAtEveryRate)
+{
+    struct Signal
+    {
+        const char* what;
+        std::function<float (int, int)> sample;
+    };
+
+    const Signal signals[] {
+        { "+-1000 square", [] (int c, int i)
+          { return ((i / (37 + c)) % 2 == 0) ? 1000.0f : -1000.0f; } },
+        { "full-scale square", [] (int, int i)
+          { return ((i / 50) % 2 == 0) ? 1.0f : -1.0f; } },
+        { "denormals", [] (int c, int i)
+          { return (i % 2 == c ? 1.0f : -1.0f) * 1.0e-40f; } },
+        { "silence", [] (int, int)
+          { return 0.0f; } },
+        { "+1000 DC then a step", [] (int, int i)
+          { return i < 3000 ? 1000.0f : -1000.0f; } },
+    };
+
+    struct Settings
+    {
+        const char* what;
+        std::function<void (QelAudioProcessor&)> apply;
+    };
+
+    const Settings settings[] {
+        { "defaults", [] (QelAudioProcessor&) {} },
+        { "everything engaged", [] (QelAudioProcessor& p)
+          { engageEverything (p); } },
+        { "cut filters at their tops, limiter off, tanh", [] (QelAudioProcessor& p)
+          {
+              engageEverything (p);
+              setParameter (p, ParameterIds::outLowCutFreq, 20000.0f);
+              setParameter (p, ParameterIds::outHighCutFreq, 20000.0f);
+              setParameter (p, ParameterIds::clipMode, 0.0f);
+              p.tanh27Enabled = false;
+          } },
+    };
+
+    std::vector<double> rates (std::begin (commonRates), std::end (commonRates));
+    rates.insert (rates.end(), std::begin (oddRates), std::end (oddRates));
+
+    for (const auto sampleRate : rates)
+    {
+        for (const auto& setting : settings)
+        {
+            for (const auto& signal : signals)
+            {
+                QelAudioProcessor processor;
+                setting.apply (processor);
+                processor.prepareToPlay (sampleRate, 512);
+
+                auto audio = makeSignal (2, 8192, signal.sample);
+                processInBlocks (processor, audio, 512);
+
+                ASSERT_TRUE (allFinite (audio)) << signal.what << ", " << setting.what << ", " << sampleRate << " Hz";
+            }
+        }
+    }
+}

@@ -1,0 +1,216 @@
+// The limiter with its two release modes and its blend, and the chunked dry/wet mix.
+#include "engine/DryWetMix.h"
+#include "engine/Limiter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/ProcessorTestAccess.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel::test;
+
+namespace
+{
+    juce::SmoothedValue<float> restingAt (float value, double sampleRate, double seconds)
+    {
+        juce::SmoothedValue<float> smoother;
+        smoother.reset (sampleRate, seconds);
+        smoother.setCurrentAndTargetValue (value);
+        return smoother;
+    }
+} // namespace
+
+TEST (Limiter, CeilingClampAndReleaseCoefficients)
+{
+    EXPECT_NEAR (Limiter::ceiling(), 0.998849, 1.0e-6);    // -0.01 dB
+    EXPECT_NEAR (Limiter::clampLevel(), 0.999655, 1.0e-6); // -0.003 dB
+
+    struct Case
+    {
+        int mode;
+        float sampleRate;
+        double expected;
+    };
+
+    const Case cases[] {
+        { 1, 44100.0f, 0.999849 },           // SAFE, 150 ms
+        { 0, 44100.0f, 0.999849 },           // OFF keeps SAFE's release
+        { 2, 44100.0f, 0.997735 },           // AGGRO, 10 ms
+        { 2, 0.0f, std::exp (-1.0 / 0.01) }, // the rate counts as at least 1
+        { 1, -5.0f, std::exp (-1.0 / 0.15) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (Limiter::releaseCoefficient (c.mode, c.sampleRate), c.expected, 1.0e-6) << c.mode << " at " << c.sampleRate;
+}
+
+TEST (Limiter, ASineAtTwiceFullScaleIsHeldAtTheCeilingFromItsFirstPeak)
+{
+    QelAudioProcessor processor;
+    setParameter (processor, ParameterIds::trafoOn, 0.0f); // SAFE is the default mode
+    processor.prepareToPlay (48000.0, 512);
+
+    auto audio = makeSignal (2, 48000, sine (441.0, 48000.0, 2.0f));
+    processInBlocks (processor, audio, 512);
+
+    // Instant attack: every peak from the first one on lands on the ceiling.
+    EXPECT_NEAR (peak (audio, 0, 0, 200), Limiter::ceiling(), 2.0e-4f);
+    EXPECT_NEAR (peak (audio, 0, 24000, 24000), Limiter::ceiling(), 2.0e-4f);
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_LE (peak (audio, c, 0, 48000), Limiter::clampLevel());
+}
+
+TEST (Limiter, BelowTheCeilingTheSignalIsLeftExactlyAsItWas)
+{
+    float gains[2] { 1.0f, 1.0f };
+    auto on = restingAt (1.0f, 48000.0, 0.023);
+    auto release = restingAt (Limiter::releaseCoefficient (1, 48000.0f), 48000.0, 0.023);
+
+    const auto input = makeSignal (2, 1024, sine (1000.0, 48000.0, 0.99f));
+    auto output = input;
+    processLimiter (output, 1024, true, gains, on, release);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
+
+    EXPECT_EQ (gains[0], 1.0f);
+    EXPECT_EQ (gains[1], 1.0f);
+}
+
+TEST (Limiter, AMonoBlockUsesOnlyTheFirstChannelsGain)
+{
+    float gains[2] { 1.0f, 0.5f };
+    auto on = restingAt (1.0f, 48000.0, 0.023);
+    auto release = restingAt (Limiter::releaseCoefficient (2, 48000.0f), 48000.0, 0.023);
+
+    auto output = makeSignal (1, 256, sine (1000.0, 48000.0, 3.0f));
+    processLimiter (output, 256, false, gains, on, release);
+
+    EXPECT_LT (gains[0], 1.0f);
+    EXPECT_EQ (gains[1], 0.5f);
+    EXPECT_LE (peak (output, 0, 0, 256), Limiter::clampLevel());
+}
+
+TEST (Limiter, ModeChangesGlideTheReleaseAndOffFadesTheLimiterOut)
+{
+    QelAudioProcessor processor;
+    setParameter (processor, ParameterIds::trafoOn, 0.0f);
+    processor.prepareToPlay (44100.0, 64);
+    QelAudioProcessorTestAccess access (processor);
+
+    const auto signal = sine (200.0, 44100.0, 1.5f);
+    auto audio = makeSignal (2, 4410, signal);
+    processInBlocks (processor, audio, 64);
+    EXPECT_LT (access.limiterGain()[0], 1.0f);
+
+    // SAFE to AGGRO: the release coefficient glides over 23 ms (1014 steps at 44.1 kHz).
+    setParameter (processor, ParameterIds::clipMode, 2.0f);
+    audio = makeSignal (2, 64, signal);
+    processInBlocks (processor, audio, 64);
+
+    auto& release = access.limiterReleaseSmoother();
+    EXPECT_TRUE (release.isSmoothing());
+    EXPECT_EQ (release.getTargetValue(), Limiter::releaseCoefficient (2, 44100.0f));
+    EXPECT_EQ (rampSteps (release), 1014);
+    EXPECT_LT (release.getCurrentValue(), Limiter::releaseCoefficient (1, 44100.0f));
+
+    audio = makeSignal (2, 1014 - 64, signal);
+    processInBlocks (processor, audio, 64);
+    EXPECT_FALSE (release.isSmoothing());
+    EXPECT_EQ (release.getCurrentValue(), Limiter::releaseCoefficient (2, 44100.0f));
+
+    // To OFF: the limiter fades out over 23 ms and then lets go of its gain.
+    setParameter (processor, ParameterIds::clipMode, 0.0f);
+    audio = makeSignal (2, 1013, signal);
+    processInBlocks (processor, audio, 64);
+    EXPECT_GT (access.limiterOnSmoother().getCurrentValue(), 0.0f);
+    EXPECT_LT (access.limiterGain()[0], 1.0f);
+
+    audio = makeSignal (2, 1, signal);
+    processInBlocks (processor, audio, 64);
+    EXPECT_EQ (access.limiterOnSmoother().getCurrentValue(), 0.0f);
+
+    audio = makeSignal (2, 64, signal);
+    processInBlocks (processor, audio, 64);
+    EXPECT_EQ (access.limiterGain()[0], 1.0f);
+    EXPECT_EQ (access.limiterGain()[1], 1.0f);
+    EXPECT_GT (peak (audio, 0, 0, 64), 1.2f); // nothing holds the signal down any more
+}
+
+//==============================================================================
+TEST (DryWetMix, TheDryHalfIsAddedAfterTheLimiter)
+{
+    QelAudioProcessor processor;
+    setParameter (processor, ParameterIds::trafoOn, 0.0f);
+    setParameter (processor, ParameterIds::globalMix, 50.0f);
+    processor.prepareToPlay (48000.0, 512);
+
+    auto audio = makeSignal (2, 9600, sine (441.0, 48000.0, 2.0f));
+    processInBlocks (processor, audio, 512);
+
+    // Half of the limited wet signal and half of the dry one: about 0.5 + 1.0.
+    EXPECT_NEAR (peak (audio, 0, 4800, 4800), 0.5f * Limiter::ceiling() + 1.0f, 0.01f);
+}
+
+TEST (DryWetMix, ChunksOfAtMost64SamplesEachTakeTheMiddleOfTheirRamp)
+{
+    // All dry samples 1, all wet samples 0: the output is 1 − p, one value per chunk.
+    for (const auto blockLength : { 64, 100 })
+    {
+        QelAudioProcessor processor;
+        processor.prepareToPlay (44100.0, 512);
+        QelAudioProcessorTestAccess access (processor);
+
+        auto& mix = access.mixSmoother();
+        mix.setTargetValue (0.0f); // from 1, over 881 steps
+
+        const auto dry = makeSignal (2, blockLength, [] (int, int)
+                                     { return 1.0f; });
+        access.dryWetMixer().pushDrySamples (dry, 2, blockLength);
+        auto wet = makeSignal (2, blockLength, [] (int, int)
+                               { return 0.0f; });
+        access.mixDryWet (wet, blockLength, 2);
+
+        const auto after = [] (int samples)
+        { return 1.0f - (float) samples / 881.0f; };
+        const auto firstP = 0.5f * (after (0) + after (juce::jmin (64, blockLength)));
+
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int i = 0; i < juce::jmin (64, blockLength); ++i)
+                EXPECT_NEAR (wet.getSample (c, i), 1.0f - firstP, 1.0e-6f) << blockLength << ": " << i;
+
+            if (blockLength == 100)
+            {
+                const auto secondP = 0.5f * (after (64) + after (100));
+
+                for (int i = 64; i < 100; ++i)
+                    EXPECT_NEAR (wet.getSample (c, i), 1.0f - secondP, 1.0e-6f) << i;
+            }
+        }
+
+        EXPECT_NEAR (mix.getCurrentValue(), after (blockLength), 1.0e-6f);
+    }
+}
+
+TEST (DryWetMix, ProportionsZeroAndOneGiveTheDryAndTheWetSignalExactly)
+{
+    DryWetMix mix;
+    mix.prepare (2, 128);
+
+    const auto dry = makeSignal (2, 128, sine (1000.0, 48000.0, 0.7f));
+    const auto wetInput = makeSignal (2, 128, sine (3000.0, 48000.0, 0.3f));
+
+    for (const auto p : { 0.0f, 1.0f })
+    {
+        mix.pushDrySamples (dry, 2, 128);
+        auto wet = wetInput;
+        mix.mixWetSamples (wet, 2, 0, 128, p);
+        const auto& expected = p == 0.0f ? dry : wetInput;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 128; ++i)
+                ASSERT_EQ (wet.getSample (c, i), expected.getSample (c, i)) << p;
+    }
+}

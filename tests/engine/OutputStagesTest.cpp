@@ -1,0 +1,360 @@
+// The stages around the character core: the transformer, the V3 stage with its drift table,
+// crosstalk, the output cut filters with their engage blends, and the fixed filters.
+#include "engine/DriftTable.h"
+#include "engine/OutputStages.h"
+#include "engine/TransformerStage.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/ProcessorTestAccess.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel::test;
+
+namespace
+{
+    juce::SmoothedValue<float> restingAt (float value, double sampleRate, double seconds)
+    {
+        juce::SmoothedValue<float> smoother;
+        smoother.reset (sampleRate, seconds);
+        smoother.setCurrentAndTargetValue (value);
+        return smoother;
+    }
+
+    /** RMS gain in dB from channel 0 of input to channel 0 of output over the second half. */
+    double gainDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
+    {
+        const auto half = input.getNumSamples() / 2;
+        return rmsDb (output, 0, half, half) - rmsDb (input, 0, half, half);
+    }
+} // namespace
+
+//==============================================================================
+TEST (Transformer, DriveAndMakeupFollowTheTuningValue)
+{
+    struct Case
+    {
+        float percent;
+        float drive;
+    };
+
+    for (const auto& c : { Case { 100.0f, 1.85f }, Case { 50.0f, 0.925f }, Case { 150.0f, 2.775f }, Case { 20.0f, 0.925f }, Case { 400.0f, 2.775f } })
+    {
+        EXPECT_FLOAT_EQ (TransformerStage::drive (c.percent), c.drive) << c.percent;
+        EXPECT_FLOAT_EQ (TransformerStage::makeup (TransformerStage::drive (c.percent)), 1.0f / std::sqrt (c.drive)) << c.percent;
+    }
+
+    EXPECT_NEAR (TransformerStage::makeup (1.85f), 0.73521f, 1.0e-5f);
+}
+
+TEST (Transformer, SmallSignalsGainTheTrimsTheDriveAndTheBump)
+{
+    // Where the shaper is still linear, a sine comes out scaled by -0.3 dB · drive · makeup ·
+    // -1.6 dB · the bump's response (+1.5 dB at 90 Hz).
+    constexpr double sampleRate = 48000.0;
+    FilterPair bump;
+    const auto set = juce::dsp::IIR::Coefficients<float>::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f));
+    bump[0].coefficients = set;
+    bump[1].coefficients = set;
+
+    for (const auto frequency : { 90.0, 1000.0 })
+    {
+        for (auto& filter : bump.filters)
+            filter.reset();
+
+        auto on = restingAt (1.0f, sampleRate, 0.01);
+        const auto input = makeSignal (2, 48000, sine (frequency, sampleRate, 1.0e-3f));
+        auto output = input;
+        processTransformer (output, 48000, 2, on, bump, 100.0f, true);
+
+        const auto drive = TransformerStage::drive (100.0f);
+        const auto expectedDb = juce::Decibels::gainToDecibels (0.966051 * drive * TransformerStage::makeup (drive) * 0.831764 * set->getMagnitudeForFrequency (frequency, sampleRate));
+        EXPECT_NEAR (gainDb (output, input), expectedDb, 0.01) << frequency << " Hz";
+    }
+}
+
+TEST (Transformer, FadesOutOverTenMillisecondsThenLeavesTheSignalAndBumpAlone)
+{
+    constexpr double sampleRate = 44100.0;
+    FilterPair bump;
+    const auto set = juce::dsp::IIR::Coefficients<float>::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f));
+    bump[0].coefficients = bump[1].coefficients = set;
+
+    auto on = restingAt (1.0f, sampleRate, (double) 0.01f);
+    auto warmUp = makeSignal (2, 1000, sine (60.0, sampleRate, 0.5f));
+    processTransformer (warmUp, 1000, 2, on, bump, 100.0f, true);
+
+    on.setTargetValue (0.0f);
+    auto fade = makeSignal (2, 440, sine (60.0, sampleRate, 0.5f));
+    processTransformer (fade, 440, 2, on, bump, 100.0f, true);
+    EXPECT_FALSE (on.isSmoothing()); // 10 ms are 440 steps at 44.1 kHz
+    EXPECT_EQ (on.getCurrentValue(), 0.0f);
+
+    const auto statesBefore = bump[0].beginRun();
+    const auto input = makeSignal (2, 512, sine (60.0, sampleRate, 0.5f));
+    auto output = input;
+    processTransformer (output, 512, 2, on, bump, 100.0f, true);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
+
+    EXPECT_EQ (bump[0].beginRun().s1, statesBefore.s1);
+    EXPECT_EQ (bump[0].beginRun().s2, statesBefore.s2);
+}
+
+//==============================================================================
+TEST (V3Stage, DriftTableRowsHaveTheirShape)
+{
+    for (int r = 0; r < DriftTable::numRows; ++r)
+    {
+        const auto* row = driftTable.rows[r];
+        double sum = 0.0, squares = 0.0;
+        float largest = -2.0f, smallest = 2.0f, largestStep = 0.0f;
+
+        for (int i = 0; i < DriftTable::rowLength; ++i)
+        {
+            sum += row[i];
+            squares += (double) row[i] * row[i];
+            largest = std::max (largest, row[i]);
+            smallest = std::min (smallest, row[i]);
+            largestStep = std::max (largestStep, std::abs (row[(i + 1) % DriftTable::rowLength] - row[i]));
+        }
+
+        SCOPED_TRACE ("row " + std::to_string (r));
+        EXPECT_NEAR (sum / DriftTable::rowLength, 0.0, 1.0e-6);
+        EXPECT_EQ (largest, 1.0f);
+        EXPECT_GE (smallest, -0.88f);
+        EXPECT_LE (smallest, -0.79f);
+        const auto rms = std::sqrt (squares / DriftTable::rowLength);
+        EXPECT_GE (rms, 0.39);
+        EXPECT_LE (rms, 0.44);
+        EXPECT_LE (largestStep, 0.05f); // the last value also leads smoothly back to the first
+    }
+}
+
+TEST (V3Stage, ReadingTheTableAdvancesThePhaseAndInterpolates)
+{
+    const float row[DriftTable::rowLength] = { 0.25f, 0.75f }; // the rest 0
+    struct Case
+    {
+        std::uint32_t phaseBefore;
+        std::uint32_t step;
+        std::uint32_t phaseAfter;
+        float value;
+    };
+
+    const Case cases[] {
+        { 0u, 1u << 21, 1u << 21, 0.75f },                               // exactly entry 1
+        { 0u, 1u << 20, 1u << 20, 0.5f },                                // half-way between entries 0 and 1
+        { 0xFFFFFFFFu - (1u << 20) + 1u, 1u << 20, 0u, 0.25f },          // wraps to entry 0
+        { (2047u << 21), 1u << 20, (2047u << 21) + (1u << 20), 0.125f }, // entry 2047 leads back to entry 0
+    };
+
+    for (const auto& c : cases)
+    {
+        auto phase = c.phaseBefore;
+        EXPECT_FLOAT_EQ (readDriftTable (phase, c.step, row), c.value) << c.phaseBefore;
+        EXPECT_EQ (phase, c.phaseAfter);
+    }
+
+    EXPECT_EQ (V3Stage::phaseStep (0), 709u);
+    EXPECT_EQ (V3Stage::phaseStep (1), 858u);
+    EXPECT_EQ (V3Stage::tableRow (0), 1);
+    EXPECT_EQ (V3Stage::tableRow (1), 2);
+}
+
+TEST (V3Stage, ShaperIsTransparentAtZeroAmountAndKeepsSilenceSilent)
+{
+    for (const auto tanh27 : { true, false })
+    {
+        for (const auto x : { -1000.0f, -1.0f, -0.3f, 0.0f, 1.0e-30f, 0.5f, 1.0f, 1000.0f })
+        {
+            EXPECT_EQ (v3Saturate (x, 1.018f, 0.0016f, 0.0f, tanh27), x);
+            EXPECT_TRUE (std::isfinite (v3Saturate (x, 1.006f, -0.0016f, 0.07f, tanh27)));
+        }
+
+        EXPECT_EQ (v3Saturate (0.0f, 1.018f, 0.0016f, 0.07f, tanh27), 0.0f);
+
+        // Near zero it is unity gain; larger values are pulled in by the curvature.
+        EXPECT_NEAR (v3Saturate (1.0e-3f, 1.012f, 0.0f, 0.07f, tanh27), 1.0e-3f, 1.0e-7f);
+        EXPECT_LT (v3Saturate (0.9f, 1.012f, 0.0f, 0.07f, tanh27), 0.9f);
+        EXPECT_GT (v3Saturate (-0.9f, 1.012f, 0.0f, 0.07f, tanh27), -0.9f);
+    }
+
+    std::uint32_t phases[2] { 1u, 2u };
+    const auto input = makeSignal (2, 300, sine (50.0, 48000.0, 0.8f));
+    auto output = input;
+    processV3Stage (output, 300, 2, phases, 0.0f, true);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
+
+    EXPECT_EQ (phases[0], 1u + 709u * 300u);
+    EXPECT_EQ (phases[1], 2u + 858u * 300u);
+}
+
+//==============================================================================
+TEST (Crosstalk, EachChannelLeaksIntoTheOtherAtMinus60dB)
+{
+    auto buffer = makeSignal (2, 4, [] (int c, int i)
+                              { return c == 0 ? 0.5f * (float) (i + 1) : (i == 3 ? -1.0f : 0.0f); });
+    processCrosstalk (buffer, 4);
+
+    const float expectedLeft[] { 0.5f, 1.0f, 1.5f, 2.0f - 0.001f };
+    const float expectedRight[] { 0.0005f, 0.001f, 0.0015f, -1.0f + 0.002f };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ (buffer.getSample (0, i), expectedLeft[i]);
+        EXPECT_FLOAT_EQ (buffer.getSample (1, i), expectedRight[i]);
+    }
+
+    // Through the whole chain, with nothing else engaged.
+    QelAudioProcessor processor;
+    flattenEverything (processor);
+    processor.prepareToPlay (48000.0, 512);
+
+    const auto input = makeSignal (2, 9600, [] (int c, int i)
+                                   { return c == 0 ? 0.5f * (float) std::sin (0.1 * i) : 0.0f; });
+    auto output = input;
+    processInBlocks (processor, output, 512);
+
+    EXPECT_NEAR (rmsDb (output, 1, 4800, 4800) - rmsDb (output, 0, 4800, 4800), -60.0, 0.01);
+}
+
+//==============================================================================
+TEST (OutputFilters, CornersSitAtMinus3dB)
+{
+    // Each filter against the same chain with the filter off, so that only the filter is measured.
+    constexpr double sampleRate = 48000.0;
+
+    struct Case
+    {
+        const char* id;
+        float cutoff;
+    };
+
+    for (const auto& c : { Case { ParameterIds::outLowCutFreq, 100.0f }, Case { ParameterIds::outLowCutFreq, 1000.0f },
+                           Case { ParameterIds::outHighCutFreq, 1000.0f }, Case { ParameterIds::outHighCutFreq, 5000.0f } })
+    {
+        QelAudioProcessor filtered, open;
+        flattenEverything (filtered);
+        flattenEverything (open);
+        setParameter (filtered, c.id, c.cutoff);
+        filtered.prepareToPlay (sampleRate, 512);
+        open.prepareToPlay (sampleRate, 512);
+
+        const auto input = makeSignal (2, 48000, sine (c.cutoff, sampleRate, 0.25f));
+        auto a = input;
+        auto b = input;
+        processInBlocks (filtered, a, 512);
+        processInBlocks (open, b, 512);
+
+        EXPECT_NEAR (gainDb (a, b), -3.0103, 0.05) << c.id << " at " << c.cutoff << " Hz";
+    }
+}
+
+TEST (OutputFilters, SwitchingToOffFadesTheBlendWithoutAFrequencySweep)
+{
+    struct Case
+    {
+        const char* id;
+        float cutoff;
+        float offValue;
+        int fadeSteps; // 40 ms and 30 ms in double precision at 48 kHz
+    };
+
+    for (const auto& c : { Case { ParameterIds::outLowCutFreq, 100.0f, 0.0f, 1920 }, Case { ParameterIds::outHighCutFreq, 3000.0f, 20001.0f, 1440 } })
+    {
+        QelAudioProcessor processor;
+        flattenEverything (processor);
+        setParameter (processor, c.id, c.cutoff);
+        processor.prepareToPlay (48000.0, 64);
+        QelAudioProcessorTestAccess access (processor);
+        const auto isHighPass = c.fadeSteps == 1920;
+        auto& blend = isHighPass ? access.highPassOnSmoother() : access.lowPassOnSmoother();
+        auto& lastHz = isHighPass ? access.lastHighPassHz() : access.lastLowPassHz();
+
+        const auto signal = sine (440.0, 48000.0, 0.5f);
+        auto audio = makeSignal (2, 256, signal);
+        processInBlocks (processor, audio, 64);
+        EXPECT_EQ (lastHz, c.cutoff);
+
+        const auto runAndWatch = [&] (int numSamples)
+        {
+            auto block = makeSignal (2, numSamples, signal);
+            juce::MidiBuffer midi;
+
+            for (int start = 0; start < numSamples; start += 64)
+            {
+                juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 2, start, juce::jmin (64, numSamples - start));
+                processor.processBlock (part, midi);
+                ASSERT_EQ (lastHz, c.cutoff) << "the cutoff must not move";
+            }
+        };
+
+        setParameter (processor, c.id, c.offValue);
+        runAndWatch (c.fadeSteps - 1);
+        EXPECT_GT (blend.getCurrentValue(), 0.0f);
+        runAndWatch (1);
+        EXPECT_EQ (blend.getCurrentValue(), 0.0f);
+
+        // Switched back on at the same cutoff it fades in again, still without a sweep.
+        setParameter (processor, c.id, c.cutoff);
+        EXPECT_EQ (rampSteps (blend), c.fadeSteps);
+        runAndWatch (2048);
+        EXPECT_EQ (blend.getCurrentValue(), 1.0f);
+    }
+}
+
+TEST (OutputFilters, OffFiltersAndABlendOfZeroLeaveTheSignalExactlyAsItWas)
+{
+    constexpr double sampleRate = 48000.0;
+    const juce::dsp::ProcessSpec spec { sampleRate, 512, 2 };
+    juce::dsp::StateVariableTPTFilter<float> highPass[2], lowPass[2];
+
+    for (int c = 0; c < 2; ++c)
+    {
+        highPass[c].setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        lowPass[c].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        highPass[c].prepare (spec);
+        lowPass[c].prepare (spec);
+    }
+
+    auto hpHz = restingAt (500.0f, sampleRate, 0.04);
+    auto lpHz = restingAt (2000.0f, sampleRate, 0.025);
+    auto hpOn = restingAt (0.0f, sampleRate, 0.04);
+    auto lpOn = restingAt (0.0f, sampleRate, 0.03);
+    float lastHp = -1.0f, lastLp = -1.0f;
+
+    const auto input = makeSignal (2, 512, sine (3000.0, sampleRate, 0.9f));
+    auto output = input;
+    processOutputFilters (output, 512, 2, (float) sampleRate, { highPass, lowPass, hpHz, lpHz, hpOn, lpOn, lastHp, lastLp });
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
+
+    EXPECT_EQ (lastHp, 500.0f); // both filters still run and were tuned
+    EXPECT_EQ (lastLp, 2000.0f);
+}
+
+//==============================================================================
+TEST (FixedFilters, ConstantInputDecaysByFortyDecibelsWithinHalfASecond)
+{
+    for (const auto sampleRate : { 44100.0, 192000.0 })
+    {
+        QelAudioProcessor processor;
+        flattenEverything (processor);
+        processor.prepareToPlay (sampleRate, 512);
+
+        const auto length = (int) sampleRate / 2;
+        auto audio = makeSignal (2, length, [] (int, int)
+                                 { return 0.5f; });
+        processInBlocks (processor, audio, 512);
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_LT (std::abs (audio.getSample (c, length - 1)), 0.005f) << sampleRate;
+    }
+}
