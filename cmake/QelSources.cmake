@@ -6,6 +6,8 @@ set(QEL_SOURCES
     engine/CharacterChain.h
     engine/CharacterChain.cpp
     engine/CharacterCoreStubs.cpp
+    engine/CharacterCore.h
+    engine/CharacterCore.cpp
     engine/CutFilterValues.h
     engine/DriftTable.h
     engine/DriftTable.cpp
@@ -29,10 +31,12 @@ set(QEL_SOURCES
     engine/SmoothedValueTargets.h
     engine/StereoBiquad.h
     engine/StereoFloat.h
+    engine/TapeStage.h
     engine/ToneOrderCrossfade.h
     engine/ToneOrderCrossfade.cpp
     engine/TransformerStage.h
     engine/TransformerStage.cpp
+    engine/TubeStage.h
     ui/toolkit/BarButton.h
     ui/toolkit/BarButton.cpp
     ui/toolkit/EphemeralOverlay.h

@@ -1,5 +1,7 @@
 #include "engine/CharacterChain.h"
 
+#include "engine/StereoBiquad.h"
+
 void clearDetectorStates (CharacterChain& chain) noexcept
 {
     for (int channel = 0; channel < 2; ++channel)
@@ -20,6 +22,21 @@ void processFilterPairBlock (FilterPair& pair, juce::AudioBuffer<float>& buffer,
 {
     // Each section flushes its states within ±1e-8 to zero at the end of the block, so that tails
     // far below audibility end in exact zeros instead of decaying for ever.
+    if (numChannels == 2)
+    {
+        // Both channels at once, with the same results as one after the other.
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        auto sections = StereoBiquad::begin (pair[0], pair[1]);
+
+        for (int i = 0; i < numSamples; ++i)
+            storeStereoFrame<true> (sections.processSample (loadStereoFrame<true> (left, right, i)), left, right, i);
+
+        sections.snapToZero();
+        sections.end (pair[0], pair[1], 2);
+        return;
+    }
+
     for (int channel = 0; channel < numChannels; ++channel)
     {
         auto* samples = buffer.getWritePointer (channel);

@@ -3,6 +3,9 @@
 #include "engine/Biquad.h"
 #include "engine/StereoFloat.h"
 
+inline namespace QEL_STEREO_LANES
+{
+
 /** The two sections of a channel pair run together: lane 0 is the first channel's section, lane 1
     the second's. Taken from the sections for a run of samples and put back after it; only the
     channels in use are put back, so a mono run leaves the second section as it was. */
@@ -42,3 +45,5 @@ struct StereoBiquad
         s2 = ::snapToZero (s2);
     }
 };
+
+} // namespace QEL_STEREO_LANES

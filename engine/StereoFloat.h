@@ -7,8 +7,10 @@
 #if JUCE_USE_SSE_INTRINSICS && ! QEL_SCALAR_STEREO_FLOAT
  #include <xmmintrin.h>
  #define QEL_STEREO_FLOAT_SSE 1
+ #define QEL_STEREO_LANES sseLanes
 #else
  #define QEL_STEREO_FLOAT_SSE 0
+ #define QEL_STEREO_LANES scalarLanes
 #endif
 
 // The two channels of a frame as one value, lane 0 the first channel and lane 1 the second. The
@@ -16,6 +18,12 @@
 // so it computes them together. Every operation is the single-precision operation of scalar code,
 // lane by lane, in the order written: results are bit for bit those of the scalar form. min, max
 // and clamp follow std::min, std::max and std::clamp exactly (NaN and signed zeros included).
+
+// Everything that depends on the lane type lives in a namespace named for it, so that code built
+// with the plain lanes (a test of them, or a platform without SSE) never shares an inline function
+// or class with code built with SSE.
+inline namespace QEL_STEREO_LANES
+{
 
 #if QEL_STEREO_FLOAT_SSE
 
@@ -121,3 +129,24 @@ inline StereoFloat snapToZero (StereoFloat v) noexcept
     return v;
    #endif
 }
+
+/** Sample i of two channels as one frame; without a second channel its lane holds 0. */
+template <bool stereo>
+StereoFloat loadStereoFrame (const float* left, const float* right, int i) noexcept
+{
+    if constexpr (stereo)
+        return { left[i], right[i] };
+    else
+        return { left[i], 0.0f };
+}
+
+template <bool stereo>
+void storeStereoFrame (StereoFloat frame, float* left, float* right, int i) noexcept
+{
+    left[i] = frame.left();
+
+    if constexpr (stereo)
+        right[i] = frame.right();
+}
+
+} // namespace QEL_STEREO_LANES

@@ -1,6 +1,6 @@
 #include "engine/ToneOrderCrossfade.h"
 
-ToneOrderChange updateToneOrder (bool requestedOrder,
+ToneOrderChange advanceToneOrder (bool requestedOrder,
                                  bool& crossfadeActive,
                                  bool activeOrder,
                                  bool& pendingOrder,

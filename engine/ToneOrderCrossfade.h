@@ -16,7 +16,7 @@ enum class ToneOrderChange
 /** The update at the start of every block, with the order the parameter asks for. While a fade
     runs, a request for the active order turns it back towards the primary chain; a request for a
     new order (re)starts it towards the secondary chain. */
-ToneOrderChange updateToneOrder (bool requestedOrder,
+ToneOrderChange advanceToneOrder (bool requestedOrder,
                                  bool& crossfadeActive,
                                  bool activeOrder,
                                  bool& pendingOrder,

@@ -143,9 +143,12 @@ TEST (CharacterCoefficients, EverySetIsStableAtEveryRate)
             {
                 rebuildCharacterCoefficients (shared.sets, inputsFor (fs, tilt, amount, amount));
 
-                for (int set = 0; set < numCharacterCoefficientSets; ++set)
+                // The fixed head bump (80 Hz, Q 0.3, +6 dB) shares the chains' filters too.
+                const auto headBump = Coefficients::makePeakFilter (fs, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
+
+                for (int set = 0; set <= numCharacterCoefficientSets; ++set)
                 {
-                    const auto* c = shared.sets[set]->getRawCoefficients();
+                    const auto* c = (set < numCharacterCoefficientSets ? *shared.sets[set] : *headBump).getRawCoefficients();
                     const std::complex<double> a1 = c[3], a2 = c[4];
                     const auto root = std::sqrt (a1 * a1 - 4.0 * a2);
                     const auto radius = std::max (std::abs ((-a1 + root) * 0.5), std::abs ((-a1 - root) * 0.5));

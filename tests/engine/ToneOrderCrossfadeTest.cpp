@@ -14,7 +14,7 @@ namespace
             crossfade.setCurrentAndTargetValue (1.0f);
         }
 
-        ToneOrderChange update (bool requested) { return updateToneOrder (requested, fading, active, pending, crossfade); }
+        ToneOrderChange update (bool requested) { return advanceToneOrder (requested, fading, active, pending, crossfade); }
 
         /** What a wet block does after its chains ran: blend, then end the fade if it arrived. */
         ToneOrderFadeEnd blend (int numSamples)

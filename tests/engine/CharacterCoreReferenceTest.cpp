@@ -1,0 +1,323 @@
+// The character core computes both channels together, copies filter states into local kernels
+// and folds per-block values out of its loop. This test holds it against a plain transcription of
+// the algorithm: one channel and one sample at a time, through JUCE's own IIR filters, with every
+// value computed where the algorithm names it. The two must agree bit for bit.
+#include "engine/CharacterCoefficients.h"
+#include "engine/CharacterCore.h"
+#include "engine/Saturation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    using JuceFilter = juce::dsp::IIR::Filter<float>;
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    float dB (float x) { return x > -100.0f ? std::pow (10.0f, 0.05f * x) : 0.0f; }
+
+    /** The chain as the algorithm describes it, over JUCE filters. */
+    struct ReferenceChain
+    {
+        JuceFilter toneLowShelf[2], toneHighShelf[2], tonePeak[2], tubePrePeak[2], tubePostPeak[2], tapeLowPeak[2],
+            tapeEmphasis[2], tapeDeEmphasis[2], tapeSaturationHighPass[2], tapeShelf4k[2], tapeShelf10k[2],
+            tapePeak752[2], tapePeak5k5[2], tapeHeadBump[2];
+
+        float tapeEnvelope[2] {}, tapeLossLowPass[2] {};
+        float driftWalk = 0, driftSmoothed = 0, detectorEnvelope = 0, gainReductionDb = 0, detectorHighPassIn = 0, detectorHighPassOut = 0;
+    };
+
+    void runBlock (JuceFilter (&pair)[2], juce::AudioBuffer<float>& buffer, int n, int nch)
+    {
+        for (int c = 0; c < nch; ++c)
+        {
+            auto* samples = buffer.getWritePointer (c);
+            juce::dsp::AudioBlock<float> block (&samples, 1, (size_t) n);
+            pair[c].process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
+    }
+
+    void referenceProcess (ReferenceChain& chain, juce::AudioBuffer<float>& buffer, bool toneAfter, const CharacterBlock& b,
+                           const CharacterCoreCoefficients& k, juce::SmoothedValue<float>& tubeSmoother,
+                           juce::SmoothedValue<float>& tapeSmoother, float& gateEnvelope)
+    {
+        const auto n = b.numSamples, nch = b.numChannels;
+
+        const auto tone = [&]
+        {
+            runBlock (chain.toneLowShelf, buffer, n, nch);
+            runBlock (chain.toneHighShelf, buffer, n, nch);
+            runBlock (chain.tonePeak, buffer, n, nch);
+        };
+
+        if (! toneAfter && b.runToneFilters)
+            tone();
+
+        if (b.tapeStageActive)
+        {
+            chain.driftWalk = std::clamp (chain.driftWalk + b.driftOffset, -1.0f, 1.0f);
+            chain.driftSmoothed = (1 - k.driftSmoothing) * chain.driftWalk + k.driftSmoothing * chain.driftSmoothed;
+        }
+        else
+        {
+            chain.tapeEnvelope[0] = chain.tapeEnvelope[1] = chain.tapeLossLowPass[0] = chain.tapeLossLowPass[1] = 0;
+            chain.driftWalk = chain.driftSmoothed = chain.detectorEnvelope = chain.gainReductionDb = 0;
+            chain.detectorHighPassIn = chain.detectorHighPassOut = 0;
+        }
+
+        if (! b.tubeActive && ! b.tapeStageActive)
+        {
+            tubeSmoother.skip (n);
+            tapeSmoother.skip (n);
+            gateEnvelope = 0;
+        }
+        else
+        {
+            const auto tubeRamping = b.tubeActive && tubeSmoother.isSmoothing();
+            const auto tapeRamping = b.tapeStageActive && tapeSmoother.isSmoothing();
+            auto tubeNow = b.tubeActive ? tubeSmoother.getCurrentValue() : 0.0f;
+            auto tapeNow = b.tapeStageActive ? tapeSmoother.getCurrentValue() : 0.0f;
+            float F = 0, G = 1, C = 0, J = 0, I = 0, H = 1;
+
+            const auto tubeValues = [&] { F = tubeCurve (tubeNow); G = dB (-10 * tubeNow); };
+            const auto tapeValues = [&] { C = J = tapeCurve (tapeNow); I = std::pow (std::max (J, 0.0f), 1.5f); H = dB (-8.5f * tapeNow); };
+
+            if (b.tubeActive)
+                tubeValues();
+            if (b.tapeStageActive)
+                tapeValues();
+
+            for (int i = 0; i < n; ++i)
+            {
+                if (tubeRamping)
+                {
+                    tubeNow = tubeSmoother.getNextValue();
+                    tubeValues();
+                }
+
+                if (tapeRamping)
+                {
+                    tapeNow = tapeSmoother.getNextValue();
+                    tapeValues();
+                }
+
+                float E = 0;
+                if (b.tapeStageActive)
+                {
+                    gateEnvelope = (1 - k.tapeGate) * b.gateTarget + k.tapeGate * gateEnvelope;
+                    E = gateEnvelope;
+                }
+
+                float x[2] { buffer.getSample (0, i), b.stereo ? buffer.getSample (1, i) : 0.0f };
+
+                if (b.tubeActive)
+                    for (int c = 0; c < nch; ++c)
+                    {
+                        const auto y = chain.tubePrePeak[c].processSample (x[c]);
+                        const auto s = driveShaper (y, F, b.tanh27);
+                        x[c] = chain.tubePostPeak[c].processSample ((1 - F) * x[c] + F * s) * G;
+                    }
+
+                float M = 1, q = 0;
+                if (E > 1e-4f)
+                {
+                    const auto in = b.stereo ? 0.5f * (x[0] + x[1]) : x[0];
+                    const auto y = k.detectorHighPass * (in + chain.detectorHighPassOut - chain.detectorHighPassIn);
+                    chain.detectorHighPassIn = in;
+                    chain.detectorHighPassOut = y;
+                    const auto r = std::abs (y);
+                    const auto P = std::clamp ((chain.gainReductionDb - 1) / 5, 0.0f, 1.0f);
+                    const auto coefficient = r > chain.detectorEnvelope ? k.detectorAttack
+                                                                        : k.detectorReleaseFast + P * P * (3 - 2 * P) * (k.detectorReleaseSlow - k.detectorReleaseFast);
+                    chain.detectorEnvelope = (1 - coefficient) * r + coefficient * chain.detectorEnvelope;
+                    const auto level = chain.detectorEnvelope > 0 ? std::max (20 * std::log10 (chain.detectorEnvelope), -160.0f) : -160.0f;
+                    const auto threshold = -12 - 28 * tapeNow;
+                    chain.gainReductionDb = level > threshold ? 0.75f * (level - threshold) : 0.0f;
+                    M = dB (-chain.gainReductionDb) * dB (std::min (2 * J, 0.5f * chain.gainReductionDb));
+                    q = 0.07f * J;
+                }
+
+                for (int c = 0; c < nch; ++c)
+                {
+                    auto x1 = x[c];
+                    if (E > 1e-4f)
+                    {
+                        const auto m = x[c] * M;
+                        x1 = x[c] + 0.5f * E * (m - q * m * m * m - x[c]);
+                    }
+
+                    auto out = x1;
+                    if (b.tapeStageActive)
+                    {
+                        const auto t = chain.tapeEmphasis[c].processSample (x1);
+                        const auto t2 = std::abs (t) > 0.25f ? t - 0.006f * t * t * t : t;
+                        auto d = (1 + 4 * J) * t2 + 0.0005f * chain.driftSmoothed;
+                        if (! (d > 0))
+                            d = 0.8f * d;
+                        const auto v = saturate (d, b.tanh27);
+                        const auto w = chain.tapeSaturationHighPass[c].processSample (v);
+                        const auto B = std::clamp (0.1f * J * (1 + 0.002f * chain.driftSmoothed), 0.0f, 0.15f);
+                        const auto sat = B * (w - 0.04f * w * w * w) + (1 - B) * w + (v - w);
+                        auto& e = chain.tapeEnvelope[c];
+                        e += (std::abs (sat) - e) * (1 - (std::abs (sat) > e ? k.tapeEnvAttack : k.tapeEnvRelease));
+                        const auto L = e > 0.3f ? std::clamp (0.3f * (e - 0.3f) * I, 0.0f, 0.08f) : 0.0f;
+                        auto z = ((1 - C) * t + C * sat) * H;
+                        for (auto* f : { chain.tapeDeEmphasis, chain.tapeShelf4k, chain.tapePeak752, chain.tapeShelf10k, chain.tapePeak5k5, chain.tapeLowPeak })
+                            z = f[c].processSample (z);
+                        const auto p = z;
+                        const auto h = chain.tapeHeadBump[c].processSample (p);
+                        const auto r = p + tapeNow * (h - p);
+                        const auto fc = 18000 - 6000 * L / 0.08f;
+                        const auto w2 = -6.2831855f * fc / b.sampleRate;
+                        const auto N = (((w2 + 20) * w2 + 180) * w2 + 840) * w2 + 1680;
+                        const auto D = (((w2 - 20) * w2 + 180) * w2 - 840) * w2 + 1680;
+                        chain.tapeLossLowPass[c] += (1 - N / D) * (r - chain.tapeLossLowPass[c]);
+                        const auto y = (1 - L) * r + L * chain.tapeLossLowPass[c];
+                        out = x1 + E * (y - x1);
+                    }
+
+                    buffer.setSample (c, i, out);
+                }
+            }
+
+            if (! b.tubeActive)
+                tubeSmoother.skip (n);
+            if (! b.tapeStageActive)
+                tapeSmoother.skip (n);
+        }
+
+        if (toneAfter && b.runToneFilters)
+            tone();
+    }
+
+    /** Drives the optimised chain and the reference with the same per-block decisions. */
+    struct Twins
+    {
+        explicit Twins (double rate) : fs ((float) rate)
+        {
+            for (auto& set : sets)
+                set = Coefficients::makePeakFilter (rate, 1000.0f, 1.0f, 1.0f);
+            headBump = Coefficients::makePeakFilter (rate, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
+
+            FilterPair* pairs[] { &chain.toneLowShelf, &chain.toneHighShelf, &chain.tonePeak, &chain.tubePrePeak,
+                                  &chain.tubePostPeak, &chain.tapeLowPeak, nullptr, &chain.tapeEmphasis,
+                                  &chain.tapeDeEmphasis, &chain.tapeSaturationHighPass, &chain.tapeShelf4k,
+                                  &chain.tapeShelf10k, &chain.tapePeak752, &chain.tapePeak5k5 };
+            JuceFilter* refs[] { reference.toneLowShelf, reference.toneHighShelf, reference.tonePeak, reference.tubePrePeak,
+                                 reference.tubePostPeak, reference.tapeLowPeak, nullptr, reference.tapeEmphasis,
+                                 reference.tapeDeEmphasis, reference.tapeSaturationHighPass, reference.tapeShelf4k,
+                                 reference.tapeShelf10k, reference.tapePeak752, reference.tapePeak5k5 };
+
+            for (int i = 0; i < numCharacterCoefficientSets; ++i)
+                if (pairs[i] != nullptr)
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        pairs[i]->filters[c].coefficients = sets[i];
+                        pairs[i]->filters[c].reset();
+                        refs[i][c].coefficients = sets[i];
+                        refs[i][c].reset();
+                    }
+
+            for (int c = 0; c < 2; ++c)
+            {
+                chain.tapeHeadBump.filters[c].coefficients = headBump;
+                chain.tapeHeadBump.filters[c].reset();
+                reference.tapeHeadBump[c].coefficients = headBump;
+                reference.tapeHeadBump[c].reset();
+            }
+
+            k = CharacterCoreCoefficients::forSampleRate (fs);
+            tube.reset (rate, 0.02f);
+            tape.reset (rate, 0.02f);
+        }
+
+        /** One block with the given decisions; returns whether both outputs and all states agree. */
+        ::testing::AssertionResult block (juce::AudioBuffer<float>& input, const CharacterBlock& b, bool toneAfter, float tubeTarget, float tapeTarget, float tilt)
+        {
+            tube.setTargetValue (tubeTarget);
+            tape.setTargetValue (tapeTarget);
+            rebuildCharacterCoefficients (sets, { fs, tilt, tapeCurve (tapeTarget), tapeTarget, tubeTarget });
+
+            auto refTube = tube, refTape = tape;
+            auto refGate = gate;
+
+            juce::AudioBuffer<float> optimised, plain;
+            optimised.makeCopyOf (input);
+            plain.makeCopyOf (input);
+
+            processCharacterChain (chain, optimised, toneAfter, b, k, { tube, tape, gate });
+            referenceProcess (reference, plain, toneAfter, b, k, refTube, refTape, refGate);
+
+            for (int c = 0; c < input.getNumChannels(); ++c)
+                if (std::memcmp (optimised.getReadPointer (c), plain.getReadPointer (c), sizeof (float) * (size_t) b.numSamples) != 0)
+                    return ::testing::AssertionFailure() << "output of channel " << c << " differs";
+
+            if (gate != refGate || tube.getCurrentValue() != refTube.getCurrentValue() || tape.getCurrentValue() != refTape.getCurrentValue())
+                return ::testing::AssertionFailure() << "control states differ";
+
+            const float mine[] { chain.tapeEnvelope[0], chain.tapeEnvelope[1], chain.tapeLossLowPass[0], chain.tapeLossLowPass[1],
+                                 chain.driftWalk, chain.driftSmoothed, chain.detectorEnvelope, chain.gainReductionDb,
+                                 chain.detectorHighPassIn, chain.detectorHighPassOut };
+            const float theirs[] { reference.tapeEnvelope[0], reference.tapeEnvelope[1], reference.tapeLossLowPass[0], reference.tapeLossLowPass[1],
+                                   reference.driftWalk, reference.driftSmoothed, reference.detectorEnvelope, reference.gainReductionDb,
+                                   reference.detectorHighPassIn, reference.detectorHighPassOut };
+
+            if (std::memcmp (mine, theirs, sizeof (mine)) != 0)
+                return ::testing::AssertionFailure() << "detector states differ";
+
+            return ::testing::AssertionSuccess();
+        }
+
+        float fs;
+        CharacterCoefficientsPtr sets[numCharacterCoefficientSets], headBump;
+        CharacterChain chain;
+        ReferenceChain reference;
+        CharacterCoreCoefficients k;
+        juce::SmoothedValue<float> tube, tape;
+        float gate = 0.0f;
+    };
+} // namespace
+
+TEST (CharacterCoreReference, OptimisedCoreMatchesThePlainAlgorithmBitForBit)
+{
+    // Random decisions and targets per block: ramps of both amounts, gates opening and decaying,
+    // both tone orders, both saturators, mono and stereo, odd block lengths and loud inputs.
+    for (auto rate : { 44100.0, 8000.0, 96000.0 })
+    {
+        Twins twins (rate);
+        juce::Random random (rate == 44100.0 ? 11 : 12);
+
+        for (int blockIndex = 0; blockIndex < 300; ++blockIndex)
+        {
+            const auto n = 1 + random.nextInt (700);
+            const auto nch = random.nextInt (5) == 0 ? 1 : 2;
+            juce::AudioBuffer<float> input (2, n);
+
+            const auto level = random.nextFloat() < 0.2f ? 3.0f : (random.nextFloat() < 0.3f ? 1.0e-5f : 0.7f);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    input.setSample (c, i, level * (2.0f * random.nextFloat() - 1.0f) + 0.3f * level * std::sin (0.01f * (float) (blockIndex * 700 + i)));
+
+            const auto pick = [&] { const auto r = random.nextInt (4); return r == 0 ? 0.0f : (r == 1 ? 1.0f : random.nextFloat()); };
+            const auto tubeTarget = pick();
+            const auto tapeTarget = pick();
+
+            CharacterBlock b;
+            b.runToneFilters = random.nextBool();
+            b.tubeActive = tubeTarget > 0.0f || twins.tube.getCurrentValue() > 0.0f;
+            b.tapeStageActive = tapeTarget > 0.0f || twins.tape.getCurrentValue() > 0.0f || twins.gate > 1.0e-4f || random.nextInt (6) == 0;
+            b.driftOffset = b.tapeStageActive ? (2.0f * random.nextFloat() - 1.0f) * 0.0025f : 0.0f;
+            b.gateTarget = random.nextInt (3) == 0 ? 0.0f : 1.0f;
+            b.stereo = nch == 2;
+            b.tanh27 = random.nextInt (4) != 0;
+            b.sampleRate = (float) rate;
+            b.numSamples = n;
+            b.numChannels = nch;
+
+            ASSERT_TRUE (twins.block (input, b, random.nextBool(), tubeTarget, tapeTarget, 100.0f * random.nextFloat()))
+                << "rate " << rate << " block " << blockIndex;
+        }
+    }
+}
