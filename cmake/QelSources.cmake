@@ -5,7 +5,6 @@ set(QEL_SOURCES
     engine/CharacterCoefficients.cpp
     engine/CharacterChain.h
     engine/CharacterChain.cpp
-    engine/CharacterCoreStubs.cpp
     engine/CharacterCore.h
     engine/CharacterCore.cpp
     engine/CutFilterValues.h
@@ -25,6 +24,8 @@ set(QEL_SOURCES
     engine/ParameterSnapshot.h
     engine/PrepareToPlay.cpp
     engine/ProcessBlock.cpp
+    engine/ProcessCharacterCore.cpp
+    engine/ProcessToneOrder.cpp
     engine/QelAudioProcessor.h
     engine/QelAudioProcessor.cpp
     engine/Saturation.h

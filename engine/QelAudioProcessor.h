@@ -231,6 +231,11 @@ private:
     float tapeGateEnvelope = 0.0f;
     float tapeGateCoefficient = 0.0f;
 
+    // The tube and tape smoothers and the gate envelope as they stood before the primary chain ran
+    // in a crossfading block: the secondary chain starts from the same states.
+    LinearSmoother crossfadeStartTubeSmoother, crossfadeStartTapeSmoother;
+    float crossfadeStartTapeGateEnvelope = 0.0f;
+
     //==============================================================================
     friend struct QelAudioProcessorTestAccess;
 
@@ -279,6 +284,8 @@ private:
     void processToneOrderCrossfade (juce::AudioBuffer<float>& buffer, const CharacterBlock& core);
     void settleToneOrder();
     void followTapeGateEnvelope (float gateTarget, int numSamples);
+    void resetSecondaryChain() noexcept;
+    void completeToneCrossfade() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessor)
 };

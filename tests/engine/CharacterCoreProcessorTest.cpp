@@ -1,0 +1,411 @@
+// The character core and the tone-order crossfade inside the whole processor: known signals
+// through the chain, the fade between the two tone orders, and stability at every sample rate.
+#include "engine/ParameterIds.h"
+#include "engine/QelAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+/** The processor names this struct its friend; tests reach the tone-order state, the chains and the
+    drift source through it. */
+struct QelAudioProcessorTestAccess
+{
+    explicit QelAudioProcessorTestAccess (QelAudioProcessor& p) : processor (p) {}
+
+    bool crossfading() const { return processor.toneOrderCrossfadeActive; }
+    bool activeOrder() const { return processor.activeToneOrder; }
+    bool pendingOrder() const { return processor.pendingToneOrder; }
+    CharacterChain& primaryChain() { return processor.primaryChain; }
+    CharacterChain& secondaryChain() { return processor.secondaryChain; }
+    juce::Random& tapeDriftRandom() { return processor.tapeDriftRandom; }
+
+    /** One chain's run with the processor's per-block values and control states. */
+    void runChain (CharacterChain& chain, juce::AudioBuffer<float>& buffer, bool toneAfter, const CharacterBlock& block)
+    {
+        processor.processCharacterBlock (chain, buffer, toneAfter, block);
+    }
+
+    QelAudioProcessor& processor;
+};
+
+
+namespace
+{
+    void setParameter (QelAudioProcessor& processor, const char* id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** Transformer, limiter and cut filters off, full mix: after the core only linear stages remain. */
+    void keepOnlyTheCore (QelAudioProcessor& processor)
+    {
+        setParameter (processor, ParameterIds::trafoOn, 0.0f);
+        setParameter (processor, ParameterIds::clipMode, 0.0f);
+        setParameter (processor, ParameterIds::outLowCutFreq, 0.0f);
+        setParameter (processor, ParameterIds::outHighCutFreq, 20001.0f);
+        setParameter (processor, ParameterIds::globalMix, 100.0f);
+    }
+
+    struct Character
+    {
+        float tilt = 50.0f, tube = 0.0f, tape = 0.0f;
+        bool tonePost = false;
+    };
+
+    void setCharacter (QelAudioProcessor& processor, const Character& c)
+    {
+        setParameter (processor, ParameterIds::toneTilt, c.tilt);
+        setParameter (processor, ParameterIds::tubeMix, c.tube);
+        setParameter (processor, ParameterIds::tapeMix, c.tape);
+        setParameter (processor, ParameterIds::tonePost, c.tonePost ? 1.0f : 0.0f);
+    }
+
+    /** A prepared processor with only the core at work and a fixed drift source. */
+    std::unique_ptr<QelAudioProcessor> makeProcessor (double sampleRate, const Character& character, int blockSize = 512)
+    {
+        auto processor = std::make_unique<QelAudioProcessor>();
+        keepOnlyTheCore (*processor);
+        setCharacter (*processor, character);
+        processor->prepareToPlay (sampleRate, blockSize);
+        QelAudioProcessorTestAccess (*processor).tapeDriftRandom().setSeed (2024);
+        return processor;
+    }
+
+    juce::AudioBuffer<float> noise (int numChannels, int numSamples, juce::int64 seed, float level = 0.5f)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (c, i, level * (2.0f * random.nextFloat() - 1.0f));
+        return buffer;
+    }
+
+    juce::AudioBuffer<float> sine (double frequency, double sampleRate, float amplitude, int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+            buffer.setSample (0, i, x);
+            buffer.setSample (1, i, x);
+        }
+        return buffer;
+    }
+
+    /** Processes the buffer in place in blocks; onBlock (index) runs before each block. */
+    template <typename BeforeBlock>
+    void run (QelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize, BeforeBlock&& onBlock)
+    {
+        juce::MidiBuffer midi;
+
+        for (int start = 0, index = 0; start < buffer.getNumSamples(); start += blockSize, ++index)
+        {
+            onBlock (index);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                            std::min (blockSize, buffer.getNumSamples() - start));
+            processor.processBlock (block, midi);
+        }
+    }
+
+    void run (QelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize = 512)
+    {
+        run (processor, buffer, blockSize, [] (int) {});
+    }
+
+    double amplitudeAt (const juce::AudioBuffer<float>& x, double frequency, double sampleRate, int length)
+    {
+        double re = 0.0, im = 0.0;
+        const auto start = x.getNumSamples() - length;
+
+        for (int i = start; i < x.getNumSamples(); ++i)
+        {
+            const auto phase = juce::MathConstants<double>::twoPi * frequency * i / sampleRate;
+            re += x.getSample (0, i) * std::cos (phase);
+            im += x.getSample (0, i) * std::sin (phase);
+        }
+
+        return 2.0 * std::sqrt (re * re + im * im) / length;
+    }
+
+    bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start = 0)
+    {
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            if (std::memcmp (a.getReadPointer (c, start), b.getReadPointer (c, start), sizeof (float) * (size_t) (a.getNumSamples() - start)) != 0)
+                return false;
+        return true;
+    }
+
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int end)
+    {
+        float worst = 0.0f;
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            for (int i = start; i < end; ++i)
+                worst = std::max (worst, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+        return worst;
+    }
+} // namespace
+
+//==============================================================================
+TEST (CharacterCoreInProcessor, TiltShapesTheWholeChainByItsDesignGains)
+{
+    constexpr double fs = 44100.0;
+
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    const auto dB = [] (float x) { return std::pow (10.0f, 0.05f * x); };
+
+    struct Case
+    {
+        float tilt;
+        double frequency;
+        double roughDb; // the tilt's own figures
+    };
+
+    const Case cases[] {
+        { 0.0f, 25.0, 23.6 }, // nearly all of the +24 dB low shelf at 100 Hz
+        { 0.0f, 100.0, 12.0 }, // half of it at its corner
+        { 0.0f, 3000.0, 0.0 },
+        { 100.0f, 1500.0, 8.4 }, // the +7.5 dB peak on the rising +12 dB shelf at 3 kHz
+        { 100.0f, 15000.0, 12.0 },
+        { 100.0f, 40.0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto tilted = makeProcessor (fs, { c.tilt });
+        auto neutral = makeProcessor (fs, { 50.0f });
+        auto a = sine (c.frequency, fs, 0.005f, 88200);
+        auto b = a;
+        run (*tilted, a);
+        run (*neutral, b);
+
+        // Relative to tilt 50, so the chain's fixed filters drop out; the oracle is JUCE's own
+        // designs of the three tone filters.
+        const auto gainDb = 20.0 * std::log10 (amplitudeAt (a, c.frequency, fs, 44100) / amplitudeAt (b, c.frequency, fs, 44100));
+        const auto low = c.tilt < 50.0f ? (50.0f - c.tilt) * 24.0f / 50.0f : 0.0f;
+        const auto high = c.tilt > 50.0f ? (c.tilt - 50.0f) * 12.0f / 50.0f : 0.0f;
+        const auto peak = 7.5f * std::clamp ((c.tilt - 50.0f) / 50.0f, 0.0f, 1.0f);
+        const auto designDb = juce::Decibels::gainToDecibels (Coefficients::makeLowShelf (fs, 100.0f, 0.707f, dB (low))->getMagnitudeForFrequency (c.frequency, fs)
+                                                              * Coefficients::makeHighShelf (fs, 3000.0f, 0.707f, dB (high))->getMagnitudeForFrequency (c.frequency, fs)
+                                                              * Coefficients::makePeakFilter (fs, 1500.0f, 0.707f, dB (peak))->getMagnitudeForFrequency (c.frequency, fs));
+
+        EXPECT_NEAR (gainDb, designDb, 0.02) << "tilt " << c.tilt << " at " << c.frequency << " Hz";
+        EXPECT_NEAR (gainDb, c.roughDb, 0.3) << "tilt " << c.tilt << " at " << c.frequency << " Hz";
+    }
+}
+
+TEST (CharacterCoreInProcessor, SeededDriftMakesTapeReproducible)
+{
+    const Character tape { 50.0f, 0.0f, 100.0f };
+    auto first = makeProcessor (48000.0, tape);
+    auto second = makeProcessor (48000.0, tape);
+    auto third = makeProcessor (48000.0, tape);
+    QelAudioProcessorTestAccess (*third).tapeDriftRandom().setSeed (99);
+
+    auto a = noise (2, 48000, 1), b = a, c = a;
+    run (*first, a);
+    run (*second, b);
+    run (*third, c);
+
+    EXPECT_TRUE (identical (a, b));
+    EXPECT_FALSE (identical (a, c));
+}
+
+//==============================================================================
+TEST (CharacterCoreInProcessor, BothChainsGiveTheSameOutputForTheSameInputAndStates)
+{
+    auto processor = makeProcessor (44100.0, { 20.0f, 70.0f, 80.0f });
+    auto warmUp = noise (2, 8192, 3);
+    run (*processor, warmUp);
+
+    QelAudioProcessorTestAccess access (*processor);
+    access.secondaryChain() = access.primaryChain();
+
+    CharacterBlock block;
+    block.runToneFilters = true;
+    block.tubeActive = true;
+    block.tapeStageActive = true;
+    block.driftOffset = 0.001f;
+    block.gateTarget = 1.0f;
+    block.stereo = true;
+    block.sampleRate = 44100.0f;
+    block.numSamples = 512;
+    block.numChannels = 2;
+
+    for (auto toneAfter : { false, true })
+    {
+        auto a = noise (2, 512, 4), b = a;
+        access.runChain (access.primaryChain(), a, toneAfter, block);
+        access.runChain (access.secondaryChain(), b, toneAfter, block);
+        EXPECT_TRUE (identical (a, b)) << toneAfter;
+    }
+}
+
+TEST (CharacterCoreInProcessor, ToneOrderSwitchesOverSixHundredSixtyOneSamples)
+{
+    constexpr double fs = 44100.0;
+    const Character pre { 15.0f, 100.0f, 60.0f, false };
+    auto post = pre;
+    post.tonePost = true;
+
+    auto switching = makeProcessor (fs, pre);
+    auto stayingPre = makeProcessor (fs, pre);
+    auto alwaysPost = makeProcessor (fs, post);
+    QelAudioProcessorTestAccess access (*switching);
+
+    const auto switchAt = 8820; // 200 ms in, on a block boundary of the one-sample blocks below
+    auto a = noise (2, 88200, 5, 0.3f), b = a, c = a;
+    int fadingSamples = 0;
+
+    run (*switching, a, 1, [&] (int index)
+    {
+        if (index == switchAt)
+            setParameter (*switching, ParameterIds::tonePost, 1.0f);
+        if (index > switchAt && access.crossfading())
+            ++fadingSamples;
+    });
+
+    run (*stayingPre, b, 1, [] (int) {});
+    run (*alwaysPost, c, 1, [] (int) {});
+
+    // The fade block of the switch and the 660 after it; then the new order alone.
+    EXPECT_EQ (fadingSamples + 1, 661);
+    EXPECT_TRUE (access.activeOrder());
+    EXPECT_FALSE (access.crossfading());
+
+    // Before the switch the output is the pre order's to the bit; well after it, the post order's.
+    // Not to the bit: the processors got there along different paths, and single-precision filters
+    // with low corners (the head bump, the 50 Hz peak, the DC blocker) keep the rounding of a
+    // different past alive some 60 dB down, far below the difference between the two orders.
+    EXPECT_EQ (largestDifference (a, b, 0, switchAt), 0.0f);
+    EXPECT_GT (largestDifference (a, b, 80000, 88200), 0.02f);
+    EXPECT_LT (largestDifference (a, c, 80000, 88200), 3.0e-3f);
+
+    // The fade moves without a click: no step between neighbouring samples beyond those of the
+    // two orders themselves.
+    const auto steepest = [] (const juce::AudioBuffer<float>& x, int from, int to)
+    {
+        float worst = 0.0f;
+        for (int i = from; i < to; ++i)
+            worst = std::max (worst, std::abs (x.getSample (0, i) - x.getSample (0, i - 1)));
+        return worst;
+    };
+
+    EXPECT_LT (steepest (a, switchAt, switchAt + 700), 1.05f * std::max (steepest (b, switchAt, switchAt + 700), steepest (c, switchAt, switchAt + 700)));
+}
+
+TEST (CharacterCoreInProcessor, ASwitchBackCancelsTheFadeAndLeavesThePrimaryChainUntouched)
+{
+    constexpr double fs = 44100.0;
+    const Character pre { 15.0f, 100.0f, 60.0f, false };
+
+    auto switching = makeProcessor (fs, pre);
+    auto stayingPre = makeProcessor (fs, pre);
+    QelAudioProcessorTestAccess access (*switching), reference (*stayingPre);
+
+    auto a = noise (2, 44100, 6, 0.3f), b = a;
+    bool sawFade = false;
+
+    run (*switching, a, 1, [&] (int index)
+    {
+        if (index == 4410)
+            setParameter (*switching, ParameterIds::tonePost, 1.0f);
+        if (index == 4410 + 220) // 5 ms into the fade
+            setParameter (*switching, ParameterIds::tonePost, 0.0f);
+        sawFade = sawFade || access.crossfading();
+    });
+
+    run (*stayingPre, b, 1, [] (int) {});
+
+    EXPECT_TRUE (sawFade);
+    EXPECT_FALSE (access.crossfading());
+    EXPECT_FALSE (access.activeOrder());
+    EXPECT_FALSE (access.pendingOrder());
+
+    // No filter of the primary chain was reset: it ran exactly as in the processor that never
+    // switched, detector included.
+    const auto& p = access.primaryChain();
+    const auto& q = reference.primaryChain();
+    EXPECT_EQ (p.detectorEnvelope, q.detectorEnvelope);
+    EXPECT_EQ (p.tapeEnvelope[0], q.tapeEnvelope[0]);
+    EXPECT_EQ (p.tapeLossLowPass[1], q.tapeLossLowPass[1]);
+
+    CharacterBlock block;
+    block.runToneFilters = block.tubeActive = block.tapeStageActive = true;
+    block.gateTarget = 1.0f;
+    block.stereo = true;
+    block.sampleRate = (float) fs;
+    block.numSamples = 512;
+    block.numChannels = 2;
+
+    auto x = noise (2, 512, 7), y = x;
+    access.runChain (access.primaryChain(), x, false, block);
+    reference.runChain (reference.primaryChain(), y, false, block);
+    EXPECT_TRUE (identical (x, y));
+
+}
+
+TEST (CharacterCoreInProcessor, WhileTheOutputIsDryTheOrderSwitchesAtOnce)
+{
+    auto processor = makeProcessor (44100.0, { 15.0f, 100.0f, 60.0f, false });
+    QelAudioProcessorTestAccess access (*processor);
+
+    setParameter (*processor, ParameterIds::bypassOn, 1.0f);
+    auto block = noise (2, 2048, 8);
+    run (*processor, block); // the 20 ms mix ramp runs out
+
+    setParameter (*processor, ParameterIds::tonePost, 1.0f);
+    auto dry = noise (2, 512, 9);
+    const auto input = dry;
+    run (*processor, dry);
+
+    EXPECT_TRUE (identical (dry, input));
+    EXPECT_TRUE (access.activeOrder());
+    EXPECT_FALSE (access.crossfading());
+
+    // Back to wet: no fade is left to run.
+    setParameter (*processor, ParameterIds::bypassOn, 0.0f);
+    bool sawFade = false;
+    auto wet = noise (2, 4096, 10);
+    run (*processor, wet, 256, [&] (int) { sawFade = sawFade || access.crossfading(); });
+    EXPECT_FALSE (sawFade);
+    EXPECT_TRUE (access.activeOrder());
+}
+
+TEST (CharacterCoreInProcessor, WithNeutralSettingsATonePostToggleChangesNothing)
+{
+    auto toggling = makeProcessor (48000.0, {});
+    auto steady = makeProcessor (48000.0, {});
+
+    auto a = noise (2, 48000, 11), b = a;
+    run (*toggling, a, 480, [&] (int index) { setParameter (*toggling, ParameterIds::tonePost, (index / 3) % 2 == 0 ? 0.0f : 1.0f); });
+    run (*steady, b, 480);
+
+    EXPECT_TRUE (identical (a, b));
+}
+
+//==============================================================================
+TEST (CharacterCoreInProcessor, StaysFiniteAtEverySampleRateWithTapeAndTheCutFiltersAtTheTop)
+{
+    for (auto fs : { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+    {
+        auto processor = std::make_unique<QelAudioProcessor>();
+        setCharacter (*processor, { 0.0f, 100.0f, 100.0f, false });
+        setParameter (*processor, ParameterIds::outLowCutFreq, 20000.0f);
+        setParameter (*processor, ParameterIds::outHighCutFreq, 20000.0f);
+        processor->prepareToPlay (fs, 512);
+
+        auto buffer = noise (2, (int) (fs / 2), 12, 1.0f);
+        run (*processor, buffer);
+
+        bool finite = true;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                finite = finite && std::isfinite (buffer.getSample (c, i)) && std::abs (buffer.getSample (c, i)) <= 1.0f;
+
+        EXPECT_TRUE (finite) << fs;
+    }
+}
