@@ -73,6 +73,36 @@ namespace PresetFileReader
 
             return count;
         }
+
+        // JUCE's parser loops for ever on a processing instruction inside an element that is
+        // followed by text (its text reader rolls back to before the instruction that its
+        // white-space skipper had consumed). Presets hold none, so any "<?" other than the
+        // XML declaration at the start is refused.
+        bool holdsOnlyTheLeadingDeclaration (const juce::String& text)
+        {
+            auto rest = text.trimStart();
+
+            if (rest.startsWith ("<?xml"))
+                rest = rest.fromFirstOccurrenceOf ("?>", false, false);
+
+            return ! rest.contains ("<?");
+        }
+
+        // JUCE's parser steps over the end of the text when the text ends inside a hexadecimal
+        // character reference ("&#x" and up to eight hex digits, no ';'), and reads on beyond it.
+        bool endsInsideHexReference (const juce::String& text)
+        {
+            const auto start = text.lastIndexOf ("&#");
+
+            if (start < 0)
+                return false;
+
+            const auto rest = text.substring (start + 2);
+
+            return (rest.startsWithChar ('x') || rest.startsWithChar ('X'))
+                && rest.length() <= 9
+                && rest.substring (1).containsOnly ("0123456789abcdefABCDEF");
+        }
     } // namespace
 
     bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, size_t maxBytes, bool followSymbolicLinks)
@@ -123,18 +153,22 @@ namespace PresetFileReader
 
     juce::String decodeText (const juce::MemoryBlock& bytes)
     {
-        // JUCE's UTF-8 decoder may look a few bytes past the end of a truncated sequence, so the
-        // text is decoded from a copy that ends in zeros.
-        juce::MemoryBlock padded (bytes.getSize() + 4, true);
-        padded.copyFrom (bytes.getData(), 0, bytes.getSize());
-        return juce::String::createStringFromData (padded.getData(), (int) bytes.getSize());
+        // createStringFromData reads one byte past data that is nothing but a UTF-8 byte-order
+        // mark, so it is given a copy followed by a zero byte.
+        juce::MemoryBlock terminated (bytes.getSize() + 1, true);
+        terminated.copyFrom (bytes.getData(), 0, bytes.getSize());
+        return juce::String::createStringFromData (terminated.getData(), (int) bytes.getSize());
     }
 
     std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::MemoryBlock& bytes)
     {
         const auto text = decodeText (bytes);
 
-        if (text.isEmpty() || text.containsIgnoreCase ("<!ENTITY") || countElementStarts (text) > maxPresetElements)
+        if (text.isEmpty()
+            || text.containsIgnoreCase ("<!ENTITY")
+            || ! holdsOnlyTheLeadingDeclaration (text)
+            || endsInsideHexReference (text)
+            || countElementStarts (text) > maxPresetElements)
             return {};
 
         juce::XmlDocument document (text);

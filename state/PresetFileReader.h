@@ -21,13 +21,17 @@ namespace PresetFileReader
     bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes,
                           size_t maxBytes = maxPresetFileBytes, bool followSymbolicLinks = true);
 
-    /** Decodes bytes as text the way JUCE reads a text file: a UTF-8 byte-order mark is dropped
-        and UTF-16 with a byte-order mark is understood. */
+    /** Decodes bytes as text the way JUCE reads a text file: a UTF-8 byte-order mark is dropped,
+        UTF-16 with a byte-order mark is understood, and text that is not UTF-8 is read as
+        Windows-1252. */
     juce::String decodeText (const juce::MemoryBlock& bytes);
 
     /** Parses preset XML held in memory. The parser is given text only, never a file, so a
-        DOCTYPE that names an external DTD or entity reads nothing. Documents that declare their
-        own entities (which JUCE's parser expands recursively, without limit) or hold more than
-        maxPresetElements elements give null, as does anything that is not an XML document. */
+        DOCTYPE that names an external DTD or entity reads nothing. Documents that JUCE's parser
+        cannot take safely give null: those that declare their own entities (expanded
+        recursively, without limit), hold a processing instruction after the XML declaration
+        (which can make it loop for ever), end inside a hexadecimal character reference (which
+        makes it read past the text) or hold more than maxPresetElements elements. So does
+        anything that is not an XML document. */
     std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::MemoryBlock& bytes);
 } // namespace PresetFileReader

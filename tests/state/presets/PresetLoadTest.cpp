@@ -217,6 +217,7 @@ TEST_F (PresetLoad, BrokenFilesChangeNothing)
 
     const Case cases[] {
         { "empty", "" },
+        { "only a byte-order mark", juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf")) },
         { "not XML", "toneTilt = 70" },
         { "unclosed", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"70\"/>" },
         { "only a declaration", "<?xml version=\"1.0\"?>" },
@@ -227,6 +228,11 @@ TEST_F (PresetLoad, BrokenFilesChangeNothing)
         { "entities that multiply",
           "<!DOCTYPE r [<!entity a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"&b;\"/></QELParamsV3_RESET>" },
         { "more elements than any preset", presetXml (std::vector<std::pair<juce::String, juce::String>> (600, { "toneTilt", "70" })) },
+        // The parser would read on past the end of the text.
+        { "a character reference cut off at the end", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"70\"/>&#x" },
+        { "a character reference with digits cut off at the end", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"&#X1f" },
+        // The parser would never return from this one.
+        { "a processing instruction followed by text", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"70\"/><?x?>text</QELParamsV3_RESET>" },
     };
 
     for (const auto& c : cases)
@@ -300,19 +306,28 @@ TEST_F (PresetLoad, ADoctypeNamingOtherFilesReadsNothing)
     }
 }
 
-TEST_F (PresetLoad, MalformedUtf8IsDecodedWithoutReadingPastTheFile)
+TEST_F (PresetLoad, TextThatIsNotUtf8IsReadAsWindows1252)
 {
-    // A truncated multi-byte sequence at the very end; AddressSanitizer watches the decoder.
-    for (const char* tail : { "\xF0", "\xE2\x82", "\xC3", "\xFF\xFE\xFD" })
-    {
+    const auto writeBytes = [this] (const juce::String& text, const char* tail) {
         juce::MemoryOutputStream bytes;
-        bytes << presetXml ({ { "toneTilt", "70" } });
+        bytes << text;
         bytes.write (tail, std::strlen (tail));
 
-        const auto file = elsewhere.file ("Truncated.velquin");
+        const auto file = elsewhere.file ("Not UTF-8.velquin");
         file.replaceWithData (bytes.getData(), bytes.getDataSize());
-        manager->loadPresetFile (file);
+        return file;
+    };
+
+    // Stray bytes after the root, among them truncated sequences at the very end.
+    for (const char* tail : { "\xF0", "\xE2\x82", "\xC3", "\xFF\xFE\xFD" })
+    {
+        setMarkers();
+        EXPECT_TRUE (manager->loadPresetFile (writeBytes (presetXml ({ { "toneTilt", "70" } }), tail)));
+        EXPECT_FLOAT_EQ (host.valueOf (ParameterIds::toneTilt), 70.0f);
     }
 
-    SUCCEED();
+    // The bytes are Windows-1252: 0x80 is the euro sign.
+    const auto file = writeBytes ("<QELParamsV3_RESET marker=\"", "\x80\"><PARAM id=\"unknown\" value=\"1\"/></QELParamsV3_RESET>");
+    ASSERT_TRUE (manager->loadPresetFile (file));
+    EXPECT_EQ (host.parameters.state.getProperty ("marker").toString(), juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac")));
 }
