@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -46,13 +49,28 @@ BENCHMARK (defaultSettings)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
+    // Every processor prepares its preset folders below HOME; keep them away from the real user's.
+    auto home = (std::filesystem::temp_directory_path() / "qel-benchmark-home-XXXXXX").string();
 
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
+    if (mkdtemp (home.data()) == nullptr)
+        return 2;
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    setenv ("HOME", home.c_str(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::Initialize (&argc, argv);
+
+        if (benchmark::ReportUnrecognizedArguments (argc, argv))
+            result = 1;
+        else
+            benchmark::RunSpecifiedBenchmarks();
+
+        benchmark::Shutdown();
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
+    return result;
 }
