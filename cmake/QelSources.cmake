@@ -83,6 +83,16 @@ set(QEL_SOURCES
     ui/editor/PresetCatalogue.cpp
     ui/editor/StateClipboard.h
     ui/editor/StateClipboard.cpp
+    ui/editor/EditorConstants.h
+    ui/editor/InfoKeyListener.h
+    ui/editor/QelAudioProcessorEditor.h
+    ui/editor/QelAudioProcessorEditor.cpp
+    ui/editor/EditorPanels.cpp
+    ui/editor/EditorRefresh.cpp
+    ui/editor/EditorPresetBar.cpp
+    ui/editor/EditorPresetBrowser.cpp
+    ui/editor/EditorSlots.cpp
+    ui/editor/EditorKeyboard.cpp
     state/PresetAtomicWrite.h
     state/PresetAtomicWrite.cpp
     state/PresetFactoryInstaller.h

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
+#include "ui/editor/QelAudioProcessorEditor.h"
 
 namespace
 {
@@ -111,7 +112,7 @@ bool QelAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* QelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QelAudioProcessorEditor (*this);
 }
 
 //==============================================================================

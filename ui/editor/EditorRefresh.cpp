@@ -1,0 +1,215 @@
+// How the editor keeps up with the processor: the parameter listener (any thread), the
+// asynchronous update that does the work on the message thread, and the refresh operations.
+#include "ui/editor/QelAudioProcessorEditor.h"
+
+#include "engine/ParameterIds.h"
+
+namespace
+{
+constexpr int bypassFadeMs = 150;
+constexpr float bypassVeilAlpha = 0.8f;
+
+juce::uint32 now() noexcept
+{
+    return juce::Time::getMillisecondCounter();
+}
+} // namespace
+
+//==============================================================================
+// Runs on the thread that changed the parameter, the audio thread included: atomics, one hash
+// lookup in a map that is never written after construction, and the update trigger. With an
+// update already pending the trigger is a single compare-and-set.
+void QelAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == ParameterIds::bypassOn)
+    {
+        bypassActive.store (newValue > 0.5f);
+        bypassStateChanged.store (true);
+        triggerAsyncUpdate();
+        return;
+    }
+
+    if (parameterID == ParameterIds::trafoOn || parameterID == ParameterIds::tonePost)
+    {
+        toggleButtonsNeedRefresh.store (true);
+        triggerAsyncUpdate();
+    }
+
+    if (parameterID == ParameterIds::clipMode)
+    {
+        clipButtonNeedsRefresh.store (true);
+        triggerAsyncUpdate();
+    }
+
+    if (trackedParameterIndex.find (parameterID) == trackedParameterIndex.end())
+        return;
+
+    if (copyLiveSlotDirtyFlag())
+        requestDisplayRefresh();
+}
+
+// JUCE 7 calls a parameter's listeners newest first, so for a change made through the parameter
+// tree this editor hears of it before the processor has recomputed the slot's dirty flag. When
+// the processor's flag then changes, it sends a change message, and changeListenerCallback copies
+// the flag again; whichever runs last sees the final value.
+bool QelAudioProcessorEditor::copyLiveSlotDirtyFlag()
+{
+    if (isDirtyDisplaySuppressed())
+        return false;
+
+    const auto slot = liveSlot();
+
+    if (!slotHasBaselineCopy[slot].load())
+        return false;
+
+    const auto processorDirty = audioProcessor.slotDirty[slot].load();
+    return slotDirtyCopy[slot].exchange (processorDirty) != processorDirty;
+}
+
+void QelAudioProcessorEditor::handleAsyncUpdate()
+{
+    if (isClosing)
+        return;
+
+    if (bypassStateChanged.exchange (false))
+    {
+        const auto bypassed = bypassActive.load();
+
+        // A bypass that went on and off again before this update leaves the veil alone.
+        if (bypassed != shownBypassState)
+            showBypassState (bypassed);
+    }
+
+    if (clipButtonNeedsRefresh.exchange (false))
+        refreshClipModeButton();
+
+    if (toggleButtonsNeedRefresh.exchange (false))
+        refreshToggleButtons();
+
+    if (displayNeedsRefresh.exchange (false))
+        refreshPresetDisplay();
+}
+
+void QelAudioProcessorEditor::showBypassState (bool bypassed)
+{
+    shownBypassState = bypassed;
+
+    if (bypassed)
+    {
+        // Rises from wherever a running fade-out has left it.
+        bypassOverlay.fadeOutMs = 0;
+        bypassOverlay.fadeInAndHold (bypassFadeMs, bypassVeilAlpha);
+    }
+    else
+    {
+        bypassOverlay.fadeOutAndHide (bypassFadeMs);
+    }
+
+    updateOverlayOrder();
+}
+
+void QelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != static_cast<juce::ChangeBroadcaster*> (&audioProcessor))
+        return;
+
+    updateOverlayOrder();
+    refreshClipModeButton();
+    refreshToggleButtons();
+
+    if (copyLiveSlotDirtyFlag())
+        refreshPresetDisplay();
+
+    repaint();
+}
+
+//==============================================================================
+void QelAudioProcessorEditor::requestDisplayRefresh()
+{
+    displayNeedsRefresh.store (true);
+    triggerAsyncUpdate();
+}
+
+void QelAudioProcessorEditor::suppressDirtyDisplay (int ms)
+{
+    const auto target = now() + (juce::uint32) juce::jmax (ms, 1);
+    auto deadline = dirtyDisplaySuppressedUntil.load();
+
+    while (target > deadline)
+        if (dirtyDisplaySuppressedUntil.compare_exchange_weak (deadline, target))
+            break;
+}
+
+bool QelAudioProcessorEditor::isDirtyDisplaySuppressed() const
+{
+    return now() < dirtyDisplaySuppressedUntil.load();
+}
+
+//==============================================================================
+void QelAudioProcessorEditor::refreshPresetDisplay()
+{
+    const auto slot = liveSlot();
+    auto id = slotPresetIdCopy[slot];
+
+    if (id.isEmpty())
+    {
+        if (!presetListScanned)
+            scanPresets();
+
+        id = PresetCatalogue::findDefaultPresetId (presetList);
+        slotPresetIdCopy[slot] = id;
+    }
+
+    juce::String category, name;
+    auto text = PresetCatalogue::splitPresetId (id, category, name) ? name : id;
+
+    if (slotDirtyCopy[slot].load())
+        text << " *";
+
+    presetDisplay.setButtonText (" " + text + " ");
+}
+
+void QelAudioProcessorEditor::refreshToggleButtons()
+{
+    const auto trafoOn = isParameterOn (ParameterIds::trafoOn);
+    applyButtonColours (trafoButton, toggleButtonColours (trafoOn));
+
+    const auto tonePost = isParameterOn (ParameterIds::tonePost);
+    toneButton.setButtonText (tonePost ? "TONE: POST" : "TONE: PRE");
+    applyButtonColours (toneButton, toggleButtonColours (tonePost));
+
+    const auto v3On = audioProcessor.v3Enabled.load();
+    v3Button.setButtonText (v3On ? "V3 ON" : "V3 OFF");
+    applyButtonColours (v3Button, toggleButtonColours (v3On));
+
+    v3AmountKnob.setValue (audioProcessor.v3Amount.load(), juce::dontSendNotification);
+
+    const auto tanh27On = audioProcessor.tanh27Enabled.load();
+    tanh27Button.setButtonText (tanh27On ? "TANH27 ON" : "TANH27");
+    applyButtonColours (tanh27Button, toggleButtonColours (tanh27On));
+}
+
+void QelAudioProcessorEditor::refreshClipModeButton()
+{
+    static constexpr const char* captions[]{"OFF", "SAFE", "AGGRO"};
+
+    const auto index = getChoiceIndex (audioProcessor.parameters, ParameterIds::clipMode);
+    clipModeButton.setButtonText (captions[index]);
+    applyButtonColours (clipModeButton, clipModeColours (index));
+}
+
+void QelAudioProcessorEditor::applyButtonColours (BarButton& button, const ButtonColours& colours)
+{
+    button.setCustomColours (colours.background, colours.text);
+    button.repaint();
+    button.getProperties().set ("hoverARGB", (int) colours.hover.getARGB());
+    button.repaint();
+}
+
+bool QelAudioProcessorEditor::isParameterOn (const juce::String& parameterID) const
+{
+    if (auto* parameter = audioProcessor.parameters.getParameter (parameterID))
+        return parameter->getValue() > 0.5f;
+
+    return false;
+}

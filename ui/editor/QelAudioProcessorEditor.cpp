@@ -1,0 +1,698 @@
+#include "ui/editor/QelAudioProcessorEditor.h"
+
+#include "engine/ParameterIds.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/toolkit/UiFonts.h"
+
+namespace
+{
+constexpr const char* trackedParameterOrder[]{
+    ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
+    ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
+    ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost};
+
+constexpr float barCornerRadius = 12.0f;
+constexpr float panelButtonFontHeight = 15.0f;
+constexpr float barFontHeight = 18.0f;
+constexpr float advancedButtonFontHeight = 23.0f;
+constexpr float captionFontHeight = 16.0f;
+
+const juce::Colour versionColour{0xffec5a37};
+
+juce::Image loadBackgroundImage()
+{
+    int size = 0;
+
+    if (const auto* data = lookupEmbeddedResource ("QEL_BG_png", size); data != nullptr && size > 0)
+        return juce::ImageCache::getFromMemory (data, size);
+
+    return {};
+}
+
+/** Read-out settings a knob's value text follows (properties read by InteractiveSlider). */
+enum class Readout
+{
+    percentTwoDecimals,
+    wholeNumber,
+    wholeNumberPercent
+};
+
+void setReadout (InteractiveSlider& knob, Readout readout)
+{
+    auto& properties = knob.getProperties();
+
+    switch (readout)
+    {
+        case Readout::percentTwoDecimals:
+            knob.setNumDecimalPlacesToDisplay (2);
+            knob.setTextValueSuffix ({});
+            properties.set ("integerDisplay", false);
+            properties.set ("percentDisplay", true);
+            break;
+
+        case Readout::wholeNumber:
+            knob.setNumDecimalPlacesToDisplay (0);
+            knob.setTextValueSuffix ({});
+            properties.set ("integerDisplay", true);
+            properties.set ("percentDisplay", false);
+            break;
+
+        case Readout::wholeNumberPercent:
+            knob.setNumDecimalPlacesToDisplay (0);
+            knob.setTextValueSuffix ("%");
+            properties.set ("integerDisplay", true);
+            properties.set ("percentDisplay", true);
+            break;
+    }
+}
+
+void refuseKeyboardFocus (juce::Component& c)
+{
+    c.setWantsKeyboardFocus (false);
+    c.setMouseClickGrabsKeyboardFocus (false);
+}
+} // namespace
+
+//==============================================================================
+QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorToControl)
+    : juce::AudioProcessorEditor (processorToControl)
+    , audioProcessor (processorToControl)
+    , presetManager (processorToControl.presetManager.get())
+    , presetDisplay ("Default", UiFonts::montserratMediumWithFallback (17.0f))
+    , prevPresetButton ("<", UiFonts::montserratMedium (barFontHeight))
+    , nextPresetButton (">", UiFonts::montserratMedium (barFontHeight))
+    , slotAButton ("A", UiFonts::montserratMedium (barFontHeight))
+    , slotBButton ("B", UiFonts::montserratMedium (barFontHeight))
+    , advancedPanelButton ("+", UiFonts::montserratMedium (advancedButtonFontHeight))
+    , bypassButton ("BYP", UiFonts::montserratMedium (barFontHeight))
+    , infoPanelToggle ({})
+    , manualButton ("MANUAL", UiFonts::montserratMedium (panelButtonFontHeight))
+    , websiteButton ("WEBSITE", UiFonts::montserratMedium (panelButtonFontHeight))
+    , shortcutsButton ("SHORTCUTS", UiFonts::montserratMedium (panelButtonFontHeight))
+    , clipModeButton ("SAFE", UiFonts::montserratMedium (panelButtonFontHeight))
+    , trafoButton ("TRAFO", UiFonts::montserratMedium (panelButtonFontHeight))
+    , toneButton ("TONE: PRE", UiFonts::montserratMedium (panelButtonFontHeight))
+    , v3Button ("V3 OFF", UiFonts::montserratMedium (panelButtonFontHeight))
+    , tanh27Button ("TANH27 ON", UiFonts::montserratMedium (panelButtonFontHeight))
+    , levelMeter (processorToControl)
+{
+    setLookAndFeel (&phatLookAndFeel);
+    calloutLookAndFeel = std::make_unique<TransparentCalloutLaf_Global>();
+    audioProcessor.addChangeListener (this);
+    backgroundImage = loadBackgroundImage();
+
+    // The main knobs, in the order that stacks them.
+    setUpMainKnob (tubeMixKnob, "red", 26.0f);
+    setReadout (tubeMixKnob, Readout::percentTwoDecimals);
+    tubeMixAttachment = attachSlider (ParameterIds::tubeMix, tubeMixKnob);
+
+    setUpMainKnob (tapeMixKnob, "orange", 26.0f);
+    setReadout (tapeMixKnob, Readout::percentTwoDecimals);
+    tapeMixAttachment = attachSlider (ParameterIds::tapeMix, tapeMixKnob);
+
+    setUpMainKnob (inputGainKnob, "black", 14.0f);
+    inputGainAttachment = attachSlider (ParameterIds::inputGain, inputGainKnob);
+
+    setUpMainKnob (toneTiltKnob, "white", 14.0f);
+    setReadout (toneTiltKnob, Readout::wholeNumberPercent);
+    toneTiltAttachment = attachSlider (ParameterIds::toneTilt, toneTiltKnob);
+    toneTiltKnob.setColour (juce::Slider::textBoxTextColourId, juce::Colours::black);
+
+    setUpMainKnob (outputGainKnob, "black", 14.0f);
+    outputGainAttachment = attachSlider (ParameterIds::outputGain, outputGainKnob);
+
+    // The side panels start hidden.
+    for (auto* panel : {&advancedPanel, &tuningPanel, &infoPanel})
+    {
+        addAndMakeVisible (*panel);
+        panel->setOpaque (false);
+        panel->setVisible (false);
+    }
+
+    addChildComponent (infoPanelClickAway);
+    infoPanelClickAway.setVisible (false);
+    infoPanelClickAway.onMouseDown = [this]
+    {
+        if (!isClosing && openDialogCount.load() <= 0 && infoPanel.isVisible())
+            toggleInfoPanel();
+    };
+
+    addAndMakeVisible (infoPanelToggle);
+    infoPanelToggle.setButtonText ({});
+    for (auto colourId : {juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
+                          juce::TextButton::textColourOffId, juce::TextButton::textColourOnId})
+        infoPanelToggle.setColour (colourId, juce::Colours::transparentBlack);
+    refuseKeyboardFocus (infoPanelToggle);
+    hitboxLookAndFeel = makeHitboxLookAndFeel();
+    infoPanelToggle.setLookAndFeel (hitboxLookAndFeel.get());
+    infoPanelToggle.onClick = [this]
+    { toggleInfoPanel(); };
+
+    // Advanced panel: limiter mode, the two parameter switches, three knobs and their captions.
+    advancedPanel.addAndMakeVisible (clipModeButton);
+    clipModeButton.addListener (this);
+    setUpParameterToggle (trafoButton, ParameterIds::trafoOn, trafoAttachment);
+    setUpParameterToggle (toneButton, ParameterIds::tonePost, tonePostAttachment);
+
+    for (auto* button : {&manualButton, &websiteButton, &shortcutsButton})
+    {
+        infoPanel.addAndMakeVisible (*button);
+        button->addListener (this);
+    }
+
+    setUpAdvancedKnob (lowCutKnob, 16.0f);
+    setReadout (lowCutKnob, Readout::wholeNumber);
+    lowCutAttachment = attachSlider (ParameterIds::outLowCutFreq, lowCutKnob);
+
+    setUpAdvancedKnob (globalMixKnob, 16.0f);
+    setReadout (globalMixKnob, Readout::wholeNumberPercent);
+    globalMixAttachment = attachSlider (ParameterIds::globalMix, globalMixKnob);
+
+    setUpAdvancedKnob (highCutKnob, 16.0f);
+    setReadout (highCutKnob, Readout::wholeNumber);
+    highCutAttachment = attachSlider (ParameterIds::outHighCutFreq, highCutKnob);
+
+    setUpCaption (lowCutLabel, advancedPanel, "hpf", juce::Colours::white, false);
+    setUpCaption (mixLabel, advancedPanel, "mix", juce::Colours::white, false);
+    setUpCaption (highCutLabel, advancedPanel, "lpf", juce::Colours::white, false);
+
+    setUpCaption (versionLabel, advancedPanel, juce::String ("Qel v") + JucePlugin_VersionString, versionColour, true);
+    versionLabel.setFont (UiFonts::montserratBold (captionFontHeight));
+
+    // Tuning panel: values that are not host parameters. Every new editor starts the transformer
+    // drive at 100 %.
+    setUpTuningKnob (v3AmountKnob, 14.0f);
+    v3AmountKnob.setRange (0.0, 5.0, 0.01);
+    v3AmountKnob.setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
+    v3AmountKnob.setValue (audioProcessor.v3Amount.load(), juce::dontSendNotification);
+    v3AmountKnob.onValueChange = [this]
+    {
+        audioProcessor.v3Amount = (float) juce::jlimit (0.0, 5.0, v3AmountKnob.getValue());
+    };
+
+    setUpTuningKnob (trafoDriveKnob, 14.0f);
+    setReadout (trafoDriveKnob, Readout::wholeNumberPercent);
+    trafoDriveKnob.setRange (50.0, 150.0, 1.0);
+    trafoDriveKnob.setValue (100.0, juce::dontSendNotification);
+    trafoDriveKnob.onValueChange = [this]
+    {
+        audioProcessor.trafoDrivePercent = (float) juce::jlimit (50.0, 150.0, trafoDriveKnob.getValue());
+    };
+    audioProcessor.trafoDrivePercent = 100.0f;
+
+    for (auto* button : {&v3Button, &tanh27Button})
+    {
+        tuningPanel.addAndMakeVisible (*button);
+        button->addListener (this);
+        refuseKeyboardFocus (*button);
+    }
+
+    setUpCaption (v3AmountLabel, tuningPanel, "v3 amt", juce::Colours::white, true);
+    setUpCaption (trafoDriveLabel, tuningPanel, "trafo", juce::Colours::white, true);
+
+    // The preset bar.
+    setUpBarButton (prevPresetButton, false);
+    setUpBarButton (nextPresetButton, false);
+    for (auto* arrow : {&prevPresetButton, &nextPresetButton})
+    {
+        arrow->setUseLightText (true);
+        refuseKeyboardFocus (*arrow);
+    }
+
+    setUpBarButton (presetDisplay, false);
+    presetDisplay.setTextLayout (juce::Justification::centred, 0);
+    presetDisplay.setUseLightText (true);
+    presetDisplay.setTriggeredOnMouseDown (true);
+    presetDisplay.getProperties().set ("isPresetDisplay", true);
+
+    setUpBarButton (slotAButton, false);
+    setUpBarButton (slotBButton, false);
+    slotAButton.setSelected (audioProcessor.isStateA.load());
+    slotBButton.setSelected (!audioProcessor.isStateA.load());
+    slotAButton.onRightClick = [this] (const juce::MouseEvent&)
+    { showStateMenu (0, slotAButton); };
+    slotBButton.onRightClick = [this] (const juce::MouseEvent&)
+    { showStateMenu (1, slotBButton); };
+
+    setUpBarButton (advancedPanelButton, true);
+    advancedPanelButton.onClick = [this]
+    { toggleAdvancedPanel(); };
+    setUpBarButton (bypassButton, true);
+
+    for (auto* button : {&prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
+                         &advancedPanelButton, &bypassButton})
+        applyBarStyle (*button);
+
+    prevPresetButton.setRoundedCorners (true, false, true, false);
+    nextPresetButton.setRoundedCorners (false, true, false, true);
+    presetDisplay.setCornerRadius (0.0f);
+    presetDisplay.setRoundedCorners (false, false, false, false);
+    slotAButton.setRoundedCorners (true, false, true, false);
+    slotBButton.setRoundedCorners (false, true, false, true);
+
+    for (auto* button : {&prevPresetButton, &nextPresetButton, &slotAButton, &slotBButton, &bypassButton})
+        button->setFont (UiFonts::montserratMedium (barFontHeight));
+    advancedPanelButton.setFont (UiFonts::montserratMedium (advancedButtonFontHeight));
+
+    for (auto* button : {&manualButton, &websiteButton, &shortcutsButton, &clipModeButton, &trafoButton, &toneButton,
+                         &v3Button, &tanh27Button})
+        applyPanelButtonStyle (*button);
+
+    for (auto* button : {&manualButton, &websiteButton, &shortcutsButton})
+        applyButtonColours (*button, panelButtonColours (false));
+    refreshShortcutsButton();
+
+    bypassAttachment = attachButton (ParameterIds::bypassOn, bypassButton);
+
+    // Overlays, then the meter on top of the stack.
+    addChildComponent (bypassOverlay);
+    bypassOverlay.setVisible (false);
+    bypassOverlay.setInterceptsMouseClicks (false, false);
+    bypassOverlay.fillColour = juce::Colours::black;
+    bypassOverlay.cornerRadius = 0.0f;
+
+    addChildComponent (presetLoadFlash);
+    presetLoadFlash.setVisible (false);
+    presetLoadFlash.fillColour = juce::Colours::white;
+    presetLoadFlash.cornerRadius = 0.0f;
+    presetLoadFlash.roundTopLeft = presetLoadFlash.roundTopRight = false;
+    presetLoadFlash.roundBottomLeft = presetLoadFlash.roundBottomRight = false;
+
+    addAndMakeVisible (levelMeter);
+    levelMeter.setOpaque (false);
+
+    // Slot data: empty preset ids get the catalogue's default, written back to the processor.
+    scanPresets();
+
+    for (int slot = 0; slot < 2; ++slot)
+        slotPresetIdCopy[slot] = audioProcessor.getSlotPresetPath (slot);
+
+    if (slotPresetIdCopy[0].isEmpty() || slotPresetIdCopy[1].isEmpty())
+    {
+        const auto defaultId = PresetCatalogue::findDefaultPresetId (presetList);
+
+        for (auto& id : slotPresetIdCopy)
+            if (id.isEmpty())
+                id = defaultId;
+
+        audioProcessor.setSlotPresetPath (0, slotPresetIdCopy[0]);
+        audioProcessor.setSlotPresetPath (1, slotPresetIdCopy[1]);
+    }
+
+    for (int slot = 0; slot < 2; ++slot)
+        slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
+
+    trackedParameterIds.assign (std::begin (trackedParameterOrder), std::end (trackedParameterOrder));
+    refreshPresetDisplay();
+
+    if (auto* bypass = audioProcessor.parameters.getParameter (ParameterIds::bypassOn))
+    {
+        shownBypassState = bypass->getValue() > 0.5f;
+        bypassActive = shownBypassState;
+        bypassOverlay.setAlpha (shownBypassState ? 0.8f : 0.0f);
+        bypassOverlay.setVisible (shownBypassState);
+    }
+
+    updateOverlayOrder();
+    refreshClipModeButton();
+    refreshToggleButtons();
+
+    keyListener = std::make_unique<InfoKeyListener> (*this);
+    addKeyListener (keyListener.get());
+
+    for (int i = 0; i < (int) trackedParameterIds.size(); ++i)
+        trackedParameterIndex.emplace (trackedParameterIds[(size_t) i], i);
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
+        slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
+    }
+
+    syncSlotFromProcessor (0);
+    syncSlotFromProcessor (1);
+
+    // Last: from here on the listener may run on any thread, and everything it touches exists.
+    for (const auto& id : trackedParameterIds)
+        if (audioProcessor.parameters.getParameter (id) != nullptr)
+            audioProcessor.parameters.addParameterListener (id, this);
+
+    if (audioProcessor.parameters.getParameter (ParameterIds::bypassOn) != nullptr)
+        audioProcessor.parameters.addParameterListener (ParameterIds::bypassOn, this);
+
+    setSize (EditorConstants::editorWidth, EditorConstants::editorHeight);
+}
+
+QelAudioProcessorEditor::~QelAudioProcessorEditor()
+{
+    isClosing = true;
+
+    closeStateMenu();
+
+    // Running fades jump to their end, which also deletes their proxy components.
+    panelAnimator.cancelAllAnimations (true);
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+
+    cancelPendingUpdate();
+
+    // An embedded dialog still open goes now, with the editor, not later from the message loop
+    // (by then the host may have unloaded the plug-in).
+    freeOpenDialogs();
+
+    infoPanelToggle.onClick = nullptr;
+    v3AmountKnob.onValueChange = nullptr;
+    trafoDriveKnob.onValueChange = nullptr;
+    slotAButton.onRightClick = nullptr;
+    slotBButton.onRightClick = nullptr;
+    advancedPanelButton.onClick = nullptr;
+
+    for (auto* button : {&prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
+                         &advancedPanelButton, &bypassButton, &manualButton, &websiteButton, &shortcutsButton,
+                         &clipModeButton, &trafoButton, &toneButton, &v3Button, &tanh27Button})
+        button->removeListener (this);
+
+    inputGainAttachment.reset();
+    toneTiltAttachment.reset();
+    outputGainAttachment.reset();
+    tubeMixAttachment.reset();
+    tapeMixAttachment.reset();
+    lowCutAttachment.reset();
+    globalMixAttachment.reset();
+    highCutAttachment.reset();
+    bypassAttachment.reset();
+    trafoAttachment.reset();
+    tonePostAttachment.reset();
+
+    for (auto* knob : {&tubeMixKnob, &tapeMixKnob, &inputGainKnob, &toneTiltKnob, &outputGainKnob, &lowCutKnob,
+                       &globalMixKnob, &highCutKnob})
+        knob->closeInlineEditor();
+
+    audioProcessor.removeChangeListener (this);
+
+    for (const auto& id : trackedParameterIds)
+        audioProcessor.parameters.removeParameterListener (id, this);
+
+    audioProcessor.parameters.removeParameterListener (ParameterIds::bypassOn, this);
+
+    if (keyListener != nullptr)
+    {
+        removeKeyListener (keyListener.get());
+        keyListener.reset();
+    }
+
+    if (auto* box = presetBrowserBox.getComponent())
+    {
+        box->removeComponentListener (this);
+        box->setLookAndFeel (nullptr);
+        closePresetBrowser();
+    }
+
+    stateMenuBox = nullptr;
+    calloutLookAndFeel.reset();
+    infoPanelToggle.setLookAndFeel (nullptr);
+    hitboxLookAndFeel.reset();
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void QelAudioProcessorEditor::setUpKnob (InteractiveSlider& knob, juce::Component& parent, const char* knobType,
+                                         float valueFontHeight, juce::Colour readoutColour)
+{
+    parent.addAndMakeVisible (knob);
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    knob.getProperties().set ("knob_type", knobType);
+    knob.valueFontHeight = valueFontHeight;
+    knob.setColour (juce::Slider::textBoxTextColourId, readoutColour);
+}
+
+void QelAudioProcessorEditor::setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight)
+{
+    setUpKnob (knob, *this, knobType, valueFontHeight, juce::Colours::white);
+}
+
+void QelAudioProcessorEditor::setUpAdvancedKnob (InteractiveSlider& knob, float valueFontHeight)
+{
+    setUpKnob (knob, advancedPanel, "white", valueFontHeight, juce::Colours::black);
+}
+
+void QelAudioProcessorEditor::setUpTuningKnob (InteractiveSlider& knob, float valueFontHeight)
+{
+    setUpKnob (knob, tuningPanel, "white", valueFontHeight, juce::Colours::black);
+}
+
+void QelAudioProcessorEditor::setUpBarButton (BarButton& button, bool clickingTogglesState)
+{
+    addAndMakeVisible (button);
+    button.addListener (this);
+
+    if (clickingTogglesState)
+        button.setClickingTogglesState (true);
+}
+
+void QelAudioProcessorEditor::setUpParameterToggle (BarButton& button, const char* parameterID,
+                                                    std::unique_ptr<ButtonAttachment>& attachment)
+{
+    advancedPanel.addAndMakeVisible (button);
+    button.addListener (this);
+    button.setClickingTogglesState (true);
+    attachment = attachButton (parameterID, button);
+}
+
+void QelAudioProcessorEditor::applyBarStyle (BarButton& button)
+{
+    button.setDrawsOutline (false);
+    button.setFlatStyle();
+    button.setCornerRadius (barCornerRadius);
+    button.setRoundedCorners (true, true, true, true);
+}
+
+void QelAudioProcessorEditor::applyPanelButtonStyle (BarButton& button)
+{
+    button.setDrawsOutline (false);
+    button.setFilledStyle();
+    button.setCornerRadius (barCornerRadius);
+    button.setRoundedCorners (true, true, true, true);
+}
+
+void QelAudioProcessorEditor::setUpCaption (juce::Label& label, juce::Component& parent, const juce::String& text,
+                                            juce::Colour colour, bool letsClicksThrough)
+{
+    parent.addAndMakeVisible (label);
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (UiFonts::montserratMedium (captionFontHeight));
+    label.setColour (juce::Label::textColourId, colour);
+    label.setJustificationType (juce::Justification::centred);
+
+    if (letsClicksThrough)
+        label.setInterceptsMouseClicks (false, false);
+}
+
+// A control whose parameter the processor does not have stays unbound.
+std::unique_ptr<QelAudioProcessorEditor::SliderAttachment> QelAudioProcessorEditor::attachSlider (const char* parameterID,
+                                                                                                  juce::Slider& slider)
+{
+    if (audioProcessor.parameters.getParameter (parameterID) == nullptr)
+        return {};
+
+    return std::make_unique<SliderAttachment> (audioProcessor.parameters, parameterID, slider);
+}
+
+std::unique_ptr<QelAudioProcessorEditor::ButtonAttachment> QelAudioProcessorEditor::attachButton (const char* parameterID,
+                                                                                                  juce::Button& button)
+{
+    if (audioProcessor.parameters.getParameter (parameterID) == nullptr)
+        return {};
+
+    return std::make_unique<ButtonAttachment> (audioProcessor.parameters, parameterID, button);
+}
+
+//==============================================================================
+void QelAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    if (backgroundImage.isValid())
+        g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+}
+
+void QelAudioProcessorEditor::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    constexpr int barY = 15, barHeight = 34, groupGap = 12;
+
+    // The bar is laid out from "BYP" leftwards, each button placed from the one to its right.
+    prevPresetButton.setBounds (172, barY, 34, barHeight);
+    bypassButton.setBounds (w - 98, barY, 50, barHeight);
+    advancedPanelButton.setBounds (bypassButton.getX() - groupGap - 34, barY, 34, barHeight);
+    slotBButton.setBounds (advancedPanelButton.getX() - groupGap - 34, barY, 34, barHeight);
+    slotAButton.setBounds (slotBButton.getX() - 34, barY, 34, barHeight);
+    nextPresetButton.setBounds (slotAButton.getX() - groupGap - 34, barY, 34, barHeight);
+    presetDisplay.setBounds (206, barY, nextPresetButton.getX() - 206, barHeight);
+
+    tubeMixKnob.setBounds (48, 144, 128, 128);
+    tapeMixKnob.setBounds (208, 144, 128, 128);
+    toneTiltKnob.setBounds (368, 176, 64, 64);
+    inputGainKnob.setBounds (448, 120, 64, 64);
+    outputGainKnob.setBounds (448, 232, 64, 64);
+
+    infoPanelToggle.setBounds (32, 0, 128, 64);
+
+    infoPanel.setBounds (8, 72, 240, 288);
+    manualButton.setBounds (56, 152, 128, 32);
+    websiteButton.setBounds (56, 192, 128, 32);
+    shortcutsButton.setBounds (56, 232, 128, 32);
+
+    advancedPanel.setBounds (504, 72, 240, 296);
+    tuningPanel.setBounds (advancedPanel.getBounds());
+
+    clipModeButton.setBounds (56, 24, 128, 32);
+    trafoButton.setBounds (56, 64, 128, 32);
+    toneButton.setBounds (56, 104, 128, 32);
+    lowCutKnob.setBounds (16, 152, 64, 64);
+    globalMixKnob.setBounds (88, 152, 64, 64);
+    highCutKnob.setBounds (160, 152, 64, 64);
+    lowCutLabel.setBounds (16, 224, 64, 16);
+    mixLabel.setBounds (88, 224, 64, 16);
+    highCutLabel.setBounds (160, 224, 64, 16);
+
+    v3AmountKnob.setBounds (16, 152, 64, 64);
+    trafoDriveKnob.setBounds (160, 152, 64, 64);
+    v3AmountLabel.setBounds (16, 224, 64, 16);
+    trafoDriveLabel.setBounds (160, 224, 64, 16);
+    v3Button.setBounds (56, 24, 128, 32);
+    tanh27Button.setBounds (56, 64, 128, 32);
+
+    versionLabel.setBounds (16, 256, 208, 16);
+    levelMeter.setBounds (648, 72, 48, 272);
+    bypassOverlay.setBounds (0, EditorConstants::bypassVeilTop, w, juce::jmax (h - EditorConstants::bypassVeilTop, 0));
+    infoPanelClickAway.setBounds (0, 0, w, h);
+
+    if (openDialogCount.load() > 0)
+        if (auto* host = dialogHost.getComponent())
+        {
+            host->setBounds (0, 0, w, h);
+            host->toFront (true);
+        }
+}
+
+//==============================================================================
+void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (button != &presetDisplay && dynamic_cast<BarButton*> (button) != nullptr)
+        flashButton (button, 0.4f);
+
+    if (button == &slotAButton)
+        selectSlot (0);
+    else if (button == &slotBButton)
+        selectSlot (1);
+    else if (button == &prevPresetButton)
+        stepPreset (-1);
+    else if (button == &nextPresetButton)
+        stepPreset (1);
+    else if (button == &presetDisplay)
+        togglePresetBrowser();
+    else if (button == &manualButton)
+        juce::URL (EditorConstants::manualsPageUrl).launchInDefaultBrowser();
+    else if (button == &websiteButton)
+        juce::URL (EditorConstants::homePageUrl).launchInDefaultBrowser();
+    else if (button == &shortcutsButton)
+    {
+        audioProcessor.uiShortcutsEnabled = !audioProcessor.uiShortcutsEnabled.load();
+        refreshShortcutsButton();
+    }
+    else if (button == &clipModeButton)
+    {
+        cycleChoiceParameter (audioProcessor.parameters, ParameterIds::clipMode);
+        refreshClipModeButton();
+    }
+    else if (button == &v3Button)
+    {
+        audioProcessor.v3Enabled = !audioProcessor.v3Enabled.load();
+        refreshToggleButtons();
+    }
+    else if (button == &tanh27Button)
+    {
+        audioProcessor.tanh27Enabled = !audioProcessor.tanh27Enabled.load();
+        refreshToggleButtons();
+    }
+    // "+", BYP, TRAFO and TONE act through their onClick or their attachment.
+}
+
+//==============================================================================
+void QelAudioProcessorEditor::dialogOpened (juce::Component* host)
+{
+    dialogHost = host;
+    openDialogCount.fetch_add (1);
+
+    if (host != nullptr)
+    {
+        host->setBounds (getLocalBounds());
+        host->toFront (true);
+        host->grabKeyboardFocus();
+    }
+}
+
+void QelAudioProcessorEditor::dialogClosed (juce::Component* host)
+{
+    if (host != nullptr && host == dialogHost.getComponent())
+        dialogHost = nullptr;
+
+    // Never below zero, even for a close without an open.
+    auto count = openDialogCount.load();
+
+    while (!openDialogCount.compare_exchange_weak (count, count <= 1 ? 0 : count - 1))
+    {
+    }
+}
+
+void QelAudioProcessorEditor::bringOpenDialogToFront()
+{
+    if (openDialogCount.load() > 0)
+        if (auto* host = dialogHost.getComponent())
+            host->toFront (true);
+}
+
+void QelAudioProcessorEditor::freeOpenDialogs()
+{
+    for (int i = getNumChildComponents(); --i >= 0;)
+        if (auto* host = dynamic_cast<VelquinDialog::EmbeddedDialogHost*> (getChildComponent (i)))
+        {
+            removeChildComponent (host);
+            delete host;
+        }
+
+    dialogHost = nullptr;
+    openDialogCount = 0;
+}
+
+//==============================================================================
+// The editor watches only the call-out boxes it opens (the preset browser and the state menu).
+void QelAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
+{
+    if (isClosing)
+        return;
+
+    if (&component == presetBrowserBox.getComponent())
+        presetBrowserBox = nullptr;
+    else if (&component == stateMenuBox.getComponent())
+        stateMenuBox = nullptr;
+
+    clearMenuHoverLock();
+}
+
+void QelAudioProcessorEditor::componentVisibilityChanged (juce::Component& component)
+{
+    if (isClosing || dynamic_cast<juce::CallOutBox*> (&component) == nullptr)
+        return;
+
+    // The box is hiding itself inside JUCE's dismissal; release the hover lock once that is done.
+    juce::Timer::callAfterDelay (1, [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this)]
+                                 {
+                                     if (safeThis != nullptr && ! safeThis->isClosing)
+                                         safeThis->clearMenuHoverLock(); });
+}
+
+int QelAudioProcessorEditor::liveSlot() const
+{
+    return audioProcessor.isStateA.load() ? 0 : 1;
+}

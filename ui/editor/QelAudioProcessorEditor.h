@@ -1,0 +1,231 @@
+#pragma once
+
+#include "engine/QelAudioProcessor.h"
+#include "ui/editor/EditorConstants.h"
+#include "ui/editor/InfoKeyListener.h"
+#include "ui/editor/PresetCatalogue.h"
+#include "ui/toolkit/BarButton.h"
+#include "ui/toolkit/EmbeddedDialog.h"
+#include "ui/toolkit/EphemeralOverlay.h"
+#include "ui/toolkit/InfoPanel.h"
+#include "ui/toolkit/InfoPanelToggleHitboxButton.h"
+#include "ui/toolkit/InteractiveSlider.h"
+#include "ui/toolkit/LedBar.h"
+#include "ui/toolkit/PhatLookAndFeel.h"
+#include "ui/toolkit/VelquinLookAndFeels.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+/** Qel's editor window: a fixed 752 x 384 component over the embedded background with the five
+    main knobs, the output meter, the preset bar, three side panels (info, advanced, tuning) and
+    the overlays that flash and veil them.
+
+    Threads: everything runs on the message thread except parameterChanged, which JUCE calls on
+    whatever thread changed a parameter (the audio thread under automation). That listener only
+    stores atomics and triggers the asynchronous update; handleAsyncUpdate does the work.
+
+    The component members are public so that the editor's tests can reach them; nothing else
+    outside the editor touches them. */
+class QelAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                public juce::Button::Listener,
+                                public juce::ChangeListener,
+                                public juce::ComponentListener,
+                                public juce::AudioProcessorValueTreeState::Listener,
+                                public juce::AsyncUpdater,
+                                public VelquinDialog::DialogNotificationTarget
+{
+public:
+    explicit QelAudioProcessorEditor (QelAudioProcessor& processorToControl);
+    ~QelAudioProcessorEditor() override;
+
+    /** The editor commands that the keyboard shortcuts send (scoped: two of the names are
+        also the names of the operations they run). */
+    enum class CommandIds : int
+    {
+        toggleAdvancedPanel = 0xCAB1,
+        toggleSlot = 0xCAB2,
+        toggleBypass = 0xCAB3,
+        copySlotToOther = 0xCAB4,
+        toggleTrafo = 0xCAB5,
+        togglePresetBrowser = 0xCABA,
+        nextPreset = 0xCABB,
+        previousPreset = 0xCABC
+    };
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void handleCommandMessage (int commandId) override;
+
+    void buttonClicked (juce::Button* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void componentVisibilityChanged (juce::Component& component) override;
+    void componentBeingDeleted (juce::Component& component) override;
+
+    /** Any thread: records what changed in atomics and triggers the asynchronous update. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    /** Called by the embedded dialog framework for dialogs shown over this editor. */
+    void dialogOpened (juce::Component* host) override;
+    void dialogClosed (juce::Component* host) override;
+
+    //==============================================================================
+    // Refresh (message thread unless noted).
+    void refreshPresetDisplay();
+    void refreshToggleButtons();
+    void refreshClipModeButton();
+    void refreshShortcutsButton();
+
+    /** Any thread. */
+    void requestDisplayRefresh();
+
+    /** Any thread: no dirty flag is copied for the next ms milliseconds. Never shortens a window. */
+    void suppressDirtyDisplay (int ms);
+    bool isDirtyDisplaySuppressed() const;
+
+    void applyButtonColours (BarButton& button, const ButtonColours& colours);
+    bool isParameterOn (const juce::String& parameterID) const;
+
+    /** Fills the editor's copies of one slot from the processor, giving the slot a baseline
+        when it has none, then refreshes the display. */
+    void syncSlotFromProcessor (int slot);
+
+    /** Rebuilds the preset catalogue from disk. */
+    void scanPresets();
+
+    //==============================================================================
+    // Panels and overlays.
+    void toggleInfoPanel();
+    void toggleAdvancedPanel();
+    void toggleTuningPanel();
+    void updateOverlayOrder();
+    void flashButton (juce::Button* button, float strength);
+    void flashSlotButton (int slot);
+
+    /** The flash over the preset name after a preset has been loaded. */
+    void flashPresetLoad();
+
+    static int getChoiceIndex (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
+    static int cycleChoiceParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
+
+    //==============================================================================
+    // The preset bar's actions, the preset browser and the compare-slot controls.
+    void stepPreset (int step);
+    void selectSlot (int slot);
+    void togglePresetBrowser();
+    void closePresetBrowser();
+    void clearMenuHoverLock();
+    void showStateMenu (int slot, juce::Component& anchor);
+    void closeStateMenu();
+
+    //==============================================================================
+    int liveSlot() const;
+
+    juce::String slotPresetIdCopy[2]{"Default", "Default"};
+    std::atomic<bool> slotDirtyCopy[2]{false, false};
+    // Read by parameterChanged on any thread, so atomic like the dirty copies.
+    std::atomic<bool> slotHasBaselineCopy[2]{false, false};
+    std::vector<juce::String> trackedParameterIds;
+    std::unordered_map<juce::String, int> trackedParameterIndex;
+    std::atomic<juce::uint32> dirtyDisplaySuppressedUntil{0};
+
+    QelAudioProcessor& audioProcessor;
+    PhatLookAndFeel phatLookAndFeel;
+    juce::Image backgroundImage;
+    PresetManager* presetManager = nullptr;
+    std::vector<PresetInfo> presetList;
+    bool presetListScanned = false;
+    std::map<juce::String, bool> folderExpansion;
+
+    std::atomic<bool> displayNeedsRefresh{false};
+    std::atomic<bool> bypassStateChanged{false};
+    std::atomic<bool> toggleButtonsNeedRefresh{false};
+    std::atomic<bool> clipButtonNeedsRefresh{false};
+    std::atomic<bool> bypassActive{false};
+
+    std::atomic<int> openDialogCount{0};
+    juce::Component::SafePointer<juce::Component> dialogHost;
+
+    InteractiveSlider tubeMixKnob, tapeMixKnob, inputGainKnob, toneTiltKnob, outputGainKnob;
+    InteractiveSlider lowCutKnob, globalMixKnob, highCutKnob;
+
+    juce::Component::SafePointer<juce::CallOutBox> presetBrowserBox;
+    juce::Component::SafePointer<juce::CallOutBox> stateMenuBox;
+    juce::uint32 presetBrowserReopenTime = 0;
+
+    std::unique_ptr<InfoKeyListener> keyListener;
+    std::unique_ptr<TransparentCalloutLaf_Global> calloutLookAndFeel;
+    std::unique_ptr<juce::LookAndFeel> hitboxLookAndFeel;
+
+    bool isClosing = false;
+
+    BarButton presetDisplay, prevPresetButton, nextPresetButton, slotAButton, slotBButton, advancedPanelButton, bypassButton;
+
+    InfoPanel infoPanel;
+    InfoPanelToggleHitboxButton infoPanelToggle;
+    InfoPanelClickAwayOverlay infoPanelClickAway;
+    InfoPanel advancedPanel;
+    InfoPanel tuningPanel;
+
+    BarButton manualButton, websiteButton, shortcutsButton;
+    BarButton clipModeButton, trafoButton, toneButton;
+    BarButton v3Button, tanh27Button;
+
+    InteractiveSlider v3AmountKnob;
+    juce::Label v3AmountLabel;
+    InteractiveSlider trafoDriveKnob;
+    juce::Label trafoDriveLabel;
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    std::unique_ptr<SliderAttachment> inputGainAttachment, toneTiltAttachment, outputGainAttachment, tubeMixAttachment,
+        tapeMixAttachment, lowCutAttachment, globalMixAttachment, highCutAttachment;
+
+    juce::Label lowCutLabel, mixLabel, highCutLabel;
+
+    std::unique_ptr<ButtonAttachment> bypassAttachment, trafoAttachment, tonePostAttachment;
+
+    EphemeralOverlay bypassOverlay, presetLoadFlash, clickFlash;
+    bool shownBypassState = false;
+
+    LEDBar levelMeter;
+    juce::Label versionLabel;
+    juce::ComponentAnimator panelAnimator;
+    bool tuningPanelOpen = false;
+
+private:
+    void setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight);
+    void setUpAdvancedKnob (InteractiveSlider& knob, float valueFontHeight);
+    void setUpTuningKnob (InteractiveSlider& knob, float valueFontHeight);
+    void setUpKnob (InteractiveSlider& knob, juce::Component& parent, const char* knobType, float valueFontHeight, juce::Colour readoutColour);
+    void setUpBarButton (BarButton& button, bool clickingTogglesState);
+    void setUpParameterToggle (BarButton& button, const char* parameterID, std::unique_ptr<ButtonAttachment>& attachment);
+    static void applyBarStyle (BarButton& button);
+    static void applyPanelButtonStyle (BarButton& button);
+    void setUpCaption (juce::Label& label, juce::Component& parent, const juce::String& text, juce::Colour colour, bool letsClicksThrough);
+
+    std::unique_ptr<SliderAttachment> attachSlider (const char* parameterID, juce::Slider& slider);
+    std::unique_ptr<ButtonAttachment> attachButton (const char* parameterID, juce::Button& button);
+
+    void fadePanelIn (juce::Component& panel);
+    void fadePanelOut (juce::Component& panel);
+    void startClickFlash (juce::Button* button, float strength, int repeats);
+    void bringOpenDialogToFront();
+    void showBypassState (bool bypassed);
+
+    /** Any thread: copies the live slot's dirty flag from the processor unless the copying is
+        suppressed or the slot has no baseline; true when the copy changed. */
+    bool copyLiveSlotDirtyFlag();
+    void freeOpenDialogs();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessorEditor)
+};
