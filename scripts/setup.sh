@@ -12,7 +12,7 @@ packages=(
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth
+    xvfb xauth openbox
     valgrind
 )
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 namespace
 {
     // The bundle folder around the module the build placed in Qel.vst3/Contents/<architecture>.
@@ -249,4 +251,95 @@ TEST_F (Vst3Host, ProcessesAudioThroughTheHostedInstance)
     }
 
     instance->releaseResources();
+}
+
+//==============================================================================
+namespace
+{
+    // Bytes the process holds from the heap, as glibc counts them.
+    size_t heapInUse()
+    {
+        return mallinfo2().uordblks;
+    }
+
+    struct OpenEditor
+    {
+        explicit OpenEditor (juce::AudioPluginInstance& instance)
+            : editor (instance.createEditorIfNeeded())
+        {
+            if (editor == nullptr)
+                return;
+
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasCloseButton);
+            editor->setTopLeftPosition (100, 100);
+            editor->setVisible (true);
+            qel::test::pumpMessagesFor (150);
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    };
+} // namespace
+
+TEST_F (Vst3Host, EditorOpensInAWindowOf752By384AndReopensWithoutLeaking)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display for a real window";
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    // The host's component takes the size the plug-in's view reports, and so does its window.
+    {
+        OpenEditor open (*instance);
+        ASSERT_NE (open.editor, nullptr);
+        EXPECT_EQ (open.editor->getWidth(), 752);
+        EXPECT_EQ (open.editor->getHeight(), 384);
+        EXPECT_TRUE (open.editor->isShowing());
+
+        auto* peer = open.editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        EXPECT_EQ (peer->getBounds().getWidth(), 752);
+        EXPECT_EQ (peer->getBounds().getHeight(), 384);
+    }
+    qel::test::pumpMessagesFor (100);
+
+    // Ten more closings and reopenings, each at the same size. They also fill what JUCE and the
+    // allocator keep for reuse (glyph and image caches, timer and listener lists), which grows
+    // for the first openings and then levels off.
+    for (int i = 0; i < 10; ++i)
+    {
+        OpenEditor open (*instance);
+        ASSERT_NE (open.editor, nullptr) << "opening " << i;
+        EXPECT_EQ (open.editor->getWidth(), 752);
+        EXPECT_EQ (open.editor->getHeight(), 384);
+    }
+    qel::test::pumpMessagesFor (100);
+
+    // What one open editor takes from the heap, to judge what ten closed ones leave behind.
+    const auto closed = heapInUse();
+    size_t openCost = 0;
+    {
+        OpenEditor open (*instance);
+        ASSERT_NE (open.editor, nullptr);
+        openCost = heapInUse() - closed;
+    }
+    qel::test::pumpMessagesFor (100);
+
+    const auto before = heapInUse();
+
+    for (int i = 0; i < 10; ++i)
+    {
+        OpenEditor open (*instance);
+        ASSERT_NE (open.editor, nullptr);
+    }
+    qel::test::pumpMessagesFor (100);
+
+    const auto after = heapInUse();
+    const auto growth = after > before ? after - before : 0;
+
+    // An editor that left even a tenth of itself behind would grow the heap by a whole open
+    // editor over ten openings; what is left stays under a quarter of one.
+    EXPECT_GT (openCost, 0u);
+    EXPECT_LT (growth, openCost / 4) << "heap grew " << growth << " bytes over ten openings; one open editor takes " << openCost;
 }
