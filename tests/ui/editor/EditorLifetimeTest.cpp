@@ -1,0 +1,142 @@
+// Closing the editor in the middle of everything it animates: panel fades, flashes, the bypass
+// veil, an open dialog and delayed calls. Run under AddressSanitizer, these prove that nothing
+// touches the editor after it is gone and that nothing it made is left behind.
+#include "EditorTestSupport.h"
+
+#include "ui/toolkit/EmbeddedDialog.h"
+
+#include <dlfcn.h>
+
+namespace
+{
+/** JUCE loads the X libraries when the first window opens and unloads them when it shuts down.
+    What they keep in their own globals (the display's tables, the locale database) would then
+    look like leaks to LeakSanitizer, so the window test keeps them loaded for the whole run. */
+void keepX11LibrariesLoaded()
+{
+    static const bool loaded = []
+    {
+        for (auto* name : {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXrender.so.1",
+                           "libXrandr.so.2"})
+            dlopen (name, RTLD_LAZY | RTLD_LOCAL); // never closed, on purpose
+
+        return true;
+    }();
+
+    juce::ignoreUnused (loaded);
+}
+
+class EditorLifetime : public qel::test::EditorFixture
+{
+protected:
+    static bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
+
+    juce::Component::SafePointer<juce::Component> openDialog (bool& resultDelivered)
+    {
+        juce::Component::SafePointer<juce::Component> host;
+        VelquinDialog::showEmbeddedDialog<VelquinDialog::VelquinModalContent> (
+            editor.get(),
+            []
+            {
+                auto* content = new VelquinDialog::VelquinModalContent();
+                content->setSize (240, 120);
+                return content;
+            },
+            [&host] (auto*, juce::Component* h, std::function<void (int)>)
+            { host = h; },
+            [&resultDelivered] (auto*, int)
+            { resultDelivered = true; });
+        return host;
+    }
+
+    /** Starts every animation the editor has. */
+    void startEverything()
+    {
+        editor->flashButton (&editor->nextPresetButton, 0.4f);
+        editor->flashPresetLoad();
+        parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
+        qel::test::pumpMessages();
+
+        editor->advancedPanelButton.triggerClick();
+        qel::test::pumpMessages();
+        editor->toggleTuningPanel();
+        editor->infoPanelToggle.triggerClick();
+        qel::test::pumpMessages();
+    }
+};
+} // namespace
+
+TEST_F (EditorLifetime, ClosingWithFlashesVeilAndAnOpenDialogFreesTheDialogAtOnce)
+{
+    startEverything();
+
+    bool resultDelivered = false;
+    auto host = openDialog (resultDelivered);
+    ASSERT_NE (host.getComponent(), nullptr);
+    ASSERT_TRUE (editor->clickFlash.isTimerRunning());
+    ASSERT_TRUE (editor->bypassOverlay.isTimerRunning());
+
+    // The info panel's close leaves a delayed call behind that must find the editor gone.
+    editor->infoPanelToggle.triggerClick();
+    qel::test::pumpMessages();
+
+    closeEditor();
+
+    EXPECT_EQ (host.getComponent(), nullptr); // freed by the editor's destructor, not later
+    EXPECT_FALSE (resultDelivered);
+
+    qel::test::pumpMessagesFor (300); // long enough for the click-away layer's delayed hide
+    EXPECT_FLOAT_EQ (processor->trafoDrivePercent.load(), 100.0f);
+}
+
+TEST_F (EditorLifetime, ClosingAWindowWhosePanelsAreFadingCancelsTheFades)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs a display for a real window";
+
+    keepX11LibrariesLoaded();
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    qel::test::pumpMessages();
+    ASSERT_TRUE (editor->isShowing());
+
+    startEverything();
+
+    // Closing a showing panel fades a proxy image of it; the panel itself hides at once. No
+    // message is delivered from here on, so the fades are still running when the editor goes.
+    editor->advancedPanelButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (editor->advancedPanel.isVisible());
+    EXPECT_TRUE (editor->panelAnimator.isAnimating (&editor->advancedPanel));
+
+    editor->toggleInfoPanel();
+    EXPECT_FALSE (editor->infoPanel.isVisible());
+    EXPECT_TRUE (editor->panelAnimator.isAnimating (&editor->infoPanel));
+
+    bool resultDelivered = false;
+    auto host = openDialog (resultDelivered);
+    ASSERT_NE (host.getComponent(), nullptr);
+
+    // With the proxies of the fades among its children, the editor goes.
+    closeEditor();
+    EXPECT_EQ (host.getComponent(), nullptr);
+
+    qel::test::pumpMessagesFor (300);
+}
+
+TEST_F (EditorLifetime, TenOpeningsAndClosingsLeaveTheProcessorAsItWas)
+{
+    const auto idA = processor->getSlotPresetPath (0);
+    const auto shortcuts = processor->uiShortcutsEnabled.load();
+
+    for (int i = 0; i < 10; ++i)
+    {
+        closeEditor();
+        processor->trafoDrivePercent = 60.0f + (float) i;
+        openEditor();
+        EXPECT_FLOAT_EQ (processor->trafoDrivePercent.load(), 100.0f);
+        editor->flashButton (&editor->slotAButton, 0.4f);
+    }
+
+    EXPECT_EQ (processor->getSlotPresetPath (0), idA);
+    EXPECT_EQ (processor->uiShortcutsEnabled.load(), shortcuts);
+}

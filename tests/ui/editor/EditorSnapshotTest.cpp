@@ -1,0 +1,167 @@
+// Offscreen renders of the whole editor in its main states, written as PNGs for a developer to
+// look at, with a few pixels checked that prove the layout:
+//   build/tests/qel_editor_tests --gtest_filter='EditorSnapshot.*'
+// writes build/test-output/editor-*.png.
+#include "EditorTestSupport.h"
+
+namespace
+{
+juce::File testOutputFolder()
+{
+    juce::File folder (QEL_TEST_OUTPUT_DIR);
+    folder.createDirectory();
+    return folder;
+}
+
+void writePng (const juce::Image& image, const juce::String& fileName)
+{
+    const auto file = testOutputFolder().getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+}
+
+float brightness (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).getPerceivedBrightness();
+}
+
+/** The largest difference of any colour channel between two pixels, 0..255. */
+int difference (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
+
+class EditorSnapshot : public qel::test::EditorFixture
+{
+protected:
+    juce::Image render()
+    {
+        qel::test::pumpMessages();
+        return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    }
+
+    /** The background image alone, as the editor scales it. */
+    juce::Image backgroundOnly() const
+    {
+        juce::Image image (juce::Image::ARGB, 752, 384, true);
+        juce::Graphics g (image);
+        g.drawImage (editor->backgroundImage, juce::Rectangle<float> (0.0f, 0.0f, 752.0f, 384.0f),
+                     juce::RectanglePlacement::fillDestination);
+        return image;
+    }
+};
+} // namespace
+
+TEST_F (EditorSnapshot, DefaultShowsKnobsMeterAndBarOverTheBackground)
+{
+    const auto image = render();
+    writePng (image, "editor-default.png");
+
+    ASSERT_EQ (image.getWidth(), 752);
+    ASSERT_EQ (image.getHeight(), 384);
+
+    const auto background = backgroundOnly();
+
+    // Each knob is drawn where the layout puts it: its face changes the background there.
+    const juce::Point<int> knobCentres[]{{112, 208}, {272, 208}, {400, 208}, {480, 152}, {480, 264}};
+    for (auto centre : knobCentres)
+    {
+        int changed = 0;
+
+        for (int dy = -20; dy <= 20; dy += 4)
+            for (int dx = -20; dx <= 20; dx += 4)
+                if (difference (image.getPixelAt (centre.x + dx, centre.y + dy),
+                                background.getPixelAt (centre.x + dx, centre.y + dy)) > 8)
+                    ++changed;
+
+        EXPECT_GT (changed, 20) << "knob at " << centre.toString();
+    }
+
+    // Between the knobs only the background shows.
+    EXPECT_LE (difference (image.getPixelAt (190, 330), background.getPixelAt (190, 330)), 2);
+
+    // The preset bar carries light text on a flat plate, where the background has none.
+    int lightPixels = 0;
+    for (int x = 300; x < 390; ++x)
+        if (brightness (image, x, 32) > 0.7f)
+            ++lightPixels;
+    EXPECT_GT (lightPixels, 5);
+}
+
+TEST_F (EditorSnapshot, BypassVeilDarkensEverythingBelowTheBar)
+{
+    const auto before = render();
+
+    parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
+    qel::test::pumpMessages();
+    finishFade (editor->bypassOverlay);
+    const auto bypassed = render();
+    writePng (bypassed, "editor-bypassed.png");
+
+    // Below y 60 the black veil at 0.8 leaves a fifth of the brightness; above it nothing changes
+    // but the BYP button, which now shows its toggled state.
+    for (auto p : {juce::Point<int>{112, 208}, {600, 300}, {300, 61}, {670, 200}})
+    {
+        const auto was = before.getPixelAt (p.x, p.y);
+        const auto now = bypassed.getPixelAt (p.x, p.y);
+        EXPECT_NEAR (now.getRed(), was.getRed() * 0.2f, 3.0f) << p.toString();
+        EXPECT_NEAR (now.getGreen(), was.getGreen() * 0.2f, 3.0f) << p.toString();
+    }
+
+    for (auto p : {juce::Point<int>{100, 30}, {300, 32}, {545, 32}, {300, 58}})
+        EXPECT_EQ (bypassed.getPixelAt (p.x, p.y), before.getPixelAt (p.x, p.y)) << p.toString();
+}
+
+TEST_F (EditorSnapshot, AdvancedPanelOpens)
+{
+    const auto before = render();
+    editor->advancedPanelButton.triggerClick();
+    const auto image = render();
+    writePng (image, "editor-advanced.png");
+
+    // Panel drawn over the right side; the limiter-mode button is lit (SAFE) where it sits.
+    EXPECT_GT (difference (image.getPixelAt (530, 100), before.getPixelAt (530, 100)), 8);
+    const auto safeButton = image.getPixelAt (504 + 56 + 5, 72 + 24 + 16);
+    EXPECT_GT (safeButton.getRed(), 180);
+    EXPECT_LT (safeButton.getBlue(), 120);
+
+    // The left side is untouched.
+    EXPECT_EQ (image.getPixelAt (112, 208), before.getPixelAt (112, 208));
+}
+
+TEST_F (EditorSnapshot, TuningPanelOpens)
+{
+    const auto before = render();
+    editor->toggleTuningPanel();
+    const auto image = render();
+    writePng (image, "editor-tuning.png");
+
+    EXPECT_GT (difference (image.getPixelAt (530, 100), before.getPixelAt (530, 100)), 8);
+
+    // TANH27 starts on (lit), V3 off (dark).
+    const auto tanh = image.getPixelAt (504 + 56 + 5, 72 + 64 + 16);
+    const auto v3 = image.getPixelAt (504 + 56 + 5, 72 + 24 + 16);
+    EXPECT_GT (tanh.getRed(), 180);
+    EXPECT_LT (v3.getRed(), 80);
+}
+
+TEST_F (EditorSnapshot, InfoPanelOpens)
+{
+    const auto before = render();
+    editor->infoPanelToggle.triggerClick();
+    const auto image = render();
+    writePng (image, "editor-info.png");
+
+    // The panel covers the tube knob; SHORTCUTS is lit, MANUAL is not.
+    EXPECT_GT (difference (image.getPixelAt (30, 100), before.getPixelAt (30, 100)), 8);
+    const auto shortcuts = image.getPixelAt (8 + 56 + 5, 72 + 232 + 16);
+    const auto manual = image.getPixelAt (8 + 56 + 5, 72 + 152 + 16);
+    EXPECT_GT (shortcuts.getRed(), 180);
+    EXPECT_LT (manual.getRed(), 80);
+
+    // The right side is untouched.
+    EXPECT_EQ (image.getPixelAt (600, 300), before.getPixelAt (600, 300));
+}

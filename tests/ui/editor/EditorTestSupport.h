@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/ParameterIds.h"
+#include "engine/QelAudioProcessor.h"
+#include "tests/support/MessagePump.h"
+#include "ui/editor/QelAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace qel::test
+{
+/** A processor (presets installed below the test process's temporary HOME) with its editor open. */
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor = std::make_unique<QelAudioProcessor>();
+        openEditor();
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+        processor.reset();
+        pumpMessages();
+    }
+
+    void openEditor()
+    {
+        editor = std::make_unique<QelAudioProcessorEditor> (*processor);
+        editor->setVisible (true); // as a host shows it
+        pumpMessages();
+    }
+
+    void closeEditor()
+    {
+        editor.reset();
+        pumpMessages();
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        auto* p = processor->parameters.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    /** Sets a parameter (normalised) from a thread of its own, as host automation does. */
+    void automateFromAnotherThread (const char* id, float normalisedValue)
+    {
+        auto& p = parameter (id);
+        std::thread automation ([&p, normalisedValue]
+                                { p.setValueNotifyingHost (normalisedValue); });
+        automation.join();
+    }
+
+    /** Ticks an overlay's fade to its end, as its 16 ms timer would. */
+    static void finishFade (EphemeralOverlay& overlay)
+    {
+        for (int i = 0; i < 200 && overlay.isTimerRunning(); ++i)
+            overlay.timerCallback();
+    }
+
+    static juce::uint32 hoverColourOf (juce::Component& c)
+    {
+        return (juce::uint32) (juce::int64) c.getProperties()["hoverARGB"];
+    }
+
+    std::unique_ptr<QelAudioProcessor> processor;
+    std::unique_ptr<QelAudioProcessorEditor> editor;
+};
+} // namespace qel::test
