@@ -110,27 +110,68 @@ namespace
         const auto gateIn = (1.0f - g) * block.gateTarget;
         auto gate = controls.tapeGateEnvelope;
 
-        for (int i = 0; i < n; ++i)
+        if (tapeRamping)
         {
-            if (tubeRamping)
-                tube.setAmount (tubeSmoother.getNextValue());
+            // While the tape amount glides its values change per sample, for the detector and the
+            // stage alike: one sample at a time through everything.
+            for (int i = 0; i < n; ++i)
+            {
+                if (tubeRamping)
+                    tube.setAmount (tubeSmoother.getNextValue());
 
-            if (tapeRamping)
                 tape.setAmount (tapeSmoother.getNextValue());
 
-            auto frame = loadStereoFrame<stereo> (left, right, i);
+                auto frame = loadStereoFrame<stereo> (left, right, i);
 
-            if (tubeActive)
-                frame = tube.processSample (frame);
+                if (tubeActive)
+                    frame = tube.processSample (frame);
 
-            if (tapeActive)
-            {
                 gate = gateIn + g * gate;
                 const auto detectorInput = stereo ? 0.5f * (frame.left() + frame.right()) : frame.left();
                 frame = tape.processSample (frame, gate, tape.detect (detectorInput, gate));
-            }
 
-            storeStereoFrame<stereo> (frame, left, right, i);
+                storeStereoFrame<stereo> (frame, left, right, i);
+            }
+        }
+        else
+        {
+            // Otherwise in short runs, stage by stage: the tube, then the detector with its calls
+            // into the maths library, then the tape stage, which so keeps its filters in registers.
+            // Every value is the one the sample-by-sample order gives.
+            constexpr int runLength = 128;
+            float gates[runLength], gains[runLength];
+
+            for (int start = 0; start < n; start += runLength)
+            {
+                const auto end = std::min (n, start + runLength);
+
+                if (tubeActive)
+                {
+                    for (int i = start; i < end; ++i)
+                    {
+                        if (tubeRamping)
+                            tube.setAmount (tubeSmoother.getNextValue());
+
+                        storeStereoFrame<stereo> (tube.processSample (loadStereoFrame<stereo> (left, right, i)), left, right, i);
+                    }
+                }
+
+                if (! tapeActive)
+                    continue;
+
+                for (int i = start; i < end; ++i)
+                {
+                    gate = gateIn + g * gate;
+                    gates[i - start] = gate;
+                    gains[i - start] = tape.detect (stereo ? 0.5f * (left[i] + right[i]) : left[i], gate).gain;
+                }
+
+                for (int i = start; i < end; ++i)
+                {
+                    const auto frame = loadStereoFrame<stereo> (left, right, i);
+                    storeStereoFrame<stereo> (tape.processSample (frame, gates[i - start], tape.compressionWithGain (gains[i - start])), left, right, i);
+                }
+            }
         }
 
         tube.finish();

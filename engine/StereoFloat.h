@@ -106,17 +106,30 @@ inline StereoFloat abs (StereoFloat a) noexcept { return { std::abs (a.l), std::
 
 #endif
 
+#if QEL_STEREO_FLOAT_SSE
+// minps (x, y) is x < y ? x : y and maxps (x, y) is x > y ? x : y, NaN and signed zeros included,
+// so with the operands in this order they are exactly std::min, std::max and std::clamp.
+
 /** std::min (a, b): b < a ? b : a. */
-inline StereoFloat min (StereoFloat a, StereoFloat b) noexcept { return select (b < a, b, a); }
+inline StereoFloat min (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (_mm_min_ps (b.lanes, a.lanes)); }
 
 /** std::max (a, b): a < b ? b : a. */
+inline StereoFloat max (StereoFloat a, StereoFloat b) noexcept { return StereoFloat (_mm_max_ps (b.lanes, a.lanes)); }
+
+/** std::clamp (v, lo, hi): v < lo ? lo : (hi < v ? hi : v), for lo <= hi. */
+inline StereoFloat clamp (StereoFloat v, StereoFloat lo, StereoFloat hi) noexcept
+{
+    return StereoFloat (_mm_min_ps (hi.lanes, _mm_max_ps (lo.lanes, v.lanes)));
+}
+#else
+inline StereoFloat min (StereoFloat a, StereoFloat b) noexcept { return select (b < a, b, a); }
 inline StereoFloat max (StereoFloat a, StereoFloat b) noexcept { return select (a < b, b, a); }
 
-/** std::clamp (v, lo, hi): v < lo ? lo : (hi < v ? hi : v). */
 inline StereoFloat clamp (StereoFloat v, StereoFloat lo, StereoFloat hi) noexcept
 {
     return select (v < lo, lo, select (hi < v, hi, v));
 }
+#endif
 
 /** JUCE's snapToZero, lane by lane: values within +-1e-8 become 0 where JUCE flushes them. */
 inline StereoFloat snapToZero (StereoFloat v) noexcept

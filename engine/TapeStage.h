@@ -129,6 +129,9 @@ public:
         return { reduction > 0.0f ? decibelsToGain (-reduction) * makeUp : makeUp, cubic };
     }
 
+    /** The detector's verdict for a gain it gave earlier in the block (the amount not gliding). */
+    TapeCompression compressionWithGain (float gain) const noexcept { return { gain, cubic }; }
+
     forcedinline StereoFloat processSample (StereoFloat x, float gate, TapeCompression compression) noexcept
     {
         auto x1 = x;
