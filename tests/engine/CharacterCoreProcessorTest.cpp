@@ -2,34 +2,12 @@
 // through the chain, the fade between the two tone orders, and stability at every sample rate.
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-
-/** The processor names this struct its friend; tests reach the tone-order state, the chains and the
-    drift source through it. */
-struct QelAudioProcessorTestAccess
-{
-    explicit QelAudioProcessorTestAccess (QelAudioProcessor& p) : processor (p) {}
-
-    bool crossfading() const { return processor.toneOrderCrossfadeActive; }
-    bool activeOrder() const { return processor.activeToneOrder; }
-    bool pendingOrder() const { return processor.pendingToneOrder; }
-    CharacterChain& primaryChain() { return processor.primaryChain; }
-    CharacterChain& secondaryChain() { return processor.secondaryChain; }
-    juce::Random& tapeDriftRandom() { return processor.tapeDriftRandom; }
-
-    /** One chain's run with the processor's per-block values and control states. */
-    void runChain (CharacterChain& chain, juce::AudioBuffer<float>& buffer, bool toneAfter, const CharacterBlock& block)
-    {
-        processor.processCharacterBlock (chain, buffer, toneAfter, block);
-    }
-
-    QelAudioProcessor& processor;
-};
-
 
 namespace
 {
@@ -238,8 +216,8 @@ TEST (CharacterCoreInProcessor, BothChainsGiveTheSameOutputForTheSameInputAndSta
     for (auto toneAfter : { false, true })
     {
         auto a = noise (2, 512, 4), b = a;
-        access.runChain (access.primaryChain(), a, toneAfter, block);
-        access.runChain (access.secondaryChain(), b, toneAfter, block);
+        access.processCharacterBlock (access.primaryChain(), a, toneAfter, block);
+        access.processCharacterBlock (access.secondaryChain(), b, toneAfter, block);
         EXPECT_TRUE (identical (a, b)) << toneAfter;
     }
 }
@@ -264,7 +242,7 @@ TEST (CharacterCoreInProcessor, ToneOrderSwitchesOverSixHundredSixtyOneSamples)
     {
         if (index == switchAt)
             setParameter (*switching, ParameterIds::tonePost, 1.0f);
-        if (index > switchAt && access.crossfading())
+        if (index > switchAt && access.toneOrderCrossfadeActive())
             ++fadingSamples;
     });
 
@@ -273,8 +251,8 @@ TEST (CharacterCoreInProcessor, ToneOrderSwitchesOverSixHundredSixtyOneSamples)
 
     // The fade block of the switch and the 660 after it; then the new order alone.
     EXPECT_EQ (fadingSamples + 1, 661);
-    EXPECT_TRUE (access.activeOrder());
-    EXPECT_FALSE (access.crossfading());
+    EXPECT_TRUE (access.activeToneOrder());
+    EXPECT_FALSE (access.toneOrderCrossfadeActive());
 
     // Before the switch the output is the pre order's to the bit; well after it, the post order's.
     // Not to the bit: the processors got there along different paths, and single-precision filters
@@ -315,15 +293,15 @@ TEST (CharacterCoreInProcessor, ASwitchBackCancelsTheFadeAndLeavesThePrimaryChai
             setParameter (*switching, ParameterIds::tonePost, 1.0f);
         if (index == 4410 + 220) // 5 ms into the fade
             setParameter (*switching, ParameterIds::tonePost, 0.0f);
-        sawFade = sawFade || access.crossfading();
+        sawFade = sawFade || access.toneOrderCrossfadeActive();
     });
 
     run (*stayingPre, b, 1, [] (int) {});
 
     EXPECT_TRUE (sawFade);
-    EXPECT_FALSE (access.crossfading());
-    EXPECT_FALSE (access.activeOrder());
-    EXPECT_FALSE (access.pendingOrder());
+    EXPECT_FALSE (access.toneOrderCrossfadeActive());
+    EXPECT_FALSE (access.activeToneOrder());
+    EXPECT_FALSE (access.pendingToneOrder());
 
     // No filter of the primary chain was reset: it ran exactly as in the processor that never
     // switched, detector included.
@@ -342,8 +320,8 @@ TEST (CharacterCoreInProcessor, ASwitchBackCancelsTheFadeAndLeavesThePrimaryChai
     block.numChannels = 2;
 
     auto x = noise (2, 512, 7), y = x;
-    access.runChain (access.primaryChain(), x, false, block);
-    reference.runChain (reference.primaryChain(), y, false, block);
+    access.processCharacterBlock (access.primaryChain(), x, false, block);
+    reference.processCharacterBlock (reference.primaryChain(), y, false, block);
     EXPECT_TRUE (identical (x, y));
 
 }
@@ -363,16 +341,16 @@ TEST (CharacterCoreInProcessor, WhileTheOutputIsDryTheOrderSwitchesAtOnce)
     run (*processor, dry);
 
     EXPECT_TRUE (identical (dry, input));
-    EXPECT_TRUE (access.activeOrder());
-    EXPECT_FALSE (access.crossfading());
+    EXPECT_TRUE (access.activeToneOrder());
+    EXPECT_FALSE (access.toneOrderCrossfadeActive());
 
     // Back to wet: no fade is left to run.
     setParameter (*processor, ParameterIds::bypassOn, 0.0f);
     bool sawFade = false;
     auto wet = noise (2, 4096, 10);
-    run (*processor, wet, 256, [&] (int) { sawFade = sawFade || access.crossfading(); });
+    run (*processor, wet, 256, [&] (int) { sawFade = sawFade || access.toneOrderCrossfadeActive(); });
     EXPECT_FALSE (sawFade);
-    EXPECT_TRUE (access.activeOrder());
+    EXPECT_TRUE (access.activeToneOrder());
 }
 
 TEST (CharacterCoreInProcessor, WithNeutralSettingsATonePostToggleChangesNothing)

@@ -78,4 +78,10 @@ struct QelAudioProcessorTestAccess
     {
         processor.mixDryWet (buffer, numSamples, numChannels);
     }
+
+    /** One chain's run with the processor's control states and the given per-block values. */
+    void processCharacterBlock (CharacterChain& chain, juce::AudioBuffer<float>& buffer, bool toneAfter, const CharacterBlock& block)
+    {
+        processor.processCharacterBlock (chain, buffer, toneAfter, block);
+    }
 };

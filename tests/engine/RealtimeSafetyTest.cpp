@@ -112,6 +112,48 @@ TEST_F (RealtimeSafetyTest, EveryParameterAndTuningValueMovingEveryBlockNeitherA
     }
 }
 
+TEST_F (RealtimeSafetyTest, TheCharacterCoreMovingEveryBlockNeitherAllocatesNorLocks)
+{
+    // The wet path throughout, with the tilt, tube and tape moving in every block (so every
+    // coefficient set is rebuilt in place, the gate opens and closes and the stages start and stop)
+    // and the tone order switching back and forth (so the secondary chain runs, is reset and
+    // completes or cancels its fade), in stereo and mono, at a high and at the lowest rate.
+    auto set = [this] (const char* id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValue (parameter->convertTo0to1 (value));
+    };
+
+    for (const auto sampleRate : { 48000.0, 8000.0 })
+    {
+        processor.prepareToPlay (sampleRate, 512);
+        set (ParameterIds::globalMix, 100.0f);
+        set (ParameterIds::bypassOn, 0.0f);
+
+        juce::Random random (5);
+        juce::AudioBuffer<float> stereo (2, 512), mono (1, 512);
+        fillWithNoise (stereo, random);
+        fillWithNoise (mono, random);
+
+        qel::test::ScopedRealtimeCheck check;
+
+        for (int block = 0; block < 300; ++block)
+        {
+            set (ParameterIds::toneTilt, 100.0f * random.nextFloat());
+            set (ParameterIds::tubeMix, block % 7 == 0 ? 0.0f : 100.0f * random.nextFloat());
+            set (ParameterIds::tapeMix, block % 5 == 0 ? 0.0f : 100.0f * random.nextFloat());
+            set (ParameterIds::tonePost, (block / 4) % 2 == 0 ? 0.0f : 1.0f);
+            processor.tanh27Enabled = block % 3 != 0;
+
+            auto& buffer = block % 4 == 3 ? mono : stereo;
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), 0, 64 + random.nextInt (449));
+            processor.processBlock (view, midi);
+        }
+
+        expectNoViolations (check.violations(), "character core");
+    }
+}
+
 TEST_F (RealtimeSafetyTest, ParameterChangesOnTheAudioThreadNeitherAllocateNorLock)
 {
     // What a host's automation does on the audio thread: it sets a parameter and notifies its
