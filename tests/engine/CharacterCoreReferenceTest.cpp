@@ -288,6 +288,8 @@ TEST (CharacterCoreReference, OptimisedCoreMatchesThePlainAlgorithmBitForBit)
     {
         Twins twins (rate);
         juce::Random random (rate == 44100.0 ? 11 : 12);
+        float tubeTarget = 0.0f, tapeTarget = 0.0f;
+        int restingBlocks = 0, glidingBlocks = 0;
 
         for (int blockIndex = 0; blockIndex < 300; ++blockIndex)
         {
@@ -300,9 +302,12 @@ TEST (CharacterCoreReference, OptimisedCoreMatchesThePlainAlgorithmBitForBit)
                 for (int i = 0; i < n; ++i)
                     input.setSample (c, i, level * (2.0f * random.nextFloat() - 1.0f) + 0.3f * level * std::sin (0.01f * (float) (blockIndex * 700 + i)));
 
+            // The amounts hold for a few blocks at a time, so the core runs both gliding and at rest.
             const auto pick = [&] { const auto r = random.nextInt (4); return r == 0 ? 0.0f : (r == 1 ? 1.0f : random.nextFloat()); };
-            const auto tubeTarget = pick();
-            const auto tapeTarget = pick();
+            if (blockIndex % 5 == 0)
+                tubeTarget = pick();
+            if (blockIndex % 7 == 0)
+                tapeTarget = pick();
 
             CharacterBlock b;
             b.runToneFilters = random.nextBool();
@@ -316,8 +321,14 @@ TEST (CharacterCoreReference, OptimisedCoreMatchesThePlainAlgorithmBitForBit)
             b.numSamples = n;
             b.numChannels = nch;
 
+            twins.tape.setTargetValue (tapeTarget);
+            (b.tapeStageActive && twins.tape.isSmoothing() ? glidingBlocks : restingBlocks)++;
+
             ASSERT_TRUE (twins.block (input, b, random.nextBool(), tubeTarget, tapeTarget, 100.0f * random.nextFloat()))
                 << "rate " << rate << " block " << blockIndex;
         }
+
+        EXPECT_GT (restingBlocks, 30) << rate;
+        EXPECT_GT (glidingBlocks, 30) << rate;
     }
 }
