@@ -1,6 +1,5 @@
 #include "engine/CharacterCore.h"
 
-#include "engine/Saturation.h"
 #include "engine/StereoBiquad.h"
 #include "engine/TapeStage.h"
 #include "engine/TubeStage.h"
@@ -136,8 +135,9 @@ namespace
         else
         {
             // Otherwise in short runs, stage by stage: the tube, then the detector with its calls
-            // into the maths library, then the tape stage, which so keeps its filters in registers.
-            // Every value is the one the sample-by-sample order gives.
+            // into the maths library, then the tape stage, whose loop then makes no calls and can
+            // keep its filters in registers. Every value is the one the sample-by-sample order
+            // gives, since no stage feeds back into an earlier one within a sample.
             constexpr int runLength = 128;
             float gates[runLength], gains[runLength];
 
