@@ -3,15 +3,17 @@
 #include "ui/editor/QelAudioProcessorEditor.h"
 
 #include "engine/ParameterIds.h"
+#include "ui/toolkit/UiClock.h"
 
 namespace
 {
 constexpr int bypassFadeMs = 150;
 constexpr float bypassVeilAlpha = 0.8f;
 
+// The toolkit's clock (JUCE's millisecond counter unless a test steps it by hand).
 juce::uint32 now() noexcept
 {
-    return juce::Time::getMillisecondCounter();
+    return UiClock::now();
 }
 } // namespace
 
