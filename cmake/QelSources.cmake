@@ -91,6 +91,7 @@ set(QEL_SOURCES
     ui/editor/EditorRefresh.cpp
     ui/editor/EditorPresetBar.cpp
     ui/editor/EditorPresetBrowser.cpp
+    ui/editor/EditorPresetFiles.cpp
     ui/editor/EditorSlots.cpp
     ui/editor/EditorKeyboard.cpp
     state/PresetAtomicWrite.h

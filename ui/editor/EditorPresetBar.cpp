@@ -1,5 +1,15 @@
-// The preset bar: the catalogue it walks, the slot copies it shows, and "<" / ">".
+// The preset bar: the catalogue it walks, the slot copies it shows, "<" / ">", and loading a
+// preset into the live slot.
 #include "ui/editor/QelAudioProcessorEditor.h"
+
+#include "engine/ParameterIds.h"
+#include "ui/toolkit/DialogContents.h"
+
+namespace
+{
+// The parameter changes of a load (and of putting the bypass back) are not edits.
+constexpr int presetLoadDirtySuppressMs = 80;
+} // namespace
 
 void QelAudioProcessorEditor::scanPresets()
 {
@@ -41,7 +51,121 @@ void QelAudioProcessorEditor::syncSlotFromProcessor (int slot)
     refreshPresetDisplay();
 }
 
-// Previous / next preset through the catalogue; the preset bar's actions are not wired yet.
-void QelAudioProcessorEditor::stepPreset (int)
+//==============================================================================
+// "<" and ">" walk the whole catalogue in its sorted order and wrap at both ends. A live id that
+// is not in the catalogue counts as its first entry.
+void QelAudioProcessorEditor::stepPreset (int step)
 {
+    if (!presetListScanned)
+        scanPresets();
+
+    if (presetManager == nullptr || presetList.empty())
+        return;
+
+    auto key = slotPresetIdCopy[liveSlot()];
+
+    if (key.isEmpty())
+        key = presetList.front().id;
+
+    const auto found = std::find_if (presetList.begin(), presetList.end(), [&key] (const PresetInfo& entry)
+                                     { return entry.id.equalsIgnoreCase (key); });
+
+    const auto count = (int) presetList.size();
+    const auto index = found == presetList.end() ? 0 : (int) std::distance (presetList.begin(), found);
+    const auto target = (count + step + index) % count;
+
+    loadPreset (presetList[(size_t) target].id);
+}
+
+void QelAudioProcessorEditor::loadPreset (const juce::String& id)
+{
+    if (presetManager == nullptr)
+        return;
+
+    auto key = id;
+
+    if (key.isEmpty())
+    {
+        if (!presetListScanned)
+            scanPresets();
+
+        key = PresetCatalogue::findDefaultPresetId (presetList);
+    }
+
+    const auto resolve = [this] (const juce::String& reference)
+    {
+        return reference.isEmpty() ? juce::File() : presetManager->resolvePresetFile (reference);
+    };
+
+    auto file = resolve (key);
+
+    if (!file.existsAsFile())
+    {
+        for (const auto* fallback : {PresetCatalogue::factoryDefaultPresetId, PresetCatalogue::defaultPresetId})
+        {
+            if (key.equalsIgnoreCase (fallback))
+                continue;
+
+            const auto fallbackFile = resolve (fallback);
+
+            if (fallbackFile.existsAsFile())
+            {
+                key = fallback;
+                file = fallbackFile;
+                break;
+            }
+        }
+    }
+
+    if (!file.existsAsFile())
+    {
+        // Nothing on disk to load: the slot only records the catalogue's default id.
+        const auto live = liveSlot();
+        key = PresetCatalogue::findDefaultPresetId (presetList);
+        slotPresetIdCopy[live] = key;
+        audioProcessor.setSlotPresetPath (live, key);
+        refreshPresetDisplay();
+        refreshClipModeButton();
+        refreshToggleButtons();
+        repaint();
+        return;
+    }
+
+    if (presetBrowserBox != nullptr)
+        closePresetBrowser();
+
+    const auto wasBypassed = isParameterOn (ParameterIds::bypassOn);
+    const auto live = liveSlot();
+
+    suppressDirtyDisplay (presetLoadDirtySuppressMs);
+
+    if (!presetManager->loadPresetFile (file))
+    {
+        // The parameters are as they were, so the slot keeps its preset, baseline and marker.
+        showConfirmDialog (this, "Load Failed", "The preset could not be loaded.", "OK", {}, nullptr);
+        return;
+    }
+
+    if (auto* bypass = audioProcessor.parameters.getParameter (ParameterIds::bypassOn))
+    {
+        const auto wanted = wasBypassed ? 1.0f : 0.0f;
+
+        if (bypass->getValue() != wanted)
+            bypass->setValueNotifyingHost (wanted);
+    }
+
+    // The slot keeps the id actually loaded, after the fallbacks.
+    slotPresetIdCopy[live] = key;
+    audioProcessor.setSlotPresetPath (live, key);
+
+    flashPresetLoad();
+
+    audioProcessor.captureBaseline (live);
+    slotDirtyCopy[live] = audioProcessor.slotDirty[live].load();
+    slotHasBaselineCopy[live] = audioProcessor.slotHasBaseline[live].load();
+
+    requestDisplayRefresh();
+    refreshClipModeButton();
+    refreshToggleButtons();
+    refreshPresetDisplay();
 }

@@ -1,16 +1,261 @@
-// The preset browser that the preset name opens in a call-out box. Not wired yet: the preset
-// name opens nothing, so there is never a box to close or a hover lock to release.
+// The preset browser: the list of presets that the preset name opens in a call-out box under
+// the preset bar, with its reopen block and the hover lock it puts on the three bar buttons.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
+#include "ui/toolkit/UiClock.h"
+
+namespace
+{
+constexpr int reopenBlockMs = 220;
+constexpr int rowHeight = 28;
+constexpr int maxRowsShown = 10;
+constexpr int gapBelowDisplay = 6;
+constexpr int fadeInMs = 150;
+
+const juce::Identifier menuHoverLock ("menuHoverLock");
+
+// The rows the list shows at first: a collapsed folder shows only its header.
+int countVisibleRows (const std::vector<PresetListEntry>& rows, const std::map<juce::String, bool>& expansion)
+{
+    auto expanded = true;
+    auto count = 0;
+
+    for (const auto& row : rows)
+    {
+        if (row.kind == PresetListEntry::folderHeader)
+        {
+            const auto found = expansion.find (row.id);
+            expanded = found == expansion.end() || found->second;
+            ++count;
+        }
+        else if (row.kind == PresetListEntry::preset)
+        {
+            if (expanded)
+                ++count;
+        }
+        else
+        {
+            ++count;
+        }
+    }
+
+    return count;
+}
+} // namespace
+
+//==============================================================================
 void QelAudioProcessorEditor::togglePresetBrowser()
 {
+    if (isClosing)
+        return;
+
+    if (presetBrowserBox != nullptr)
+    {
+        closePresetBrowser();
+        blockPresetBrowserReopen();
+        return;
+    }
+
+    if (!isPresetBrowserReopenBlocked())
+        showPresetBrowser();
+}
+
+// A click on the preset name that closes the browser must not reopen it with the same gesture.
+void QelAudioProcessorEditor::blockPresetBrowserReopen()
+{
+    presetBrowserReopenTime = UiClock::now() + (juce::uint32) reopenBlockMs;
+}
+
+bool QelAudioProcessorEditor::isPresetBrowserReopenBlocked() const
+{
+    return UiClock::now() < presetBrowserReopenTime;
+}
+
+std::vector<PresetListEntry> QelAudioProcessorEditor::buildPresetBrowserRows()
+{
+    if (!presetListScanned)
+        scanPresets();
+
+    const auto view = PresetCatalogue::buildBrowserView (presetList);
+    const auto liveId = slotPresetIdCopy[liveSlot()];
+
+    std::vector<PresetListEntry> rows;
+    rows.reserve (256);
+
+    // The live preset is marked only where its id matches exactly, letter case included.
+    for (const auto& [folder, presets] : view.folders)
+    {
+        rows.push_back ({PresetListEntry::folderHeader, folder, folder.toUpperCase(), false});
+
+        for (const auto& preset : presets)
+            rows.push_back ({PresetListEntry::preset, preset.id, preset.name, preset.id == liveId});
+    }
+
+    if (!view.uncategorised.empty())
+    {
+        rows.push_back ({PresetListEntry::folderHeader, "User", "USER", false});
+
+        for (const auto& preset : view.uncategorised)
+            rows.push_back ({PresetListEntry::preset, preset.id, preset.id, preset.id == liveId});
+    }
+
+    rows.push_back ({PresetListEntry::separator, {}, {}, false});
+    rows.push_back ({PresetListEntry::saveRow, {}, {}, false});
+    rows.push_back ({PresetListEntry::deleteRow, {}, {}, false});
+    return rows;
+}
+
+void QelAudioProcessorEditor::showPresetBrowser()
+{
+    closeStateMenu();
+
+    if (isClosing)
+        return;
+
+    auto rows = buildPresetBrowserRows();
+    const auto canDelete = !PresetCatalogue::isFactoryPresetId (slotPresetIdCopy[liveSlot()]);
+    const auto visibleRows = countVisibleRows (rows, folderExpansion);
+
+    juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
+
+    auto content = std::make_unique<VelquinDialog::PresetCalloutContent> (
+        std::move (rows),
+        [safeThis] (const juce::String& id)
+        {
+            if (safeThis != nullptr)
+                safeThis->loadPreset (id);
+        },
+        [safeThis]
+        {
+            if (safeThis == nullptr)
+                return;
+
+            if (safeThis->presetBrowserBox != nullptr)
+                safeThis->closePresetBrowser();
+
+            safeThis->showSavePresetDialog();
+        },
+        [safeThis]
+        {
+            if (safeThis == nullptr)
+                return;
+
+            if (safeThis->presetBrowserBox != nullptr)
+                safeThis->closePresetBrowser();
+
+            safeThis->showDeletePresetDialog();
+        },
+        canDelete,
+        &folderExpansion,
+        [safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->closePresetBrowser();
+        });
+
+    setMenuHoverLock (true);
+
+    for (auto* button : {&prevPresetButton, &presetDisplay, &nextPresetButton})
+        button->animateHoverTo (1.0f);
+
+    const auto x = prevPresetButton.getX();
+    const auto y = presetDisplay.getBottom() + gapBelowDisplay;
+    const auto width = nextPresetButton.getRight() - x;
+    const auto height = rowHeight * juce::jmin (visibleRows, maxRowsShown) + 8;
+
+    content->setAnchor (x, y, width);
+    content->setSize (width, height);
+
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), {x, y, width, 1}, this);
+
+    if (calloutLookAndFeel != nullptr && &box.getLookAndFeel() != calloutLookAndFeel.get())
+        box.setLookAndFeel (calloutLookAndFeel.get());
+
+    // JUCE 7 keeps at least the arrow size as a border around the content.
+    box.setArrowSize (0.0f);
+    box.addComponentListener (this);
+    box.setSize (width, height);
+    box.setTopLeftPosition (x, y);
+
+    // The box re-places itself around its target once its content has settled; put it back.
+    juce::Timer::callAfterDelay (1, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (&box), x, y]
+                                 {
+        if (safeBox != nullptr)
+            safeBox->setTopLeftPosition (x, y); });
+
+    box.setAlpha (0.0f);
+    juce::Desktop::getInstance().getAnimator().fadeIn (&box, fadeInMs);
+
+    presetBrowserBox = &box;
+    updateOverlayOrder();
 }
 
 void QelAudioProcessorEditor::closePresetBrowser()
 {
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr)
+        return;
+
+    if (!messageManager->isThisTheMessageThread())
+    {
+        if (!isClosing)
+            juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this)]
+                                             {
+                if (safeThis != nullptr)
+                    safeThis->closePresetBrowser(); });
+
+        return;
+    }
+
+    if (auto* box = presetBrowserBox.getComponent())
+    {
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
+        box->removeComponentListener (this);
+        box->setLookAndFeel (nullptr);
+
+        // JUCE dismisses a call-out box through a posted message and deletes it after that;
+        // hidden now, it never shows a frame without its own look-and-feel.
+        box->setVisible (false);
+        box->dismiss();
+    }
+
     presetBrowserBox = nullptr;
+    setMenuHoverLock (false);
+
+    if (isClosing)
+    {
+        prevPresetButton.repaint();
+        presetDisplay.repaint();
+        nextPresetButton.repaint();
+    }
+    else
+    {
+        refreshPresetBarHover();
+    }
 }
 
 void QelAudioProcessorEditor::clearMenuHoverLock()
 {
+    if (auto* box = presetBrowserBox.getComponent())
+        if (box->isShowing())
+            return;
+
+    setMenuHoverLock (false);
+    refreshPresetBarHover();
+}
+
+void QelAudioProcessorEditor::refreshPresetBarHover()
+{
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+
+    for (auto* button : {&prevPresetButton, &presetDisplay, &nextPresetButton})
+        if (!button->getScreenBounds().contains (mouse))
+            button->animateHoverTo (0.0f);
+}
+
+void QelAudioProcessorEditor::setMenuHoverLock (bool locked)
+{
+    for (auto* button : {&prevPresetButton, &presetDisplay, &nextPresetButton})
+        button->getProperties().set (menuHoverLock, locked);
 }

@@ -1,16 +1,239 @@
-// The compare-slot controls: A and B, and the state menu behind a right click on them. Not wired
-// yet: a click only flashes the button and the state menu never opens.
+// The compare-slot controls: A and B, the state menu behind a right click on them, and the
+// process-wide clipboard that carries a slot from one plug-in instance to another.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-void QelAudioProcessorEditor::selectSlot (int)
+#include "ui/toolkit/StateMenu.h"
+
+namespace
 {
+constexpr int slotSwitchDirtySuppressMs = 60;
+constexpr int menuFadeMs = 150;
+constexpr int menuWidth = 160;
+constexpr int menuHeight = 128;
+constexpr int menuLift = 12;
+
+int clampSlot (int slot)
+{
+    return juce::jlimit (0, 1, slot);
+}
+} // namespace
+
+//==============================================================================
+void QelAudioProcessorEditor::selectSlot (int slot)
+{
+    suppressDirtyDisplay (slotSwitchDirtySuppressMs);
+
+    if (clampSlot (slot) == 0)
+        audioProcessor.switchToA();
+    else
+        audioProcessor.switchToB();
+
+    const auto live = liveSlot();
+    slotAButton.setSelected (live == 0);
+    slotBButton.setSelected (live == 1);
+
+    syncSlotFromProcessor (live);
+    refreshPresetDisplay();
 }
 
-void QelAudioProcessorEditor::showStateMenu (int, juce::Component&)
+void QelAudioProcessorEditor::copyLiveSlotToOther()
 {
+    const auto live = liveSlot();
+    const auto other = 1 - live;
+
+    if (audioProcessor.copySlot (live, other))
+    {
+        pullSlotFromProcessor (other);
+        flashSlotButton (other);
+    }
+}
+
+//==============================================================================
+void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
+{
+    if (isClosing)
+        return;
+
+    slot = clampSlot (slot);
+
+    if (auto* box = stateMenuBox.getComponent())
+        if (box->isShowing())
+            closeStateMenu();
+
+    if (presetBrowserBox != nullptr)
+    {
+        closePresetBrowser();
+        presetBrowserBox = nullptr;
+    }
+
+    const auto pasteEnabled = StateClipboard::holdsState (getStateClipboard().read().state, audioProcessor.parameters.state.getType());
+    const auto other = 1 - slot;
+
+    juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
+
+    auto menu = std::make_unique<VelquinDialog::VelquinStateMenu> (
+        slot == 0 ? "Copy A to B" : "Copy B to A",
+        pasteEnabled,
+        [safeThis, slot, other]
+        {
+            if (safeThis != nullptr && safeThis->audioProcessor.copySlot (slot, other))
+            {
+                safeThis->pullSlotFromProcessor (other);
+                safeThis->flashSlotButton (other);
+            }
+        },
+        [safeThis, slot]
+        {
+            if (safeThis != nullptr && safeThis->copySlotToClipboard (slot))
+                safeThis->flashSlotButton (slot);
+        },
+        [safeThis, slot]
+        {
+            if (safeThis != nullptr && safeThis->pasteSlotFromClipboard (slot))
+                safeThis->flashSlotButton (slot);
+        },
+        [safeThis, slot]
+        {
+            if (safeThis != nullptr && safeThis->audioProcessor.resetSlotToDefaults (slot))
+            {
+                safeThis->pullSlotFromProcessor (slot);
+                safeThis->flashSlotButton (slot);
+            }
+        },
+        [safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->closeStateMenu();
+        });
+
+    menu->setSize (menuWidth, menuHeight);
+
+    const auto target = getLocalArea (&anchor, anchor.getLocalBounds()).translated (0, -menuLift);
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (menu), target, this);
+
+    if (calloutLookAndFeel != nullptr)
+        box.setLookAndFeel (calloutLookAndFeel.get());
+
+    // JUCE 7 keeps at least the arrow size as a border around the content, and only places the
+    // box anew when asked.
+    box.setArrowSize (0.0f);
+    box.updatePosition (target, getLocalBounds());
+    box.addComponentListener (this);
+    box.setAlpha (0.0f);
+    juce::Desktop::getInstance().getAnimator().fadeIn (&box, menuFadeMs);
+
+    stateMenuBox = &box;
+    updateOverlayOrder();
 }
 
 void QelAudioProcessorEditor::closeStateMenu()
 {
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr)
+        return;
+
+    if (!messageManager->isThisTheMessageThread())
+    {
+        if (!isClosing)
+            juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this)]
+                                             {
+                if (safeThis != nullptr)
+                    safeThis->closeStateMenu(); });
+
+        return;
+    }
+
+    if (auto* box = stateMenuBox.getComponent())
+    {
+        auto& animator = juce::Desktop::getInstance().getAnimator();
+        animator.cancelAnimation (box, false);
+        box->removeComponentListener (this);
+        box->setInterceptsMouseClicks (false, false);
+
+        if (isClosing)
+        {
+            box->setLookAndFeel (nullptr);
+            box->dismiss();
+        }
+        else
+        {
+            // The box fades out through a proxy image while the real one is already hidden and
+            // takes no more clicks; JUCE dismisses and deletes it afterwards.
+            if (box->isShowing())
+                animator.animateComponent (box, box->getBounds(), 0.0f, menuFadeMs, true, 1.0, 1.0);
+
+            box->setVisible (false);
+
+            juce::Timer::callAfterDelay (menuFadeMs, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box)]
+                                         {
+                if (safeBox != nullptr)
+                {
+                    safeBox->setLookAndFeel (nullptr);
+                    safeBox->dismiss();
+                } });
+        }
+    }
+
     stateMenuBox = nullptr;
+}
+
+//==============================================================================
+StateClipboard& QelAudioProcessorEditor::getStateClipboard()
+{
+    return ::getStateClipboard();
+}
+
+bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
+{
+    slot = clampSlot (slot);
+
+    juce::MemoryBlock blob;
+
+    if (!audioProcessor.getSlotState (slot, blob))
+        return false;
+
+    const auto baseline = audioProcessor.getSlotBaseline (slot);
+    auto& clipboard = getStateClipboard();
+
+    // Clipboard lock first, then the processor's presetPathLock inside getSlotPresetPath.
+    const juce::ScopedLock sl (clipboard.lock);
+    clipboard.state = blob;
+    clipboard.presetId = audioProcessor.getSlotPresetPath (slot).trim();
+
+    if (clipboard.presetId.isEmpty())
+        clipboard.presetId = PresetCatalogue::factoryDefaultPresetId;
+
+    clipboard.dirty = audioProcessor.slotDirty[slot].load();
+    clipboard.hasBaseline = audioProcessor.slotHasBaseline[slot].load();
+    clipboard.baseline = baseline;
+    return true;
+}
+
+bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
+{
+    slot = clampSlot (slot);
+
+    const auto copy = getStateClipboard().read();
+
+    if (!StateClipboard::holdsState (copy.state, audioProcessor.parameters.state.getType()))
+        return false;
+
+    if (!audioProcessor.setSlotState (slot, copy.state))
+        return false;
+
+    audioProcessor.setSlotMeta (slot, copy.presetId.isEmpty() ? juce::String (PresetCatalogue::factoryDefaultPresetId) : copy.presetId,
+                                copy.dirty, copy.hasBaseline, copy.baseline);
+    pullSlotFromProcessor (slot);
+    return true;
+}
+
+void QelAudioProcessorEditor::pullSlotFromProcessor (int slot)
+{
+    slot = clampSlot (slot);
+
+    slotPresetIdCopy[slot] = audioProcessor.getSlotPresetPath (slot);
+    slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
+    slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
+    refreshPresetDisplay();
 }

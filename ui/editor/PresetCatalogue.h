@@ -43,6 +43,10 @@ namespace PresetCatalogue
     the same rule the PresetManager resolves by, so every listed preset can be loaded. */
 inline constexpr const char* presetExtension = ".velquin";
 
+/** The preset a slot falls back to, and the bare name tried after it. */
+inline constexpr const char* factoryDefaultPresetId = "Factory/Default";
+inline constexpr const char* defaultPresetId = "Default";
+
 /** The catalogue on disk: the presets root, then each older root the manager reports, with
     every id kept once (the main root wins), sorted with comparePresetIds. Empty without a manager. */
 std::vector<PresetInfo> scanPresets (const PresetManager* manager);

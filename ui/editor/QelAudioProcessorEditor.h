@@ -4,12 +4,14 @@
 #include "ui/editor/EditorConstants.h"
 #include "ui/editor/InfoKeyListener.h"
 #include "ui/editor/PresetCatalogue.h"
+#include "ui/editor/StateClipboard.h"
 #include "ui/toolkit/BarButton.h"
 #include "ui/toolkit/EmbeddedDialog.h"
 #include "ui/toolkit/EphemeralOverlay.h"
 #include "ui/toolkit/InfoPanel.h"
 #include "ui/toolkit/InfoPanelToggleHitboxButton.h"
 #include "ui/toolkit/InteractiveSlider.h"
+#include "ui/toolkit/PresetBrowserList.h"
 #include "ui/toolkit/LedBar.h"
 #include "ui/toolkit/PhatLookAndFeel.h"
 #include "ui/toolkit/VelquinLookAndFeels.h"
@@ -117,14 +119,61 @@ public:
     static int cycleChoiceParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
 
     //==============================================================================
-    // The preset bar's actions, the preset browser and the compare-slot controls.
+    // The preset bar: "<" and ">" (step -1 and +1, wrapping) and the one road by which a preset
+    // reaches the live slot.
     void stepPreset (int step);
-    void selectSlot (int slot);
+    void loadPreset (const juce::String& id);
+
+    //==============================================================================
+    // The preset browser (a call-out box under the preset bar).
     void togglePresetBrowser();
+    void blockPresetBrowserReopen();
+    bool isPresetBrowserReopenBlocked() const;
+    void showPresetBrowser();
+
+    /** Closes the browser at once; from another thread it posts itself to the message thread. */
     void closePresetBrowser();
     void clearMenuHoverLock();
+    void refreshPresetBarHover();
+
+    /** The browser's rows for the catalogue as it is now, the live preset marked. */
+    std::vector<PresetListEntry> buildPresetBrowserRows();
+
+    //==============================================================================
+    // Saving and deleting user presets through the embedded dialogs.
+    void showSavePresetDialog();
+    void onPresetNameEntered (int result, const juce::String& text);
+    void saveAndLoadUserPreset (const juce::String& name);
+
+    /** The message dialog for a save that the preset store refused. */
+    void showSaveFailure (const SaveResult& result);
+
+    void showDeletePresetDialog();
+
+    /** Deletes the preset the confirmation named (id is taken when the dialog opens). */
+    void deleteLiveSlotPreset (int result, const juce::String& id);
+
+    //==============================================================================
+    // The compare slots A and B, their state menu and the process-wide clipboard.
+    void selectSlot (int slot);
+    void copyLiveSlotToOther();
     void showStateMenu (int slot, juce::Component& anchor);
+
+    /** Closes the state menu (with a short fade unless the editor is closing); from another
+        thread it posts itself to the message thread. */
     void closeStateMenu();
+    bool copySlotToClipboard (int slot);
+    bool pasteSlotFromClipboard (int slot);
+    void pullSlotFromProcessor (int slot);
+    static StateClipboard& getStateClipboard();
+
+    //==============================================================================
+    // Keyboard.
+    /** The command a shortcut key sends, or 0 for any other key. */
+    static int commandForShortcut (const juce::KeyPress& key);
+
+    /** True while a text field (or a component inside one) has the keyboard focus. */
+    static bool isTextEditorFocused();
 
     //==============================================================================
     int liveSlot() const;
@@ -203,6 +252,8 @@ public:
     bool tuningPanelOpen = false;
 
 private:
+    void setMenuHoverLock (bool locked);
+
     void setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight);
     void setUpAdvancedKnob (InteractiveSlider& knob, float valueFontHeight);
     void setUpTuningKnob (InteractiveSlider& knob, float valueFontHeight);

@@ -290,10 +290,12 @@ TEST_F (EditorPanels, OverlayOrderPutsDialogInfoPanelsAndVeilInTheirPlaces)
 
 TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
 {
-    click (editor->nextPresetButton);
+    // B (rounded on the right like ">"): switching to it changes no parameter, so no toggle
+    // button of a panel flashes after it, as a preset load that flips TRAFO or TONE would.
+    click (editor->slotBButton);
     auto& flash = editor->clickFlash;
     EXPECT_EQ (flash.getParentComponent(), editor.get());
-    EXPECT_EQ (flash.getBounds(), editor->nextPresetButton.getBounds());
+    EXPECT_EQ (flash.getBounds(), editor->slotBButton.getBounds());
     EXPECT_TRUE (flash.isVisible());
     EXPECT_FLOAT_EQ (flash.peakAlpha, 0.4f);
     EXPECT_EQ (flash.fadeInMs, 60);
