@@ -1,0 +1,252 @@
+// The preset browser the preset name opens: rows, geometry, choosing, the reopen block and the
+// hover lock on the bar buttons.
+#include "tests/ui/editor/EditorFlowTestSupport.h"
+
+using namespace qel::test;
+
+namespace
+{
+class PresetBrowserFlow : public EditorFlowFixture
+{
+protected:
+    void clickDisplay()
+    {
+        editor->buttonClicked (&editor->presetDisplay);
+        pumpMessages();
+    }
+
+    std::vector<PresetListEntry> rows()
+    {
+        return editor->buildPresetBrowserRows();
+    }
+
+    static const PresetListEntry* rowWithId (const std::vector<PresetListEntry>& list, const juce::String& id)
+    {
+        for (const auto& row : list)
+            if (row.kind == PresetListEntry::preset && row.id == id)
+                return &row;
+
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F (PresetBrowserFlow, OpensUnderThePresetBarSpanningItsButtons)
+{
+    clickDisplay();
+    auto* box = browserBox();
+    ASSERT_NE (box, nullptr);
+
+    const auto x = editor->prevPresetButton.getX();
+    const auto width = editor->nextPresetButton.getRight() - x;
+    EXPECT_EQ (box->getParentComponent(), editor.get());
+    EXPECT_EQ (box->getPosition(), juce::Point<int> (x, editor->presetDisplay.getBottom() + 6));
+    EXPECT_EQ (box->getWidth(), width);
+    EXPECT_EQ (box->getHeight(), 288); // the factory folder alone has more than ten rows
+    EXPECT_EQ (browserContent()->getBounds(), juce::Rectangle<int> (0, 0, width, 288));
+    EXPECT_TRUE (box->isCurrentlyModal());
+    EXPECT_EQ (browserContent()->getPosition(), juce::Point<int>()); // no arrow, no border
+    EXPECT_EQ (&box->getLookAndFeel(), editor->calloutLookAndFeel.get());
+
+    for (auto* button : {&editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton})
+    {
+        EXPECT_TRUE (hoverLocked (*button));
+        EXPECT_TRUE (button->isHoverFadeRunning() || button->getHoverAmount() == 1.0f);
+    }
+}
+
+TEST_F (PresetBrowserFlow, TheHeightFollowsTheRowsAFolderShows)
+{
+    // A collapsed folder counts only its header: with the factory folder shut and no user
+    // presets, the header and the three action rows.
+    editor->folderExpansion["Factory"] = false;
+    clickDisplay();
+    ASSERT_NE (browserBox(), nullptr);
+    EXPECT_EQ (browserBox()->getHeight(), 28 * 4 + 8);
+    editor->closePresetBrowser();
+
+    // A folder never toggled counts as expanded: the user folder shows its header and its preset.
+    writePreset ("User/One", {});
+    editor->scanPresets();
+    editor->presetBrowserReopenTime = 0;
+    clickDisplay();
+    ASSERT_NE (browserBox(), nullptr);
+    EXPECT_EQ (browserBox()->getHeight(), 28 * 6 + 8);
+}
+
+TEST_F (PresetBrowserFlow, RowsFollowTheCatalogueWithTheLivePresetMarkedExactly)
+{
+    writePreset ("User/Mine", {});
+    writePreset ("Default", {});
+    writePreset ("Stray", {});
+    editor->scanPresets();
+    editor->slotPresetIdCopy[live()] = "User/Mine";
+
+    auto list = rows();
+    ASSERT_GE (list.size(), 4u);
+
+    EXPECT_EQ (list[0].kind, PresetListEntry::folderHeader);
+    EXPECT_EQ (list[0].id, "Factory");
+    EXPECT_EQ (list[0].label, "FACTORY");
+    EXPECT_EQ (list[1].id, "Factory/Default");
+    EXPECT_EQ (list[1].label, "Default");
+
+    const auto n = list.size();
+    EXPECT_EQ (list[n - 3].kind, PresetListEntry::separator);
+    EXPECT_EQ (list[n - 2].kind, PresetListEntry::saveRow);
+    EXPECT_EQ (list[n - 1].kind, PresetListEntry::deleteRow);
+
+    ASSERT_NE (rowWithId (list, "User/Mine"), nullptr);
+    EXPECT_TRUE (rowWithId (list, "User/Mine")->current);
+    EXPECT_EQ (rowWithId (list, "User/Mine")->label, "Mine");
+
+    // The stray root-level copy of a factory preset is hidden, other loose presets are listed
+    // under USER after all folders.
+    EXPECT_EQ (rowWithId (list, "Default"), nullptr);
+    ASSERT_NE (rowWithId (list, "Stray"), nullptr);
+    EXPECT_EQ (list[n - 5].label, "USER");
+    EXPECT_EQ (list[n - 4].id, "Stray");
+
+    editor->slotPresetIdCopy[live()] = "user/mine";
+    EXPECT_FALSE (rowWithId (rows(), "User/Mine")->current);
+}
+
+TEST_F (PresetBrowserFlow, TheDeleteRowIsActiveOnlyForPresetsThatAreNotFactory)
+{
+    const std::vector<std::pair<juce::String, bool>> cases{
+        {"Factory/Default", false},
+        {"Factory/Vox Presence", false},
+        {"User/Mine", true},
+        {"Default", true},
+    };
+
+    for (const auto& [id, active] : cases)
+    {
+        editor->slotPresetIdCopy[live()] = id;
+        editor->presetBrowserReopenTime = 0;
+        clickDisplay();
+        ASSERT_NE (browserContent(), nullptr) << id;
+
+        bool deleteCalled = false;
+        browserContent()->onDelete = [&deleteCalled]
+        { deleteCalled = true; };
+        clickBrowserRow (PresetListEntry::deleteRow);
+        EXPECT_EQ (deleteCalled, active) << id;
+        EXPECT_EQ (browserBox(), nullptr) << id; // the click dismissed it either way
+        pumpMessages();
+    }
+}
+
+TEST_F (PresetBrowserFlow, ChoosingAPresetLoadsItClosesTheBoxAndReleasesTheLocks)
+{
+    clickDisplay();
+    juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
+    ASSERT_NE (box.getComponent(), nullptr);
+
+    ASSERT_TRUE (clickBrowserRow (PresetListEntry::preset, "Vox Presence"));
+
+    EXPECT_EQ (liveId(), "Factory/Vox Presence");
+    EXPECT_EQ (editor->presetBrowserBox.getComponent(), nullptr);
+
+    for (auto* button : {&editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton})
+        EXPECT_FALSE (hoverLocked (*button));
+
+    pumpMessages();
+    EXPECT_EQ (box.getComponent(), nullptr); // JUCE deleted the dismissed box
+}
+
+TEST_F (PresetBrowserFlow, ClosingByTheDisplayBlocksReopeningFor220Milliseconds)
+{
+    clickDisplay();
+    ASSERT_NE (browserBox(), nullptr);
+
+    clickDisplay();
+    EXPECT_EQ (browserBox(), nullptr);
+
+    clickDisplay();
+    EXPECT_EQ (browserBox(), nullptr);
+
+    clock.advance (219);
+    clickDisplay();
+    EXPECT_EQ (browserBox(), nullptr);
+
+    clock.advance (1);
+    clickDisplay();
+    EXPECT_NE (browserBox(), nullptr);
+}
+
+TEST_F (PresetBrowserFlow, ADismissalByJuceReleasesTheLocksWhenTheBoxGoes)
+{
+    clickDisplay();
+    juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
+    ASSERT_NE (box.getComponent(), nullptr);
+
+    // What JUCE does for a click outside the box: leave the modal state and hide.
+    box->inputAttemptWhenModal();
+    pumpMessages();
+
+    EXPECT_EQ (box.getComponent(), nullptr);
+    EXPECT_EQ (editor->presetBrowserBox.getComponent(), nullptr);
+
+    for (auto* button : {&editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton})
+        EXPECT_FALSE (hoverLocked (*button));
+
+    // No reopen block: that only follows a close by the display or the command.
+    clickDisplay();
+    EXPECT_NE (browserBox(), nullptr);
+}
+
+TEST_F (PresetBrowserFlow, FolderExpansionOutlivesTheBox)
+{
+    clickDisplay();
+    ASSERT_TRUE (clickBrowserRow (PresetListEntry::folderHeader, "FACTORY"));
+    EXPECT_EQ (editor->folderExpansion["Factory"], false);
+    editor->closePresetBrowser();
+
+    editor->presetBrowserReopenTime = 0;
+    clickDisplay();
+    ASSERT_NE (browserContent(), nullptr);
+    EXPECT_EQ (browserContent()->getVisibleRows().size(), 4u); // header and the three action rows
+}
+
+TEST_F (PresetBrowserFlow, SaveAndDeleteRowsCloseTheBoxAndOpenTheirDialogs)
+{
+    clickDisplay();
+    ASSERT_TRUE (clickBrowserRow (PresetListEntry::saveRow));
+    EXPECT_EQ (browserBox(), nullptr);
+    EXPECT_NE (openDialog<VelquinDialog::PresetNameContent>(), nullptr);
+    answerName ({}, false);
+
+    editor->slotPresetIdCopy[live()] = "Factory/Default";
+    editor->presetBrowserReopenTime = 0;
+    clickDisplay();
+    ASSERT_TRUE (clickBrowserRow (PresetListEntry::deleteRow));
+    EXPECT_EQ (browserBox(), nullptr);
+    EXPECT_EQ (openDialogHost(), nullptr); // inactive for a factory preset: only dismissed
+}
+
+TEST_F (PresetBrowserFlow, OpeningTheStateMenuClosesTheBrowserAndTheOtherWayRound)
+{
+    clickDisplay();
+    ASSERT_NE (browserBox(), nullptr);
+
+    editor->showStateMenu (0, editor->slotAButton);
+    EXPECT_EQ (browserBox(), nullptr);
+    EXPECT_NE (stateMenu(), nullptr);
+
+    editor->presetBrowserReopenTime = 0;
+    clickDisplay();
+    EXPECT_NE (browserBox(), nullptr);
+    EXPECT_EQ (editor->stateMenuBox.getComponent(), nullptr);
+}
+
+TEST_F (PresetBrowserFlow, ClosingTheEditorWithTheBoxOpenLeavesNothingBehind)
+{
+    clickDisplay();
+    juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
+    ASSERT_NE (box.getComponent(), nullptr);
+
+    closeEditor();
+    pumpMessages();
+    EXPECT_EQ (box.getComponent(), nullptr);
+}
