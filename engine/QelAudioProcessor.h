@@ -249,6 +249,7 @@ private:
     void fillInactiveSlotOnFirstActivation();
 
     int liveSlot() const;
+    juce::MemoryBlock copyOfStoredBlob (int slot);
     juce::Identifier liveTreeType();
     void switchTo (int slot);
     bool presetIdNamesAFile (const juce::String& presetId) const;

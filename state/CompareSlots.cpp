@@ -72,12 +72,7 @@ void QelAudioProcessor::switchTo (int slot)
         captureLiveState (leaving == 0 ? stateBlobA : stateBlobB);
     }
 
-    juce::MemoryBlock incoming;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
-        incoming = (slot == 0 ? stateBlobA : stateBlobB);
-    }
+    const auto incoming = copyOfStoredBlob (slot);
 
     // An empty or unreadable blob leaves the live values: the slot starts from the one left.
     loadStateBlob (incoming);

@@ -188,12 +188,7 @@ void QelAudioProcessor::restoreState (const void* data, int sizeInBytes)
     isStateA = xml->getBoolAttribute ("isStateA", true);
     const auto live = liveSlot();
 
-    juce::MemoryBlock liveBlob;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
-        liveBlob = (live == 0 ? stateBlobA : stateBlobB);
-    }
+    const auto liveBlob = copyOfStoredBlob (live);
 
     // Unlike setSlotState, the blob's tree type is not compared with the live type here.
     loadStateBlob (liveBlob);

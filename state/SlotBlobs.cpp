@@ -20,6 +20,14 @@ juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
 } // namespace
 
 //==============================================================================
+juce::MemoryBlock QelAudioProcessor::copyOfStoredBlob (int slot)
+{
+    // Copied by construction: JUCE's copy assignment hands null pointers to memcpy for an empty
+    // block, which the undefined-behaviour sanitizer rightly reports.
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+    return slot == 0 ? stateBlobA : stateBlobB;
+}
+
 juce::Identifier QelAudioProcessor::liveTreeType()
 {
     // Through copyState: the tree itself may be replaced on the host's state thread meanwhile,
@@ -96,8 +104,9 @@ bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
         return false;
 
     {
+        juce::MemoryBlock stored (sanitised);
         const juce::SpinLock::ScopedLockType lock (stateBlobLock);
-        (slot == 0 ? stateBlobA : stateBlobB) = sanitised;
+        (slot == 0 ? stateBlobA : stateBlobB).swapWith (stored);
     }
 
     if (slot != liveSlot())
@@ -123,10 +132,7 @@ bool QelAudioProcessor::getSlotState (int slot, juce::MemoryBlock& blob)
         return treeOfBlob (blob).getType() == liveType;
     }
 
-    {
-        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
-        blob = (slot == 0 ? stateBlobA : stateBlobB);
-    }
+    blob = copyOfStoredBlob (slot);
 
     if (blob.isEmpty())
         return false;

@@ -91,6 +91,7 @@ TEST_F (CompareSlots, ResettingTheInactiveSlotLeavesTheLiveValues)
 
 TEST_F (CompareSlots, SetSlotStateTakesOnlySlotBlobsOfTheLiveType)
 {
+    processor.prepareToPlay (48000.0, 512);
     juce::MemoryBlock wholeState;
     processor.getStateInformation (wholeState);
 
