@@ -15,8 +15,10 @@ inline constexpr int maximumMarkupOpenings = 256;
     block AudioProcessor::getXmlFromBinary accepts that the plug-in can have written. It
     refuses what that parser cannot be trusted with: a document type declaration (whose
     entities JUCE expands recursively and without bound), more markup than
-    maximumMarkupOpenings, and text that is not UTF-8 (on which JUCE's decoder reads past the
-    end of the block). Null when the block does not hold such a document. */
+    maximumMarkupOpenings, a processing instruction after the XML declaration (on which it can
+    loop for ever), text ending inside a hexadecimal character reference (on which it reads
+    past the text), and text that is not UTF-8 (on which JUCE's decoder reads past the end of
+    the block). Null when the block does not hold such a document. */
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes);
 std::unique_ptr<juce::XmlElement> parseBinary (const juce::MemoryBlock& block);
 } // namespace StateXml

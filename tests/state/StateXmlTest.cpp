@@ -65,6 +65,12 @@ TEST (StateXml, RefusesBlocksItCannotTrust)
         {wrapRaw ("<a b=\"\xe2\x82\""), "cut inside a multi-byte sequence at the end"},
         {wrapRaw ("<a b=\"\xff\xfe\"/>"), "not UTF-8"},
         {wrapRaw ("<QELStateV3_RESET isStateA=\"1\">"), "cut inside the XML"},
+        // JUCE's parser would never return from this one.
+        {wrapRaw ("<?xml version=\"1.0\"?><a><b/><?x?>text</a>"), "a processing instruction followed by text"},
+        {wrapRaw ("<a><?x?>text</a>"), "a processing instruction without a declaration"},
+        // JUCE's parser would read on past the end of the text.
+        {wrapRaw ("<a/>&#x"), "a character reference cut off at the end"},
+        {wrapRaw ("<a b=\"&#X1f"), "a character reference with digits cut off at the end"},
     };
 
     for (const auto& c : cases)
