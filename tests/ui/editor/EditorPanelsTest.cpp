@@ -290,19 +290,19 @@ TEST_F (EditorPanels, OverlayOrderPutsDialogInfoPanelsAndVeilInTheirPlaces)
 
 TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
 {
-    // B (rounded on the right like ">"): switching to it changes no parameter, so no toggle
-    // button of a panel flashes after it, as a preset load that flips TRAFO or TONE would.
-    click (editor->slotBButton);
+    // A, the live slot already: the click changes no parameter, so no panel toggle flashes after
+    // it, as a preset load that flips TRAFO or TONE would (their attachments report a click).
+    click (editor->slotAButton);
     auto& flash = editor->clickFlash;
     EXPECT_EQ (flash.getParentComponent(), editor.get());
-    EXPECT_EQ (flash.getBounds(), editor->slotBButton.getBounds());
+    EXPECT_EQ (flash.getBounds(), editor->slotAButton.getBounds());
     EXPECT_TRUE (flash.isVisible());
     EXPECT_FLOAT_EQ (flash.peakAlpha, 0.4f);
     EXPECT_EQ (flash.fadeInMs, 60);
     EXPECT_EQ (flash.fadeOutMs, 260);
     EXPECT_EQ (flash.repeats, 1);
-    EXPECT_FALSE (flash.roundTopLeft);
-    EXPECT_TRUE (flash.roundTopRight);
+    EXPECT_TRUE (flash.roundTopLeft);
+    EXPECT_FALSE (flash.roundTopRight);
 
     // A panel button's flash moves into the panel.
     click (editor->advancedPanelButton);
