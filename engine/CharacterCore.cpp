@@ -138,39 +138,36 @@ namespace
             // into the maths library, then the tape stage, whose loop then makes no calls and can
             // keep its filters in registers. Every value is the one the sample-by-sample order
             // gives, since no stage feeds back into an earlier one within a sample.
-            constexpr int runLength = 128;
-            float gates[runLength], gains[runLength];
+            float gates[characterRunLength], gains[characterRunLength];
 
-            for (int start = 0; start < n; start += runLength)
+            for (int start = 0; start < n; start += characterRunLength)
             {
-                const auto end = std::min (n, start + runLength);
+                const auto length = std::min (characterRunLength, n - start);
+                auto* runLeft = left + start;
+                auto* runRight = stereo ? right + start : nullptr;
 
                 if (tubeActive)
                 {
-                    for (int i = start; i < end; ++i)
+                    for (int i = 0; i < length; ++i)
                     {
                         if (tubeRamping)
                             tube.setAmount (tubeSmoother.getNextValue());
 
-                        storeStereoFrame<stereo> (tube.processSample (loadStereoFrame<stereo> (left, right, i)), left, right, i);
+                        storeStereoFrame<stereo> (tube.processSample (loadStereoFrame<stereo> (runLeft, runRight, i)), runLeft, runRight, i);
                     }
                 }
 
                 if (! tapeActive)
                     continue;
 
-                for (int i = start; i < end; ++i)
+                for (int i = 0; i < length; ++i)
                 {
                     gate = gateIn + g * gate;
-                    gates[i - start] = gate;
-                    gains[i - start] = tape.detect (stereo ? 0.5f * (left[i] + right[i]) : left[i], gate).gain;
+                    gates[i] = gate;
+                    gains[i] = tape.detect (stereo ? 0.5f * (runLeft[i] + runRight[i]) : runLeft[i], gate).gain;
                 }
 
-                for (int i = start; i < end; ++i)
-                {
-                    const auto frame = loadStereoFrame<stereo> (left, right, i);
-                    storeStereoFrame<stereo> (tape.processSample (frame, gates[i - start], tape.compressionWithGain (gains[i - start])), left, right, i);
-                }
+                tape.processRun<stereo> (runLeft, runRight, length, gates, gains);
             }
         }
 

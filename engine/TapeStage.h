@@ -25,6 +25,9 @@ struct TapeCompression
     float cubic = 0.0f;
 };
 
+/** The longest run of frames the stages take at once; their scratch lives on the stack. */
+inline constexpr int characterRunLength = 128;
+
 class TapeStage
 {
 public:
@@ -129,9 +132,6 @@ public:
         return { reduction > 0.0f ? decibelsToGain (-reduction) * makeUp : makeUp, cubic };
     }
 
-    /** The detector's verdict for a gain it gave earlier in the block (the amount not gliding). */
-    TapeCompression compressionWithGain (float gain) const noexcept { return { gain, cubic }; }
-
     forcedinline StereoFloat processSample (StereoFloat x, float gate, TapeCompression compression) noexcept
     {
         auto x1 = x;
@@ -174,6 +174,70 @@ public:
 
         const auto y = (1.0f - loss) * r + loss * lossLowPass;
         return x1 + gate * (y - x1);
+    }
+
+    /** A run of frames (at most characterRunLength) with the amount at rest, the detector's
+        gates and gains already worked out. The same arithmetic as processSample, frame by frame,
+        but stage by stage over the run: each loop carries only one or two short recursions, so
+        the processor overlaps the frames instead of waiting for the long chain of one frame. */
+    template <bool stereo>
+    void processRun (float* left, float* right, int length, const float* gates, const float* gains) noexcept
+    {
+        jassert (length <= characterRunLength);
+        StereoFloat input[characterRunLength], t[characterRunLength], v[characterRunLength];
+        StereoFloat p[characterRunLength], loss[characterRunLength];
+
+        for (int i = 0; i < length; ++i)
+        {
+            auto x = loadStereoFrame<stereo> (left, right, i);
+
+            if (gates[i] > 1.0e-4f)
+            {
+                const auto m = x * gains[i];
+                x = x + 0.5f * gates[i] * (m - cubic * m * m * m - x);
+            }
+
+            input[i] = x;
+            t[i] = emphasis.processSample (x);
+            const auto t2 = select (abs (t[i]) > 0.25f, t[i] - 0.006f * t[i] * t[i] * t[i], t[i]);
+            const auto d = drive * t2 + driftBias;
+            v[i] = saturate (select (d > 0.0f, d, 0.8f * d), tanh27);
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto w = highPass.processSample (v[i]);
+            const auto sat = highBlend * (w - 0.04f * w * w * w) + highKeep * w + (v[i] - w);
+
+            const auto magnitude = abs (sat);
+            envelope = envelope + (magnitude - envelope) * select (magnitude > envelope, envelopeAttackStep, envelopeReleaseStep);
+            loss[i] = select (envelope > 0.3f, clamp (0.3f * (envelope - 0.3f) * lossDepth, 0.0f, 0.08f), 0.0f);
+            p[i] = (plainShare * t[i] + saturatedShare * sat) * level;
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            auto x = p[i];
+            x = deEmphasis.processSample (x);
+            x = shelf4k.processSample (x);
+            x = peak752.processSample (x);
+            x = shelf10k.processSample (x);
+            x = peak5k5.processSample (x);
+            x = lowPeak.processSample (x);
+
+            const auto h = headBump.processSample (x);
+            p[i] = x + amount * (h - x);
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto r = p[i];
+            const auto coefficient = (loss[i] > 0.0f).any() ? lossCoefficient (loss[i]) : lossCoefficientAtRest;
+            lossLowPass = lossLowPass + coefficient * (r - lossLowPass);
+
+            const auto y = (1.0f - loss[i]) * r + loss[i] * lossLowPass;
+            storeStereoFrame<stereo> (input[i] + gates[i] * (y - input[i]), left, right, i);
+        }
     }
 
 private:
