@@ -35,6 +35,7 @@ set(QEL_SOURCES
     engine/TapeStage.h
     engine/ToneOrderCrossfade.h
     engine/ToneOrderCrossfade.cpp
+    engine/TptFilter.h
     engine/TransformerStage.h
     engine/TransformerStage.cpp
     engine/TubeStage.h

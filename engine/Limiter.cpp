@@ -1,5 +1,7 @@
 #include "engine/Limiter.h"
 
+#include "engine/StereoFloat.h"
+
 #include <cmath>
 
 namespace
@@ -39,39 +41,66 @@ void processLimiter (juce::AudioBuffer<float>& buffer, int numSamples, bool ster
         return;
     }
 
-    const auto ceiling = limiterCeiling;
-    const auto clampLevel = limiterClampLevel;
     const auto releaseRamping = releaseSmoother.isSmoothing();
-    const auto numChannels = stereo ? 2 : 1;
-    float blockGains[2] { gains[0], stereo ? gains[1] : 1.0f };
-    auto* const* channels = buffer.getArrayOfWritePointers();
+    auto release = releaseSmoother.getCurrentValue();
 
-    for (int i = 0; i < numSamples; ++i)
+    if (stereo)
     {
-        const auto on = onSmoother.getNextValue();
-        const auto release = releaseRamping ? releaseSmoother.getNextValue() : releaseSmoother.getCurrentValue();
+        // Both channels together, each with its own gain.
+        const StereoFloat ceiling (limiterCeiling), clampLevel (limiterClampLevel), one (1.0f);
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        StereoFloat g { gains[0], gains[1] };
 
-        for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto& g = blockGains[c];
-            const auto x = channels[c][i];
-            const auto magnitude = std::abs (x);
-            const auto target = magnitude > ceiling ? ceiling / magnitude : 1.0f;
+            const StereoFloat on (onSmoother.getNextValue());
 
+            if (releaseRamping)
+                release = releaseSmoother.getNextValue();
+
+            const StereoFloat r (release);
+            const StereoFloat x { left[i], right[i] };
+            const auto magnitude = abs (x);
+            const auto target = select (magnitude > ceiling, ceiling / magnitude, one);
+            g = select (g > target, target, (one - r) * target + r * g);
+            const auto y = clamp (x * g, StereoFloat (0.0f) - clampLevel, clampLevel);
+            const auto out = x + on * (y - x);
+            left[i] = out.left();
+            right[i] = out.right();
+        }
+
+        gains[0] = g.left();
+        gains[1] = g.right();
+    }
+    else
+    {
+        auto* samples = buffer.getWritePointer (0);
+        auto g = gains[0];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto on = onSmoother.getNextValue();
+
+            if (releaseRamping)
+                release = releaseSmoother.getNextValue();
+
+            const auto x = samples[i];
+            const auto magnitude = std::abs (x);
+            const auto target = magnitude > limiterCeiling ? limiterCeiling / magnitude : 1.0f;
+
+            // Instant attack, exponential release towards the gain this sample needs.
             if (g > target)
                 g = target;
             else
                 g = (1.0f - release) * target + release * g;
 
-            const auto y = juce::jlimit (-clampLevel, clampLevel, x * g);
-            channels[c][i] = x + on * (y - x);
+            const auto y = juce::jlimit (-limiterClampLevel, limiterClampLevel, x * g);
+            samples[i] = x + on * (y - x);
         }
+
+        gains[0] = g;
     }
-
-    gains[0] = blockGains[0];
-
-    if (stereo)
-        gains[1] = blockGains[1];
 
     if (! releaseRamping)
         releaseSmoother.skip (numSamples);

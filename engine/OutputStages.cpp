@@ -3,7 +3,36 @@
 #include "engine/CutFilterValues.h"
 #include "engine/DriftTable.h"
 #include "engine/Saturation.h"
+#include "engine/StereoFloat.h"
 
+namespace
+{
+    // The shapers on both channels of a frame at once: the arithmetic of Saturation.h, lane by lane.
+    StereoFloat rationalTanhOfBoth (StereoFloat x) noexcept
+    {
+        const auto y = clamp (x, StereoFloat (-3.0f), StereoFloat (3.0f));
+        const auto ySquared = y * y;
+        return y * (StereoFloat (27.0f) + ySquared) / (StereoFloat (27.0f) + StereoFloat (9.0f) * ySquared);
+    }
+
+    StereoFloat saturateBoth (StereoFloat x, bool tanh27) noexcept
+    {
+        if (tanh27)
+            return rationalTanhOfBoth (x);
+
+        return { std::tanh (x.left()), std::tanh (x.right()) };
+    }
+
+    StereoFloat v3SaturateBoth (StereoFloat x, StereoFloat k, StereoFloat bias, StereoFloat amount, bool tanh27) noexcept
+    {
+        const auto atBias = saturateBoth (k * bias, tanh27);
+        const auto shaped = saturateBoth (k * (x + bias), tanh27);
+        const auto slope = max (k * (StereoFloat (1.0f) - atBias * atBias), StereoFloat (0.05f));
+        return x + amount * ((shaped - atBias) / slope - x);
+    }
+} // namespace
+
+//==============================================================================
 void applyOutputGainRamp (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels,
                           juce::SmoothedValue<float>& gainSmoother) noexcept
 {
@@ -31,11 +60,37 @@ void processV3Stage (juce::AudioBuffer<float>& buffer, int numSamples, int numCh
 {
     const auto amount = V3Stage::amountPerUnit * amountNow;
 
+    if (numChannels == 2)
+    {
+        // Both channels together, each on its own row, step and phase.
+        const auto* leftRow = driftTable.rows[V3Stage::tableRow (0)];
+        const auto* rightRow = driftTable.rows[V3Stage::tableRow (1)];
+        auto leftPhase = phases[0];
+        auto rightPhase = phases[1];
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const StereoFloat drift { readDriftTable (leftPhase, V3Stage::phaseStep (0), leftRow),
+                                      readDriftTable (rightPhase, V3Stage::phaseStep (1), rightRow) };
+            const auto bias = StereoFloat (0.0016f) * drift;
+            const auto k = StereoFloat (1.012f) + StereoFloat (0.006f) * drift;
+            const auto y = v3SaturateBoth ({ left[i], right[i] }, k, bias, amount, tanh27);
+            left[i] = y.left();
+            right[i] = y.right();
+        }
+
+        phases[0] = leftPhase;
+        phases[1] = rightPhase;
+        return;
+    }
+
     for (int c = 0; c < numChannels; ++c)
     {
         const auto* row = driftTable.rows[V3Stage::tableRow (c)];
         const auto step = V3Stage::phaseStep (c);
-        auto& phase = phases[c & 1];
+        auto phase = phases[c & 1];
         auto* samples = buffer.getWritePointer (c);
 
         for (int i = 0; i < numSamples; ++i)
@@ -45,6 +100,8 @@ void processV3Stage (juce::AudioBuffer<float>& buffer, int numSamples, int numCh
             const auto k = 1.012f + 0.006f * drift;
             samples[i] = v3Saturate (samples[i], k, bias, amount, tanh27);
         }
+
+        phases[c & 1] = phase;
     }
 }
 
@@ -65,43 +122,166 @@ void processCrosstalk (juce::AudioBuffer<float>& buffer, int numSamples) noexcep
 }
 
 //==============================================================================
+namespace
+{
+    /** The same filter on both channels: coefficients and states of the two channels' filters
+        in the two lanes. */
+    struct StereoTpt
+    {
+        StereoFloat g, h, R2, s1, s2;
+
+        static StereoTpt begin (const TptFilter& left, const TptFilter& right) noexcept
+        {
+            StereoTpt t;
+            t.loadCoefficients (left, right);
+            t.s1 = { left.getKernel().s1, right.getKernel().s1 };
+            t.s2 = { left.getKernel().s2, right.getKernel().s2 };
+            return t;
+        }
+
+        void loadCoefficients (const TptFilter& left, const TptFilter& right) noexcept
+        {
+            const auto& l = left.getKernel();
+            const auto& r = right.getKernel();
+            g = { l.g, r.g };
+            h = { l.h, r.h };
+            R2 = { l.R2, r.R2 };
+        }
+
+        void end (TptFilter& left, TptFilter& right) const noexcept
+        {
+            left.setStates (s1.left(), s2.left());
+            right.setStates (s1.right(), s2.right());
+        }
+
+        /** TptFilter::Kernel::processSample, lane by lane; returns the high-pass and low-pass outputs. */
+        std::pair<StereoFloat, StereoFloat> processSample (StereoFloat x) noexcept
+        {
+            const auto yHP = h * (x - s1 * (g + R2) - s2);
+            const auto yBP = yHP * g + s1;
+            s1 = yHP * g + yBP;
+            const auto yLP = yBP * g + s2;
+            s2 = yBP * g + yLP;
+            return { yHP, yLP };
+        }
+    };
+
+    /** Moves the cutoffs (whole hertz) of both channels' filters, when they changed. */
+    struct Retuner
+    {
+        OutputFilterState& state;
+        float sampleRate;
+
+        bool retuneTo (float hp, float lp) noexcept
+        {
+            const auto highPassHz = effectiveHighPassCutoff (hp, sampleRate);
+            const auto lowPassHz = effectiveLowPassCutoff (lp, sampleRate);
+
+            if (std::abs (highPassHz - state.lastHighPassHz) <= 1.0e-4f && std::abs (lowPassHz - state.lastLowPassHz) <= 1.0e-4f)
+                return false;
+
+            // Both channels' filters are retuned even for a mono block, so a later stereo block
+            // never finds the second channel on a stale cutoff; the second takes the first's
+            // coefficients rather than computing the same tangent again.
+            state.highPass[0].setCutoffFrequency (highPassHz);
+            state.lowPass[0].setCutoffFrequency (lowPassHz);
+            state.highPass[1].copyTuningFrom (state.highPass[0]);
+            state.lowPass[1].copyTuningFrom (state.lowPass[0]);
+
+            state.lastHighPassHz = highPassHz;
+            state.lastLowPassHz = lowPassHz;
+            return true;
+        }
+    };
+} // namespace
+
 void processOutputFilters (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels, float sampleRate,
                            OutputFilterState state) noexcept
 {
     const auto hzRamping = state.highPassHz.isSmoothing() || state.lowPassHz.isSmoothing();
     const auto highPassOnRamping = state.highPassOn.isSmoothing();
     const auto lowPassOnRamping = state.lowPassOn.isSmoothing();
-    auto* const* channels = buffer.getArrayOfWritePointers();
+    auto highPassOn = state.highPassOn.getCurrentValue();
+    auto lowPassOn = state.lowPassOn.getCurrentValue();
+    Retuner retuner { state, sampleRate };
+
+    // Settled cutoffs are the same for every sample of the block.
+    if (! hzRamping)
+        retuner.retuneTo (state.highPassHz.getCurrentValue(), state.lowPassHz.getCurrentValue());
+
+    const auto nextBlends = [&]
+    {
+        if (highPassOnRamping)
+            highPassOn = state.highPassOn.getNextValue();
+
+        if (lowPassOnRamping)
+            lowPassOn = state.lowPassOn.getNextValue();
+    };
+
+    if (numChannels == 2)
+    {
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        auto highPass = StereoTpt::begin (state.highPass[0], state.highPass[1]);
+        auto lowPass = StereoTpt::begin (state.lowPass[0], state.lowPass[1]);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (hzRamping)
+            {
+                const auto hp = state.highPassHz.getNextValue();
+                const auto lp = state.lowPassHz.getNextValue();
+
+                if (retuner.retuneTo (hp, lp))
+                {
+                    highPass.loadCoefficients (state.highPass[0], state.highPass[1]);
+                    lowPass.loadCoefficients (state.lowPass[0], state.lowPass[1]);
+                }
+            }
+
+            nextBlends();
+
+            const StereoFloat x { left[i], right[i] };
+            const auto y1 = x + StereoFloat (highPassOn) * (highPass.processSample (x).first - x);
+            const auto y = y1 + StereoFloat (lowPassOn) * (lowPass.processSample (y1).second - y1);
+            left[i] = y.left();
+            right[i] = y.right();
+        }
+
+        highPass.end (state.highPass[0], state.highPass[1]);
+        lowPass.end (state.lowPass[0], state.lowPass[1]);
+        return;
+    }
+
+    if (numChannels < 1)
+        return;
+
+    // A mono block: the first channel's filters, one sample at a time.
+    auto* samples = buffer.getWritePointer (0);
+    auto highPass = state.highPass[0].getKernel();
+    auto lowPass = state.lowPass[0].getKernel();
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto hp = hzRamping ? state.highPassHz.getNextValue() : state.highPassHz.getCurrentValue();
-        const auto lp = hzRamping ? state.lowPassHz.getNextValue() : state.lowPassHz.getCurrentValue();
-        const auto highPassHz = effectiveHighPassCutoff (hp, sampleRate);
-        const auto lowPassHz = effectiveLowPassCutoff (lp, sampleRate);
-
-        if (std::abs (highPassHz - state.lastHighPassHz) > 1.0e-4f || std::abs (lowPassHz - state.lastLowPassHz) > 1.0e-4f)
+        if (hzRamping)
         {
-            // Both channels' filters are retuned even for a mono block, so a later stereo block
-            // never finds the second channel on a stale cutoff.
-            for (int c = 0; c < 2; ++c)
+            const auto hp = state.highPassHz.getNextValue();
+            const auto lp = state.lowPassHz.getNextValue();
+
+            if (retuner.retuneTo (hp, lp))
             {
-                state.highPass[c].setCutoffFrequency (highPassHz);
-                state.lowPass[c].setCutoffFrequency (lowPassHz);
+                highPass = { state.highPass[0].getKernel().g, state.highPass[0].getKernel().h, state.highPass[0].getKernel().R2, highPass.s1, highPass.s2 };
+                lowPass = { state.lowPass[0].getKernel().g, state.lowPass[0].getKernel().h, state.lowPass[0].getKernel().R2, lowPass.s1, lowPass.s2 };
             }
-
-            state.lastHighPassHz = highPassHz;
-            state.lastLowPassHz = lowPassHz;
         }
 
-        const auto highPassOn = highPassOnRamping ? state.highPassOn.getNextValue() : state.highPassOn.getCurrentValue();
-        const auto lowPassOn = lowPassOnRamping ? state.lowPassOn.getNextValue() : state.lowPassOn.getCurrentValue();
+        nextBlends();
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto x = channels[c][i];
-            const auto y1 = x + highPassOn * (state.highPass[c].processSample (0, x) - x);
-            channels[c][i] = y1 + lowPassOn * (state.lowPass[c].processSample (0, y1) - y1);
-        }
+        const auto x = samples[i];
+        const auto y1 = x + highPassOn * (highPass.processSample (x).highPass - x);
+        samples[i] = y1 + lowPassOn * (lowPass.processSample (y1).lowPass - y1);
     }
+
+    state.highPass[0].setStates (highPass.s1, highPass.s2);
+    state.lowPass[0].setStates (lowPass.s1, lowPass.s2);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/TptFilter.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <cstdint>
 
@@ -49,8 +50,8 @@ void processCrosstalk (juce::AudioBuffer<float>& buffer, int numSamples) noexcep
 /** The smoothers and filters of the output high-pass and low-pass. */
 struct OutputFilterState
 {
-    juce::dsp::StateVariableTPTFilter<float> (&highPass)[2];
-    juce::dsp::StateVariableTPTFilter<float> (&lowPass)[2];
+    TptFilter (&highPass)[2];
+    TptFilter (&lowPass)[2];
     juce::SmoothedValue<float>& highPassHz;
     juce::SmoothedValue<float>& lowPassHz;
     juce::SmoothedValue<float>& highPassOn;

@@ -179,13 +179,13 @@ void QelAudioProcessor::prepareFilters (const juce::dsp::ProcessSpec& spec, cons
     for (int c = 0; c < 2; ++c)
     {
         auto& highPass = outputHighPass[c];
-        highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        highPass.setType (TptFilter::Type::highpass);
         highPass.setResonance (butterworthQ);
         highPass.prepare (spec);
         highPass.setCutoffFrequency (highPassHz);
 
         auto& lowPass = outputLowPass[c];
-        lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        lowPass.setType (TptFilter::Type::lowpass);
         lowPass.setResonance (butterworthQ);
         lowPass.prepare (spec);
         lowPass.setCutoffFrequency (lowPassHz);

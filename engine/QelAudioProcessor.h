@@ -5,6 +5,7 @@
 #include "engine/DryWetMix.h"
 #include "engine/FilterStability.h"
 #include "engine/ParameterSnapshot.h"
+#include "engine/TptFilter.h"
 #include "state/TrackedValueComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -165,8 +166,8 @@ private:
     FilterPair dcBlocker;
     PreciseFilterPair dcBlockerPrecise; // runs instead of dcBlocker where single precision is unstable
     bool dcBlockerRunsPrecise = false;
-    juce::dsp::StateVariableTPTFilter<float> outputHighPass[2];
-    juce::dsp::StateVariableTPTFilter<float> outputLowPass[2];
+    TptFilter outputHighPass[2];
+    TptFilter outputLowPass[2];
     CharacterChain secondaryChain;
     juce::AudioBuffer<float> crossfadeScratch;
     FilterPair trafoBumpFilters;

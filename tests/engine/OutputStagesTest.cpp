@@ -312,12 +312,12 @@ TEST (OutputFilters, OffFiltersAndABlendOfZeroLeaveTheSignalExactlyAsItWas)
 {
     constexpr double sampleRate = 48000.0;
     const juce::dsp::ProcessSpec spec { sampleRate, 512, 2 };
-    juce::dsp::StateVariableTPTFilter<float> highPass[2], lowPass[2];
+    TptFilter highPass[2], lowPass[2];
 
     for (int c = 0; c < 2; ++c)
     {
-        highPass[c].setType (juce::dsp::StateVariableTPTFilterType::highpass);
-        lowPass[c].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        highPass[c].setType (TptFilter::Type::highpass);
+        lowPass[c].setType (TptFilter::Type::lowpass);
         highPass[c].prepare (spec);
         lowPass[c].prepare (spec);
     }
@@ -338,6 +338,42 @@ TEST (OutputFilters, OffFiltersAndABlendOfZeroLeaveTheSignalExactlyAsItWas)
 
     EXPECT_EQ (lastHp, 500.0f); // both filters still run and were tuned
     EXPECT_EQ (lastLp, 2000.0f);
+}
+
+TEST (OutputFilters, TheInlineFilterComputesWhatJucesStateVariableFilterComputes)
+{
+    // Same coefficients from the same cutoffs, same samples out, bit for bit, across retunes.
+    for (const auto type : { TptFilter::Type::highpass, TptFilter::Type::lowpass })
+    {
+        for (const auto sampleRate : { 8000.0, 44100.0, 192000.0 })
+        {
+            const juce::dsp::ProcessSpec spec { sampleRate, 512, 2 };
+            juce::dsp::StateVariableTPTFilter<float> reference;
+            TptFilter filter;
+
+            reference.setType (type);
+            reference.setResonance (0.707f);
+            reference.prepare (spec);
+            filter.setType (type);
+            filter.setResonance (0.707f);
+            filter.prepare (spec);
+
+            juce::Random random (5);
+
+            for (int i = 0; i < 20000; ++i)
+            {
+                if (i % 500 == 0)
+                {
+                    const auto cutoff = std::round (10.0f + random.nextFloat() * (0.49f * (float) sampleRate - 10.0f));
+                    reference.setCutoffFrequency (cutoff);
+                    filter.setCutoffFrequency (cutoff);
+                }
+
+                const auto x = random.nextFloat() * 2.0f - 1.0f;
+                ASSERT_EQ (filter.processSample (x), reference.processSample (0, x)) << sampleRate << " Hz, sample " << i;
+            }
+        }
+    }
 }
 
 //==============================================================================

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+
+/** One channel of a topology-preserving state-variable filter (high-pass or low-pass).
+
+    It computes exactly what juce::dsp::StateVariableTPTFilter<float> computes for its first
+    channel: the same coefficient formulas with the same mix of single and double precision, and
+    the same operations in the same order per sample. What it adds is a per-sample path the
+    compiler can inline and a kernel that can be taken out for a run of samples (and run for two
+    channels at once); JUCE's per-sample call is out of line with a switch on the type, which
+    costs more than the filter itself in the output stage, where four of them run per frame. */
+class TptFilter
+{
+public:
+    using Type = juce::dsp::StateVariableTPTFilterType;
+
+    TptFilter() noexcept { update(); }
+
+    void setType (Type newType) noexcept { type = newType; }
+
+    void setResonance (float newResonance) noexcept
+    {
+        resonance = newResonance;
+        update();
+    }
+
+    void setCutoffFrequency (float newCutoffHz) noexcept
+    {
+        jassert (newCutoffHz > 0.0f && newCutoffHz < (float) (sampleRate * 0.5));
+        cutoffFrequency = newCutoffHz;
+        update();
+    }
+
+    /** Tunes this filter as another one of the same rate and resonance was tuned (its cutoff and
+        coefficients), without computing them again; the states stay this filter's own. */
+    void copyTuningFrom (const TptFilter& other) noexcept
+    {
+        cutoffFrequency = other.cutoffFrequency;
+        kernel.g = other.kernel.g;
+        kernel.h = other.kernel.h;
+        kernel.R2 = other.kernel.R2;
+    }
+
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept
+    {
+        sampleRate = spec.sampleRate;
+        reset();
+        update();
+    }
+
+    void reset() noexcept { kernel.s1 = kernel.s2 = 0.0f; }
+
+    float getCutoffFrequency() const noexcept { return cutoffFrequency; }
+
+    float processSample (float x) noexcept
+    {
+        const auto outputs = kernel.processSample (x);
+        return type == Type::highpass ? outputs.highPass : (type == Type::lowpass ? outputs.lowPass : outputs.bandPass);
+    }
+
+    //==============================================================================
+    /** The coefficients and states, as a value a loop can keep in registers. */
+    struct Kernel
+    {
+        float g = 0.0f, h = 0.0f, R2 = 0.0f;
+        float s1 = 0.0f, s2 = 0.0f;
+
+        struct Outputs
+        {
+            float highPass, bandPass, lowPass;
+        };
+
+        Outputs processSample (float x) noexcept
+        {
+            // The order of operations of juce::dsp::StateVariableTPTFilter, so results match
+            // bit for bit.
+            const auto yHP = h * (x - s1 * (g + R2) - s2);
+            const auto yBP = yHP * g + s1;
+            s1 = yHP * g + yBP;
+            const auto yLP = yBP * g + s2;
+            s2 = yBP * g + yLP;
+            return { yHP, yBP, yLP };
+        }
+    };
+
+    const Kernel& getKernel() const noexcept { return kernel; }
+
+    /** Takes back the states of a kernel run (the coefficients stay the filter's own). */
+    void setStates (float s1, float s2) noexcept
+    {
+        kernel.s1 = s1;
+        kernel.s2 = s2;
+    }
+
+private:
+    void update() noexcept
+    {
+        kernel.g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate));
+        kernel.R2 = static_cast<float> (1.0 / resonance);
+        kernel.h = static_cast<float> (1.0 / (1.0 + kernel.R2 * kernel.g + kernel.g * kernel.g));
+    }
+
+    Type type = Type::lowpass;
+    double sampleRate = 44100.0;
+    float cutoffFrequency = 1000.0f;
+    float resonance = static_cast<float> (1.0 / std::sqrt (2.0));
+    Kernel kernel;
+};
