@@ -1,19 +1,102 @@
 // Cost of processBlock at 48 kHz with 512-sample stereo blocks, reported per stereo frame and as
-// a realtime factor (seconds of audio processed per second of CPU time).
+// a realtime factor (seconds of audio processed per second of CPU time), for the settings that
+// matter: the start-up preset, every stage engaged, bypassed, and every parameter automated in
+// every block. Take the minimum over repetitions, for example
+//     qel_benchmarks --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    void runBlocks (benchmark::State& state, QelAudioProcessor& processor)
+    void setParameter (QelAudioProcessor& processor, const char* id, float value)
     {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** Moves every parameter as a host's automation does, on the audio thread with notification
+        of the listeners: bypass stays off and the mix at 50 % or more, so the chain keeps running. */
+    class Automation
+    {
+    public:
+        explicit Automation (QelAudioProcessor& p)
+            : processor (p)
+        {
+            for (auto* parameter : processor.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                    parameters.push_back (ranged);
+        }
+
+        void moveEverything()
+        {
+            for (auto* parameter : parameters)
+            {
+                auto value = random.nextFloat();
+
+                if (parameter->paramID == ParameterIds::bypassOn)
+                    value = 0.0f;
+                else if (parameter->paramID == ParameterIds::globalMix)
+                    value = 0.5f + 0.5f * value;
+
+                parameter->setValue (value);
+                parameter->sendValueChangedMessageToListeners (value);
+            }
+        }
+
+    private:
+        QelAudioProcessor& processor;
+        std::vector<juce::RangedAudioParameter*> parameters;
+        juce::Random random { 11 };
+    };
+
+    enum class Settings
+    {
+        factoryDefault,
+        everythingEngaged,
+        bypassed,
+        automatedEveryBlock
+    };
+
+    void applySettings (QelAudioProcessor& processor, Settings settings)
+    {
+        switch (settings)
+        {
+            case Settings::everythingEngaged:
+                setParameter (processor, ParameterIds::trafoOn, 1.0f);
+                setParameter (processor, ParameterIds::outLowCutFreq, 40.0f);
+                setParameter (processor, ParameterIds::outHighCutFreq, 12000.0f);
+                setParameter (processor, ParameterIds::clipMode, 2.0f);
+                setParameter (processor, ParameterIds::globalMix, 50.0f);
+                setParameter (processor, ParameterIds::toneTilt, 0.0f);
+                setParameter (processor, ParameterIds::tubeMix, 100.0f);
+                setParameter (processor, ParameterIds::tapeMix, 100.0f);
+                processor.trafoDrivePercent = 150.0f;
+                processor.v3Enabled = true;
+                processor.v3Amount = 5.0f;
+                break;
+            case Settings::bypassed:
+                setParameter (processor, ParameterIds::bypassOn, 1.0f);
+                break;
+            case Settings::factoryDefault:
+            case Settings::automatedEveryBlock:
+                break;
+        }
+    }
+
+    void processBlocks (benchmark::State& state, Settings settings)
+    {
+        QelAudioProcessor processor;
+        applySettings (processor, settings);
         processor.prepareToPlay (sampleRate, blockSize);
 
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -25,10 +108,16 @@ namespace
                 input.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
 
         juce::MidiBuffer midi;
+        Automation automation (processor);
+        const auto automate = settings == Settings::automatedEveryBlock;
 
         for (auto _ : state)
         {
             buffer.makeCopyOf (input, true);
+
+            if (automate)
+                automation.moveEverything();
+
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
@@ -38,24 +127,44 @@ namespace
         state.counters["realtime_factor"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
     }
 
-    void defaultSettings (benchmark::State& state)
+    void factoryDefault (benchmark::State& state)
     {
-        QelAudioProcessor processor;
-        runBlocks (state, processor);
+        processBlocks (state, Settings::factoryDefault);
+    }
+    void everythingEngaged (benchmark::State& state)
+    {
+        processBlocks (state, Settings::everythingEngaged);
+    }
+    void bypassed (benchmark::State& state)
+    {
+        processBlocks (state, Settings::bypassed);
+    }
+    void automatedEveryBlock (benchmark::State& state)
+    {
+        processBlocks (state, Settings::automatedEveryBlock);
     }
 } // namespace
 
-BENCHMARK (defaultSettings)->Unit (benchmark::kMicrosecond);
+BENCHMARK (factoryDefault)->Unit (benchmark::kMicrosecond);
+BENCHMARK (everythingEngaged)->Unit (benchmark::kMicrosecond);
+BENCHMARK (bypassed)->Unit (benchmark::kMicrosecond);
+BENCHMARK (automatedEveryBlock)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // Every processor prepares its preset folders below HOME; keep them away from the real user's.
-    auto home = (std::filesystem::temp_directory_path() / "qel-benchmark-home-XXXXXX").string();
+    // Each processor installs the factory presets into the per-user folder: keep them in a
+    // temporary home instead of the real user's.
+    std::string homeTemplate = (std::filesystem::temp_directory_path() / "qel-benchmark-home-XXXXXX").string();
 
-    if (mkdtemp (home.data()) == nullptr)
+    if (mkdtemp (homeTemplate.data()) == nullptr)
+    {
+        std::perror ("mkdtemp");
         return 2;
+    }
 
+    const std::filesystem::path home (homeTemplate);
     setenv ("HOME", home.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
 
     int result = 0;
     {
