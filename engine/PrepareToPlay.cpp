@@ -1,8 +1,9 @@
 #include "engine/QelAudioProcessor.h"
 
-#include "engine/Saturation.h"
+#include "engine/CharacterCore.h"
 #include "engine/CutFilterValues.h"
 #include "engine/Limiter.h"
+#include "engine/Saturation.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     toneOrderCrossfadeActive = false;
 
     tapeGateOpen = snapshot.tape >= 0.0015f;
-    tapeGateHoldSamples = tapeGateOpen ? juce::jmax (1, juce::roundToInt (fs * 0.03f)) : 0;
+    tapeGateHoldSamples = tapeGateOpen ? tapeGateHoldLength (fs) : 0;
     tapeGateEnvelope = tapeGateOpen ? 1.0f : 0.0f;
 
     // Sample rate 0 and unknown controls: the first wet block rebuilds every coefficient set.

@@ -157,6 +157,7 @@ TEST (V3Stage, ReadingTheTableAdvancesThePhaseAndInterpolates)
         EXPECT_EQ (phase, c.phaseAfter);
     }
 
+    EXPECT_FLOAT_EQ (V3Stage::amountPerUnit * 5.0f, 0.07f); // the tuning knob's largest amount
     EXPECT_EQ (V3Stage::phaseStep (0), 709u);
     EXPECT_EQ (V3Stage::phaseStep (1), 858u);
     EXPECT_EQ (V3Stage::tableRow (0), 1);
