@@ -1,7 +1,8 @@
 // Cost of processBlock at 48 kHz with 512-sample stereo blocks, reported per stereo frame and as
 // a realtime factor (seconds of audio processed per second of CPU time), for the settings that
-// matter: the start-up preset, every stage engaged, bypassed, and every parameter automated in
-// every block. Take the minimum over repetitions, for example
+// matter: the start-up preset, every stage engaged, every stage engaged while the tone order
+// keeps crossfading, bypassed, and every parameter automated in every block. Take the minimum
+// over repetitions, for example
 //     qel_benchmarks --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
@@ -63,15 +64,21 @@ namespace
     {
         factoryDefault,
         everythingEngaged,
+        crossfading, // everything engaged, and the tone order switched every 20 ms
         bypassed,
         automatedEveryBlock
     };
+
+    // Every 20 ms, so that the 15 ms fade runs in nearly every block: both chains of the
+    // character core run, with the blend between them.
+    constexpr int toneOrderSwitchInterval = (int) (sampleRate * 0.02);
 
     void applySettings (QelAudioProcessor& processor, Settings settings)
     {
         switch (settings)
         {
             case Settings::everythingEngaged:
+            case Settings::crossfading:
                 setParameter (processor, ParameterIds::trafoOn, 1.0f);
                 setParameter (processor, ParameterIds::outLowCutFreq, 40.0f);
                 setParameter (processor, ParameterIds::outHighCutFreq, 12000.0f);
@@ -110,6 +117,9 @@ namespace
         juce::MidiBuffer midi;
         Automation automation (processor);
         const auto automate = settings == Settings::automatedEveryBlock;
+        const auto switchToneOrder = settings == Settings::crossfading;
+        auto samplesSinceSwitch = 0;
+        auto tonePost = false;
 
         for (auto _ : state)
         {
@@ -117,6 +127,13 @@ namespace
 
             if (automate)
                 automation.moveEverything();
+
+            if (switchToneOrder && (samplesSinceSwitch += blockSize) >= toneOrderSwitchInterval)
+            {
+                samplesSinceSwitch -= toneOrderSwitchInterval;
+                tonePost = ! tonePost;
+                setParameter (processor, ParameterIds::tonePost, tonePost ? 1.0f : 0.0f);
+            }
 
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -135,6 +152,10 @@ namespace
     {
         processBlocks (state, Settings::everythingEngaged);
     }
+    void crossfading (benchmark::State& state)
+    {
+        processBlocks (state, Settings::crossfading);
+    }
     void bypassed (benchmark::State& state)
     {
         processBlocks (state, Settings::bypassed);
@@ -147,6 +168,7 @@ namespace
 
 BENCHMARK (factoryDefault)->Unit (benchmark::kMicrosecond);
 BENCHMARK (everythingEngaged)->Unit (benchmark::kMicrosecond);
+BENCHMARK (crossfading)->Unit (benchmark::kMicrosecond);
 BENCHMARK (bypassed)->Unit (benchmark::kMicrosecond);
 BENCHMARK (automatedEveryBlock)->Unit (benchmark::kMicrosecond);
 
