@@ -9,7 +9,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git ca-certificates
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
-    libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
+    libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev libgl-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth openbox

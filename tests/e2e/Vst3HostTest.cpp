@@ -1,4 +1,5 @@
 // Loads the built Qel.vst3 through JUCE's VST3 hosting and checks what a host sees.
+#include "tests/e2e/XDisplayDriver.h"
 #include "tests/support/MessagePump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -342,4 +343,169 @@ TEST_F (Vst3Host, EditorOpensInAWindowOf752By384AndReopensWithoutLeaking)
     // editor over ten openings; what is left stays under a quarter of one.
     EXPECT_GT (openCost, 0u);
     EXPECT_LT (growth, openCost / 4) << "heap grew " << growth << " bytes over ten openings; one open editor takes " << openCost;
+}
+
+//==============================================================================
+namespace
+{
+    // Points of the plug-in's window (752 x 384) that a user clicks.
+    namespace Spot
+    {
+        const juce::Point<int> previous { 189, 32 }, next { 499, 32 }, presetName { 344, 32 }, slotA { 545, 32 }, slotB { 579, 32 };
+        const juce::Point<int> nowhere { 724, 372 }; // bare background, away from every control
+
+        // The preset browser drops down at (172, 55) with 28 px rows inside a 4 px margin.
+        juce::Point<int> browserRow (int row) { return { 344, 55 + 4 + 28 * row + 14 }; }
+
+        // SAVE of the preset-name dialog (640 x 224, centred).
+        const juce::Point<int> saveButton { 56 + 182 + 64, 80 + 170 + 16 };
+    } // namespace Spot
+
+    // The area of the preset name in the preset bar.
+    const juce::Rectangle<int> presetNameArea { 206, 15, 276, 34 };
+
+    juce::String uiAttribute (juce::AudioPluginInstance& instance, const char* name)
+    {
+        const auto xml = pluginStateXml (saveState (instance));
+        const auto* ui = xml == nullptr ? nullptr : xml->getChildByName ("UI");
+        return ui == nullptr ? juce::String ("<no state>") : ui->getStringAttribute (name);
+    }
+
+    juce::StringArray parameterTexts (juce::AudioPluginInstance& instance)
+    {
+        juce::StringArray texts;
+
+        for (auto* parameter : instance.getParameters())
+            texts.add (parameter->getName (100) + "=" + parameter->getCurrentValueAsText());
+
+        return texts;
+    }
+
+    /** The plug-in's window inside an open editor, driven through the real pointer. */
+    class PluginWindow
+    {
+    public:
+        PluginWindow (qel::test::XDisplayDriver& driverToUse, juce::AudioProcessorEditor& hostEditor)
+            : driver (driverToUse)
+        {
+            if (auto* peer = hostEditor.getPeer())
+                window = driver.findWindowOfSize ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), 752, 384);
+        }
+
+        bool isValid() const { return window != 0; }
+
+        void click (juce::Point<int> spot, int settleMs = 250)
+        {
+            driver.click (window, spot.x, spot.y);
+            qel::test::pumpMessagesFor (settleMs);
+        }
+
+        /** The preset name as drawn, once the pointer is away and every flash has faded. */
+        std::vector<std::uint32_t> presetName()
+        {
+            driver.click (window, Spot::nowhere.x, Spot::nowhere.y);
+            qel::test::pumpMessagesFor (700);
+            return driver.capture (window, presetNameArea.getX(), presetNameArea.getY(), presetNameArea.getWidth(), presetNameArea.getHeight());
+        }
+
+    private:
+        qel::test::XDisplayDriver& driver;
+        unsigned long window = 0;
+    };
+} // namespace
+
+TEST_F (Vst3Host, PresetsAndSlotsChosenInTheEditorComeBackWithTheHostState)
+{
+    qel::test::XDisplayDriver x;
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr || ! x.isUsable())
+        GTEST_SKIP() << "needs a display with the XTest extension (CI runs the tests under xvfb-run)";
+
+    const auto userPreset = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                .getChildFile ("Velquin/Qel/Presets/User/My Preset.velquin");
+    userPreset.deleteFile();
+
+    auto source = instantiate();
+    ASSERT_NE (source, nullptr);
+    auto& tube = *source->getParameters()[10];
+    auto& tone = *source->getParameters()[9];
+
+    std::vector<std::uint32_t> nameShownForA, nameShownForB;
+    juce::StringArray valuesOfA;
+    juce::MemoryBlock saved;
+
+    {
+        OpenEditor open (*source);
+        ASSERT_NE (open.editor, nullptr);
+        PluginWindow plugin (x, *open.editor);
+        ASSERT_TRUE (plugin.isValid());
+        ASSERT_EQ (uiAttribute (*source, "presetAPath"), "Factory/Default");
+
+        // "<" and ">" walk the factory presets in their natural order.
+        plugin.click (Spot::next);
+        EXPECT_EQ (uiAttribute (*source, "presetAPath"), "Factory/Drums Big Rooms");
+        plugin.click (Spot::next);
+        EXPECT_EQ (uiAttribute (*source, "presetAPath"), "Factory/Drums Bigger Kick");
+        plugin.click (Spot::previous);
+        plugin.click (Spot::previous);
+        EXPECT_EQ (uiAttribute (*source, "presetAPath"), "Factory/Default");
+
+        // An edit from the host marks the slot.
+        tube.setValueNotifyingHost (0.35f);
+        qel::test::pumpMessagesFor (100);
+        EXPECT_EQ (uiAttribute (*source, "dirtyA"), "1");
+
+        // Save it as a user preset: the browser, its factory folder folded, "Save Preset", and
+        // SAVE on the proposed name.
+        plugin.click (Spot::presetName, 400);
+        plugin.click (Spot::browserRow (0));
+        plugin.click (Spot::browserRow (2), 400);
+        plugin.click (Spot::saveButton, 400);
+
+        EXPECT_TRUE (userPreset.existsAsFile());
+        EXPECT_EQ (uiAttribute (*source, "presetAPath"), "User/My Preset");
+        EXPECT_EQ (uiAttribute (*source, "dirtyA"), "0");
+        nameShownForA = plugin.presetName();
+        valuesOfA = parameterTexts (*source);
+
+        // B starts from A's values; ">" loads the preset after its own, and an edit marks it.
+        plugin.click (Spot::slotB);
+        EXPECT_EQ (uiAttribute (*source, "presetBPath"), "Factory/Default");
+        plugin.click (Spot::next);
+        EXPECT_EQ (uiAttribute (*source, "presetBPath"), "Factory/Drums Big Rooms");
+        tone.setValueNotifyingHost (0.8f);
+        qel::test::pumpMessagesFor (100);
+        EXPECT_EQ (uiAttribute (*source, "dirtyB"), "1");
+        EXPECT_EQ (uiAttribute (*source, "presetAPath"), "User/My Preset");
+
+        nameShownForB = plugin.presetName();
+        saved = saveState (*source);
+    }
+    qel::test::pumpMessagesFor (100);
+
+    ASSERT_FALSE (nameShownForA.empty());
+    EXPECT_NE (nameShownForA, nameShownForB);
+
+    // A new instance given the saved state shows the same preset, marker and values.
+    auto target = instantiate();
+    ASSERT_NE (target, nullptr);
+    restoreState (*target, saved);
+    EXPECT_EQ (parameterTexts (*target), parameterTexts (*source));
+
+    for (const char* name : { "presetAPath", "presetBPath", "dirtyA", "dirtyB" })
+        EXPECT_EQ (uiAttribute (*target, name), uiAttribute (*source, name)) << name;
+
+    {
+        OpenEditor open (*target);
+        ASSERT_NE (open.editor, nullptr);
+        PluginWindow plugin (x, *open.editor);
+        ASSERT_TRUE (plugin.isValid());
+
+        EXPECT_TRUE (plugin.presetName() == nameShownForB) << "the restored editor shows another preset name for B";
+
+        plugin.click (Spot::slotA);
+        EXPECT_TRUE (plugin.presetName() == nameShownForA) << "the restored editor shows another preset name for A";
+        EXPECT_EQ (parameterTexts (*target), valuesOfA);
+    }
+    qel::test::pumpMessagesFor (100);
 }
