@@ -56,9 +56,11 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
 
     slot = clampSlot (slot);
 
-    if (auto* box = stateMenuBox.getComponent())
-        if (box->isShowing())
-            closeStateMenu();
+    // Any earlier box goes, also one that is not showing (hidden by JUCE and not yet deleted, or
+    // in an editor that is not on screen): kept, it would still call this editor as its listener
+    // after the editor has gone.
+    if (stateMenuBox != nullptr)
+        closeStateMenu();
 
     if (presetBrowserBox != nullptr)
     {
@@ -198,7 +200,7 @@ bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
 
     // Clipboard lock first, then the processor's presetPathLock inside getSlotPresetPath.
     const juce::ScopedLock sl (clipboard.lock);
-    clipboard.state = blob;
+    StateClipboard::assignBlock (clipboard.state, blob);
     clipboard.presetId = audioProcessor.getSlotPresetPath (slot).trim();
 
     if (clipboard.presetId.isEmpty())

@@ -31,6 +31,16 @@ protected:
         EditorFixture::SetUp();
     }
 
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+
+        // JUCE's one-shot delayed calls (the state menu's dismissal after its fade, the call-out
+        // boxes' re-placing) run on real time only; let any that is pending run, so that nothing
+        // is left waiting when the process ends.
+        pumpMessagesFor (200);
+    }
+
     static juce::File presetsRoot()
     {
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Velquin/Qel/Presets");

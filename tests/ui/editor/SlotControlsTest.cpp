@@ -103,7 +103,9 @@ TEST_F (SlotControls, TheSwitchItselfDoesNotMarkTheNewSlotDirty)
 
 TEST_F (SlotControls, ARightClickOpensTheMenuOfThatSlot)
 {
-    for (int slot : {0, 1})
+    juce::Component::SafePointer<juce::CallOutBox> previous;
+
+    for (int slot : { 0, 1 })
     {
         auto& button = slot == 0 ? editor->slotAButton : editor->slotBButton;
         button.mouseDown (rightButtonEventOn (button));
@@ -120,7 +122,19 @@ TEST_F (SlotControls, ARightClickOpensTheMenuOfThatSlot)
         auto* box = editor->stateMenuBox.getComponent();
         EXPECT_EQ (box->getLocalBounds(), menu->getBounds()); // no arrow, no border
         EXPECT_TRUE (box->isCurrentlyModal());
+
+        // The editor is not on screen here, so the first menu never showed; it still goes when
+        // the second opens, instead of staying behind with the editor as its listener.
+        if (previous != nullptr)
+            EXPECT_FALSE (previous->isVisible());
+
+        previous = box;
     }
+
+    // The boxes outlive the editor for a moment; deleting them then must not reach it.
+    closeEditor();
+    pumpMessagesFor (200);
+    EXPECT_EQ (previous.getComponent(), nullptr);
 }
 
 TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
