@@ -54,6 +54,15 @@ protected:
         return file;
     }
 
+    /** Puts the editor on screen (for what needs a showing editor: keyboard focus, fades). */
+    void showInWindow()
+    {
+        keepX11LibrariesLoaded();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages();
+    }
+
     int live() const { return processor->isStateA.load() ? 0 : 1; }
     juce::String liveId() const { return editor->slotPresetIdCopy[live()]; }
     juce::String displayText() const { return editor->presetDisplay.getButtonText(); }

@@ -5,27 +5,8 @@
 
 #include "ui/toolkit/EmbeddedDialog.h"
 
-#include <dlfcn.h>
-
 namespace
 {
-/** JUCE loads the X libraries when the first window opens and unloads them when it shuts down.
-    What they keep in their own globals (the display's tables, the locale database) would then
-    look like leaks to LeakSanitizer, so the window test keeps them loaded for the whole run. */
-void keepX11LibrariesLoaded()
-{
-    static const bool loaded = []
-    {
-        for (auto* name : {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXrender.so.1",
-                           "libXrandr.so.2"})
-            dlopen (name, RTLD_LAZY | RTLD_LOCAL); // never closed, on purpose
-
-        return true;
-    }();
-
-    juce::ignoreUnused (loaded);
-}
-
 class EditorLifetime : public qel::test::EditorFixture
 {
 protected:
@@ -94,7 +75,7 @@ TEST_F (EditorLifetime, ClosingAWindowWhosePanelsAreFadingCancelsTheFades)
     if (!haveDisplay())
         GTEST_SKIP() << "needs a display for a real window";
 
-    keepX11LibrariesLoaded();
+    qel::test::keepX11LibrariesLoaded();
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
     qel::test::pumpMessages();

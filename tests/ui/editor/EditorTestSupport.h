@@ -7,11 +7,29 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <memory>
 #include <thread>
 
 namespace qel::test
 {
+/** JUCE loads the X libraries when the first window opens and unloads them when it shuts down.
+    What they keep in their own globals (the display's tables, the locale database) would then
+    look like leaks to LeakSanitizer, so a window test keeps them loaded for the whole run. */
+inline void keepX11LibrariesLoaded()
+{
+    static const bool loaded = []
+    {
+        for (auto* name : {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXrender.so.1",
+                           "libXrandr.so.2"})
+            dlopen (name, RTLD_LAZY | RTLD_LOCAL); // never closed, on purpose
+
+        return true;
+    }();
+
+    juce::ignoreUnused (loaded);
+}
+
 /** A processor (presets installed below the test process's temporary HOME) with its editor open. */
 class EditorFixture : public ::testing::Test
 {

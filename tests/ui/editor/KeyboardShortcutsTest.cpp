@@ -170,9 +170,7 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display for keyboard focus (CI runs the tests under xvfb-run)";
 
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pumpMessages();
+    showInWindow();
 
     const auto start = snapshot();
 

@@ -105,7 +105,7 @@ TEST_F (SlotControls, ARightClickOpensTheMenuOfThatSlot)
 {
     juce::Component::SafePointer<juce::CallOutBox> previous;
 
-    for (int slot : { 0, 1 })
+    for (int slot : {0, 1})
     {
         auto& button = slot == 0 ? editor->slotAButton : editor->slotBButton;
         button.mouseDown (rightButtonEventOn (button));
@@ -126,7 +126,9 @@ TEST_F (SlotControls, ARightClickOpensTheMenuOfThatSlot)
         // The editor is not on screen here, so the first menu never showed; it still goes when
         // the second opens, instead of staying behind with the editor as its listener.
         if (previous != nullptr)
+        {
             EXPECT_FALSE (previous->isVisible());
+        }
 
         previous = box;
     }
@@ -251,9 +253,7 @@ TEST_F (SlotControls, ANewMenuClosesTheOldOneWithItsFadeAndTheEditorClosesItAtOn
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display: only a menu that is showing fades (CI runs the tests under xvfb-run)";
 
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-
+    showInWindow();
     editor->showStateMenu (0, editor->slotAButton);
     juce::Component::SafePointer<juce::CallOutBox> first (editor->stateMenuBox.getComponent());
     ASSERT_NE (first.getComponent(), nullptr);
@@ -264,6 +264,7 @@ TEST_F (SlotControls, ANewMenuClosesTheOldOneWithItsFadeAndTheEditorClosesItAtOn
     EXPECT_NE (editor->stateMenuBox.getComponent(), first.getComponent());
 
     juce::Component::SafePointer<juce::CallOutBox> second (editor->stateMenuBox.getComponent());
+    editor->removeFromDesktop();
     closeEditor();
     pumpMessages();
     EXPECT_EQ (second.getComponent(), nullptr);
