@@ -416,6 +416,12 @@ namespace
 
 TEST_F (Vst3Host, PresetsAndSlotsChosenInTheEditorComeBackWithTheHostState)
 {
+    // Clicks go through the real pointer, and the preset browser stays open only while the
+    // plug-in's window has the focus: on the shared display other tests' windows could take
+    // either, so this test runs on an X server of its own where Xvfb and Openbox are at hand.
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+        qel::test::PrivateXServer::forThisProcess();
+
     qel::test::XDisplayDriver x;
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr || ! x.isUsable())

@@ -4,6 +4,17 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 namespace qel::test
 {
 struct XDisplayDriver::Connection
@@ -103,5 +114,147 @@ std::vector<std::uint32_t> XDisplayDriver::capture (unsigned long window, int x,
 
     XDestroyImage (image);
     return pixels;
+}
+} // namespace qel::test
+
+//==============================================================================
+extern char** environ;
+
+namespace qel::test
+{
+namespace
+{
+    int spawn (std::vector<std::string> arguments)
+    {
+        std::vector<char*> argv;
+
+        for (auto& argument : arguments)
+            argv.push_back (argument.data());
+
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+
+        pid_t pid = -1;
+        const auto result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        return result == 0 ? (int) pid : -1;
+    }
+
+    bool exists (const std::string& path)
+    {
+        struct stat info
+        {
+        };
+        return ::stat (path.c_str(), &info) == 0;
+    }
+
+    bool hasExited (int pid)
+    {
+        int status = 0;
+        return ::waitpid (pid, &status, WNOHANG) == pid;
+    }
+
+    void stop (int pid)
+    {
+        if (pid <= 0)
+            return;
+
+        ::kill (pid, SIGTERM);
+
+        for (int i = 0; i < 500 && !hasExited (pid); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    // Polls for a start-up condition of a child that runs on its own clock; bounded.
+    template <typename Condition>
+    bool waitFor (Condition&& condition, int pid)
+    {
+        for (int i = 0; i < 1000; ++i)
+        {
+            if (condition())
+                return true;
+
+            if (hasExited (pid))
+                return false;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        return false;
+    }
+} // namespace
+
+PrivateXServer::PrivateXServer()
+{
+    // A display number of its own: the first free one from a start that differs per process.
+    for (int attempt = 0; attempt < 64 && serverPid < 0; ++attempt)
+    {
+        const auto number = 100 + (int) ((::getpid() + attempt * 7) % 800);
+        const auto name = ":" + std::to_string (number);
+
+        if (exists ("/tmp/.X" + std::to_string (number) + "-lock") || exists ("/tmp/.X11-unix/X" + std::to_string (number)))
+            continue;
+
+        const auto pid = spawn ({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+
+        if (pid < 0)
+            return; // no Xvfb here
+
+        if (!waitFor ([&]
+                      { return exists ("/tmp/.X11-unix/X" + std::to_string (number)); },
+                      pid))
+        {
+            stop (pid);
+            continue;
+        }
+
+        serverPid = pid;
+
+        if (const auto* previous = std::getenv ("DISPLAY"))
+        {
+            previousDisplay = previous;
+            hadPreviousDisplay = true;
+        }
+
+        ::setenv ("DISPLAY", name.c_str(), 1);
+    }
+
+    if (serverPid < 0)
+        return;
+
+    // JUCE 7 needs the atoms a window manager creates; Openbox reports when it is up.
+    char readyTemplate[] = "/tmp/qel-openbox-ready-XXXXXX";
+    const auto readyFile = std::string (::mkdtemp (readyTemplate) == nullptr ? "" : readyTemplate) + "/up";
+
+    windowManagerPid = spawn ({"openbox", "--sm-disable", "--startup", "touch '" + readyFile + "'"});
+    running = windowManagerPid > 0 && waitFor ([&]
+                                               { return exists (readyFile); },
+                                               windowManagerPid);
+
+    ::unlink (readyFile.c_str());
+    ::rmdir (readyFile.substr (0, readyFile.size() - 3).c_str());
+}
+
+PrivateXServer::~PrivateXServer()
+{
+    stop (windowManagerPid);
+    stop (serverPid);
+
+    if (hadPreviousDisplay)
+        ::setenv ("DISPLAY", previousDisplay.c_str(), 1);
+    else if (serverPid > 0)
+        ::unsetenv ("DISPLAY");
+}
+
+PrivateXServer& PrivateXServer::forThisProcess()
+{
+    // Destroyed only when the process ends: every display connection JUCE and the plug-in
+    // opened on it is closed by then, and Xlib ends a process whose server goes away under it.
+    static PrivateXServer server;
+    return server;
 }
 } // namespace qel::test

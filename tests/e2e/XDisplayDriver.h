@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qel::test
@@ -32,5 +33,32 @@ public:
 private:
     struct Connection;
     std::unique_ptr<Connection> connection;
+};
+} // namespace qel::test
+
+namespace qel::test
+{
+/** An X server (Xvfb) with a window manager (Openbox) of the test's own, made the process's
+    display ($DISPLAY) for as long as it lives. A test that moves the real pointer and depends on
+    which window has the focus runs there, so windows that other tests open at the same time on
+    the shared display cannot take its clicks or its focus. It must be started before anything
+    in the process (JUCE included) opens a display; a process that opened one before keeps it. */
+class PrivateXServer
+{
+public:
+    /** The process's own server, started on first use and stopped when the process ends. */
+    static PrivateXServer& forThisProcess();
+
+    PrivateXServer();
+    ~PrivateXServer();
+
+    /** True when the server and its window manager are up and $DISPLAY names them. */
+    bool isRunning() const { return running; }
+
+private:
+    int serverPid = -1, windowManagerPid = -1;
+    bool running = false;
+    std::string previousDisplay;
+    bool hadPreviousDisplay = false;
 };
 } // namespace qel::test
