@@ -1,8 +1,9 @@
 // Cost of processBlock at 48 kHz with 512-sample stereo blocks, reported per stereo frame and as
 // a realtime factor (seconds of audio processed per second of CPU time), for the settings that
-// matter: the start-up preset, every stage engaged, every stage engaged while the tone order
-// keeps crossfading, bypassed, and every parameter automated in every block. Take the minimum
-// over repetitions, for example
+// matter: the start-up preset, the stages around the character core engaged (transformer at full
+// drive, both cut filters, V3 at its largest amount, the fast limiter, half mix), every stage
+// engaged, every stage engaged while the tone order keeps crossfading, bypassed, and every
+// parameter automated in every block. Take the minimum over repetitions, for example
 //     qel_benchmarks --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
@@ -63,6 +64,7 @@ namespace
     enum class Settings
     {
         factoryDefault,
+        outputChainEngaged, // everything but the character core
         everythingEngaged,
         crossfading, // everything engaged, and the tone order switched every 20 ms
         bypassed,
@@ -79,14 +81,16 @@ namespace
         {
             case Settings::everythingEngaged:
             case Settings::crossfading:
+                setParameter (processor, ParameterIds::toneTilt, 0.0f);
+                setParameter (processor, ParameterIds::tubeMix, 100.0f);
+                setParameter (processor, ParameterIds::tapeMix, 100.0f);
+                [[fallthrough]];
+            case Settings::outputChainEngaged:
                 setParameter (processor, ParameterIds::trafoOn, 1.0f);
                 setParameter (processor, ParameterIds::outLowCutFreq, 40.0f);
                 setParameter (processor, ParameterIds::outHighCutFreq, 12000.0f);
                 setParameter (processor, ParameterIds::clipMode, 2.0f);
                 setParameter (processor, ParameterIds::globalMix, 50.0f);
-                setParameter (processor, ParameterIds::toneTilt, 0.0f);
-                setParameter (processor, ParameterIds::tubeMix, 100.0f);
-                setParameter (processor, ParameterIds::tapeMix, 100.0f);
                 processor.trafoDrivePercent = 150.0f;
                 processor.v3Enabled = true;
                 processor.v3Amount = 5.0f;
@@ -148,6 +152,11 @@ namespace
     {
         processBlocks (state, Settings::factoryDefault);
     }
+    void outputChainEngaged (benchmark::State& state)
+    {
+        processBlocks (state, Settings::outputChainEngaged);
+    }
+
     void everythingEngaged (benchmark::State& state)
     {
         processBlocks (state, Settings::everythingEngaged);
@@ -167,6 +176,7 @@ namespace
 } // namespace
 
 BENCHMARK (factoryDefault)->Unit (benchmark::kMicrosecond);
+BENCHMARK (outputChainEngaged)->Unit (benchmark::kMicrosecond);
 BENCHMARK (everythingEngaged)->Unit (benchmark::kMicrosecond);
 BENCHMARK (crossfading)->Unit (benchmark::kMicrosecond);
 BENCHMARK (bypassed)->Unit (benchmark::kMicrosecond);
