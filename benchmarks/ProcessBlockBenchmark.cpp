@@ -152,6 +152,7 @@ namespace
     {
         processBlocks (state, Settings::factoryDefault);
     }
+
     void outputChainEngaged (benchmark::State& state)
     {
         processBlocks (state, Settings::outputChainEngaged);
