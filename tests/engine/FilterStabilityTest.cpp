@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 using namespace qel::test;
 
 namespace
@@ -136,5 +139,87 @@ TEST (FilterStability, HostileInputGivesFiniteOutputAtEveryRate)
                 EXPECT_TRUE (allFinite (audio)) << signal.what << ", " << setting.what << ", " << sampleRate << " Hz";
             }
         }
+    }
+}
+
+namespace
+{
+    /** FNV-1a over the bit patterns of every sample: equal only for bit-identical audio. */
+    std::uint64_t fingerprint (const juce::AudioBuffer<float>& audio)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                std::uint32_t bits;
+                const auto sample = audio.getSample (c, i);
+                std::memcpy (&bits, &sample, sizeof (bits));
+
+                for (int byte = 0; byte < 4; ++byte)
+                    hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 1099511628211ull;
+            }
+
+        return hash;
+    }
+
+    /** Noise and a sine through every stage at full (or mono), then the character moved half-way
+        through: the tone order switches, so both chains and the crossfade run too. */
+    std::uint64_t renderFingerprint (double sampleRate, int numChannels, int blockSize)
+    {
+        QelAudioProcessor processor;
+        engageEverything (processor);
+        setParameter (processor, ParameterIds::toneTilt, 0.0f);
+        setParameter (processor, ParameterIds::tubeMix, 100.0f);
+        setParameter (processor, ParameterIds::tapeMix, 100.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
+        QelAudioProcessorTestAccess (processor).tapeDriftRandom().setSeed (31);
+
+        constexpr int length = 16384;
+        juce::Random random (5);
+        auto audio = makeSignal (numChannels, length, [&] (int c, int i)
+                                 { return 0.4f * (float) std::sin (0.01 * i * (c + 1)) + 0.3f * (2.0f * random.nextFloat() - 1.0f); });
+
+        juce::AudioBuffer<float> firstHalf (audio.getArrayOfWritePointers(), numChannels, 0, length / 2);
+        juce::AudioBuffer<float> secondHalf (audio.getArrayOfWritePointers(), numChannels, length / 2, length / 2);
+        processInBlocks (processor, firstHalf, blockSize);
+
+        setParameter (processor, ParameterIds::toneTilt, 100.0f);
+        setParameter (processor, ParameterIds::tubeMix, 30.0f);
+        setParameter (processor, ParameterIds::tapeMix, 45.0f);
+        setParameter (processor, ParameterIds::tonePost, 1.0f);
+        setParameter (processor, ParameterIds::clipMode, 1.0f);
+        processor.tanh27Enabled = false;
+        processInBlocks (processor, secondHalf, blockSize);
+
+        return fingerprint (audio);
+    }
+} // namespace
+
+TEST (FilterStability, CommonRatesRenderBitForBitAsBeforeTheExtremeRateMends)
+{
+    // Taken before the character core's designs were held below 0.45 of the sample rate and its
+    // unstable sets moved to double precision: from 8 kHz up, neither may change a single bit.
+    struct Case
+    {
+        double sampleRate;
+        std::uint64_t stereo, mono;
+    };
+
+    const Case cases[] {
+        { 8000.0, 0xa4c1d0f4055f2b23ull, 0xfc017bfa63ea4ab0ull },
+        { 11025.0, 0x32f5ce3df66cf0c9ull, 0x04e5d9b45ba1111full },
+        { 44100.0, 0xe1b79d6b522a982bull, 0x968d4caad56f45d6ull },
+        { 48000.0, 0x71f2827f04ad459bull, 0x2268651b57c83b7eull },
+        { 96000.0, 0x31afdec580bb440eull, 0x4e68efa62cf6922eull },
+        { 192000.0, 0x6668c665d4c33278ull, 0xfa26859ce75a6284ull },
+        { 384000.0, 0xa2ad2e44ca64ad3dull, 0x97b4179a91b0e0acull },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz");
+        EXPECT_EQ (renderFingerprint (c.sampleRate, 2, 480), c.stereo) << "stereo";
+        EXPECT_EQ (renderFingerprint (c.sampleRate, 1, 512), c.mono) << "mono";
     }
 }
