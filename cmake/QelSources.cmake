@@ -1,6 +1,7 @@
 # The plug-in's own sources, compiled into the shared-code library.
 set(QEL_SOURCES
     engine/Biquad.h
+    engine/BiquadDesign.h
     engine/CharacterCoefficients.h
     engine/CharacterCoefficients.cpp
     engine/CharacterChain.h
@@ -13,7 +14,6 @@ set(QEL_SOURCES
     engine/DryWetMix.h
     engine/DryWetMix.cpp
     engine/FilterStability.h
-    engine/FilterStability.cpp
     engine/Limiter.h
     engine/Limiter.cpp
     engine/OutputStages.h

@@ -1,6 +1,20 @@
 #pragma once
 
+#include "engine/FilterStability.h"
+
 #include <juce_dsp/juce_dsp.h>
+
+/** One sample through a transposed direct form II section, in the order of operations of
+    juce::dsp::IIR::Filter, so that results match it bit for bit. Sample is float, double or a
+    StereoFloat (both channels at once). */
+template <typename Sample>
+forcedinline Sample biquadStep (Sample x, Sample b0, Sample b1, Sample b2, Sample a1, Sample a2, Sample& s1, Sample& s2) noexcept
+{
+    const auto y = (x * b0) + s1;
+    s1 = (x * b1) - (y * a1) + s2;
+    s2 = (x * b2) - (y * a2);
+    return y;
+}
 
 /** A second-order filter section (transposed direct form II) over a shared set of JUCE IIR
     coefficients.
@@ -12,14 +26,35 @@
     where twenty-two filters run per stereo frame between non-linear steps.
 
     The set is shared by reference (the engine rebuilds its sets in place), so a retune reaches every
-    section that holds it at its next sample; only sets of order two may be used. */
+    section that holds it at its next sample; only sets of order two may be used.
+
+    Where the set's single-precision coefficients fall outside the stability triangle (a filter far
+    below a very high sample rate: the 10 Hz DC blocker from about 183 kHz, the tilt's 100 Hz low
+    shelf at full boost from about 870 kHz), the section runs on the same design in double precision
+    instead, as juce::dsp::IIR::Filter<double> would: single-precision samples in and out, the
+    recursion in double. The states are kept in double precision for both, so the section moves
+    between the two without a jump. */
 class Biquad
 {
 public:
     using CoefficientsPtr = juce::dsp::IIR::Coefficients<float>::Ptr;
+    using PreciseCoefficientsPtr = juce::dsp::IIR::Coefficients<double>::Ptr;
 
     /** The shared coefficient set. */
     CoefficientsPtr coefficients;
+
+    /** The same design in double precision, shared like the set; kept up to date by whoever
+        rebuilds the set whenever the set itself is unstable. Empty for a section that may never
+        run in double precision. */
+    PreciseCoefficientsPtr preciseCoefficients;
+
+    /** True while the section runs in double precision: its set is unstable in single precision
+        and the double-precision design is at hand. Decided per run of samples. */
+    bool runsPrecise() const noexcept
+    {
+        const auto* c = coefficients->getRawCoefficients();
+        return preciseCoefficients != nullptr && ! hasStablePoles (c[3], c[4]);
+    }
 
     void prepare (const juce::dsp::ProcessSpec&) noexcept { reset(); }
 
@@ -27,10 +62,10 @@ public:
 
     float processSample (float x) noexcept
     {
-        auto kernel = beginRun();
-        const auto y = kernel.processSample (x);
-        endRun (kernel);
-        return y;
+        if (runsPrecise())
+            return runSample (beginPreciseRun(), x);
+
+        return runSample (beginRun(), x);
     }
 
     /** Runs over a block in place, then flushes states within +-1e-8 to 0, as JUCE's block
@@ -47,13 +82,10 @@ public:
 
     void processBlock (const float* input, float* output, int numSamples) noexcept
     {
-        auto kernel = beginRun();
-
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = kernel.processSample (input[i]);
-
-        kernel.snapToZero();
-        endRun (kernel);
+        if (runsPrecise())
+            runBlock (beginPreciseRun(), input, output, numSamples);
+        else
+            runBlock (beginRun(), input, output, numSamples);
     }
 
     void snapToZero() noexcept
@@ -65,18 +97,15 @@ public:
     //==============================================================================
     /** The section's coefficients and states copied out for a run of samples, so that a loop
         keeps them local instead of re-reading the shared set after every store. */
-    struct Kernel
+    template <typename NumericType>
+    struct KernelOf
     {
-        float b0, b1, b2, a1, a2;
-        float s1, s2;
+        NumericType b0, b1, b2, a1, a2;
+        NumericType s1, s2;
 
-        float processSample (float x) noexcept
+        NumericType processSample (NumericType x) noexcept
         {
-            // The order of operations of juce::dsp::IIR::Filter, so results match bit for bit.
-            const auto y = (x * b0) + s1;
-            s1 = (x * b1) - (y * a1) + s2;
-            s2 = (x * b2) - (y * a2);
-            return y;
+            return biquadStep (x, b0, b1, b2, a1, a2, s1, s2);
         }
 
         void snapToZero() noexcept
@@ -86,23 +115,54 @@ public:
         }
     };
 
+    using Kernel = KernelOf<float>;
+    using PreciseKernel = KernelOf<double>;
+
     Kernel beginRun() const noexcept
     {
         jassert (coefficients != nullptr && coefficients->coefficients.size() == 5);
         const auto* c = coefficients->getRawCoefficients();
+        return { c[0], c[1], c[2], c[3], c[4], (float) state.s1, (float) state.s2 };
+    }
+
+    PreciseKernel beginPreciseRun() const noexcept
+    {
+        jassert (preciseCoefficients != nullptr && preciseCoefficients->coefficients.size() == 5);
+        const auto* c = preciseCoefficients->getRawCoefficients();
         return { c[0], c[1], c[2], c[3], c[4], state.s1, state.s2 };
     }
 
-    void endRun (const Kernel& kernel) noexcept
+    template <typename NumericType>
+    void endRun (const KernelOf<NumericType>& kernel) noexcept
     {
         state.s1 = kernel.s1;
         state.s2 = kernel.s2;
     }
 
 private:
+    template <typename AnyKernel>
+    float runSample (AnyKernel kernel, float x) noexcept
+    {
+        const auto y = (float) kernel.processSample (x);
+        endRun (kernel);
+        return y;
+    }
+
+    template <typename AnyKernel>
+    void runBlock (AnyKernel kernel, const float* input, float* output, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = (float) kernel.processSample (input[i]);
+
+        kernel.snapToZero();
+        endRun (kernel);
+    }
+
     struct State
     {
-        float s1 = 0.0f, s2 = 0.0f;
+        // Single-precision runs store only single-precision values here, so they read back
+        // exactly what they wrote.
+        double s1 = 0.0, s2 = 0.0;
     };
 
     State state;

@@ -85,8 +85,18 @@ struct CharacterBlock
 };
 
 //==============================================================================
+/** Gives both filters of the pair the set and its double-precision twin. */
+void shareCoefficients (FilterPair& pair, const Biquad::CoefficientsPtr& set, const Biquad::PreciseCoefficientsPtr& preciseSet) noexcept;
+
+/** Gives every pair of the chain that runs on a shared set that set and its twin
+    (characterCoefficientSetUsers). */
+void shareCharacterCoefficients (CharacterChain& chain,
+                                 const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                 const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets]) noexcept;
+
 /** Runs filter c of the pair over samples 0..numSamples-1 of channel c, for every channel below
-    numChannels, then sets each state value within ±1e-8 of zero to exactly zero. */
+    numChannels, each in the precision its set needs, then sets each state value within ±1e-8 of
+    zero to exactly zero. */
 void processFilterPairBlock (FilterPair& pair, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
 
 /** Clears both sections' states. */

@@ -1,12 +1,12 @@
 #include "engine/CharacterCoefficients.h"
 
+#include "engine/FilterStability.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
-
     // The Q of the shelves and of the second-order low- and high-pass; JUCE's pass formulas use its
     // reciprocal, 1.4144272.
     constexpr float butterworthQ = 0.707f;
@@ -37,18 +37,20 @@ bool characterCoefficientInputsChanged (const CharacterCoefficientInputs& stored
         || coefficientInputChanged (stored.tube, next.tube, Tolerance::tube);
 }
 
-std::array<float, 6> designCharacterCoefficients (int setIndex, const CharacterCoefficientInputs& inputs) noexcept
+BiquadDesign characterSetDesign (int setIndex, const CharacterCoefficientInputs& inputs) noexcept
 {
     namespace Set = CharacterCoefficientSet;
+    using Shape = BiquadDesign::Shape;
 
     const auto fs = inputs.sampleRate;
-    const double rate = fs;
     const auto tilt = inputs.tilt;
     const auto curve = inputs.tapeCurve;
 
-    // Designs near or above half the sample rate would put their poles on or outside the unit
-    // circle (the 9500 Hz tape shelves below 22.05 kHz, the 4 kHz shelf at 8 kHz), so every shelf
-    // and peak that can get there is held at 0.45 of the sample rate.
+    // A design at or above half the sample rate puts its poles on or outside the unit circle, or
+    // wraps round to some other frequency: the 9500 Hz tape shelves below 22.05 kHz, the 4 kHz
+    // shelf at 8 kHz, the 700 Hz high-pass and the 752 Hz peak at a rate of a little over 1 kHz.
+    // So every set is held at 0.45 of the sample rate; from 8 kHz up that moves only the sets at
+    // 4 kHz and above.
     const auto ceiling = 0.45f * fs;
     const auto below = [ceiling] (float hz) { return std::min (ceiling, hz); };
 
@@ -59,53 +61,95 @@ std::array<float, 6> designCharacterCoefficients (int setIndex, const CharacterC
     switch (setIndex)
     {
         case Set::toneLowShelf:
-            return Designs::makeLowShelf (rate, 100.0f, butterworthQ, gainFactor (tilt < 50.0f ? (50.0f - tilt) * 24.0f / 50.0f : 0.0f));
+            return { Shape::lowShelf, below (100.0f), butterworthQ, gainFactor (tilt < 50.0f ? (50.0f - tilt) * 24.0f / 50.0f : 0.0f) };
         case Set::toneHighShelf:
-            return Designs::makeHighShelf (rate, 3000.0f, butterworthQ, gainFactor (tilt > 50.0f ? (tilt - 50.0f) * 12.0f / 50.0f : 0.0f));
+            return { Shape::highShelf, below (3000.0f), butterworthQ, gainFactor (tilt > 50.0f ? (tilt - 50.0f) * 12.0f / 50.0f : 0.0f) };
         case Set::tonePeak:
-            return Designs::makePeakFilter (rate, below (1500.0f), 0.707f, gainFactor (7.5f * std::clamp ((tilt - 50.0f) / 50.0f, 0.0f, 1.0f)));
+            return { Shape::peak, below (1500.0f), 0.707f, gainFactor (7.5f * std::clamp ((tilt - 50.0f) / 50.0f, 0.0f, 1.0f)) };
         case Set::tubePrePeak:
-            return Designs::makePeakFilter (rate, below (1500.0f), 0.707f, gainFactor (4.0f * tubeAmount));
+            return { Shape::peak, below (1500.0f), 0.707f, gainFactor (4.0f * tubeAmount) };
         case Set::tubePostPeak:
-            return Designs::makePeakFilter (rate, below (5500.0f), 3.0f, gainFactor (-2.0f * tubeAmount));
+            return { Shape::peak, below (5500.0f), 3.0f, gainFactor (-2.0f * tubeAmount) };
         case Set::tapeLowPeak:
-            return Designs::makePeakFilter (rate, 50.0f, 1.0f, gainFactor (4.0f * tapeAmount));
+            return { Shape::peak, below (50.0f), 1.0f, gainFactor (4.0f * tapeAmount) };
         case Set::nyquistGuardLowPass:
-            return Designs::makeLowPass (rate, std::min (0.49f * fs, 20000.0f), butterworthQ);
+            return { Shape::lowPass, std::min (0.49f * fs, 20000.0f), butterworthQ };
         case Set::tapeEmphasis:
-            return Designs::makeHighShelf (rate, below (9500.0f), butterworthQ, gainFactor (2.0f * curve + 1.5f));
+            return { Shape::highShelf, below (9500.0f), butterworthQ, gainFactor (2.0f * curve + 1.5f) };
         case Set::tapeDeEmphasis:
-            return Designs::makeHighShelf (rate, below (9500.0f), butterworthQ, gainFactor (-(2.0f * curve + 1.0f)));
+            return { Shape::highShelf, below (9500.0f), butterworthQ, gainFactor (-(2.0f * curve + 1.0f)) };
         case Set::tapeSaturationHighPass:
-            return Designs::makeHighPass (rate, 700.0f, butterworthQ);
+            return { Shape::highPass, below (700.0f), butterworthQ };
         case Set::tapeShelf4k:
-            return Designs::makeHighShelf (rate, below (4000.0f), butterworthQ, gainFactor (4.0f * tapeAmount));
+            return { Shape::highShelf, below (4000.0f), butterworthQ, gainFactor (4.0f * tapeAmount) };
         case Set::tapeShelf10k:
-            return Designs::makeHighShelf (rate, below (10000.0f), butterworthQ, gainFactor (-4.0f * tapeTrim));
+            return { Shape::highShelf, below (10000.0f), butterworthQ, gainFactor (-4.0f * tapeTrim) };
         case Set::tapePeak752:
-            return Designs::makePeakFilter (rate, 752.0f, 0.5f, gainFactor (2.0f * tapeAmount));
+            return { Shape::peak, below (752.0f), 0.5f, gainFactor (2.0f * tapeAmount) };
         case Set::tapePeak5k5:
-            return Designs::makePeakFilter (rate, below (5500.0f), 3.0f, gainFactor (-2.0f * tapeTrim));
+            return { Shape::peak, below (5500.0f), 3.0f, gainFactor (-2.0f * tapeTrim) };
         default:
             break;
     }
 
     jassertfalse;
-    return { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+    return { Shape::peak, below (1000.0f), 1.0f };
+}
+
+BiquadDesign neutralCharacterSetDesign (int setIndex, float sampleRate) noexcept
+{
+    auto design = characterSetDesign (setIndex, { sampleRate, 50.0f, 0.0f, 0.0f, 0.0f });
+
+    if (setIndex == CharacterCoefficientSet::tapeEmphasis)
+        design.gain = gainFactor (2.0f);
+    else if (setIndex == CharacterCoefficientSet::tapeDeEmphasis)
+        design.gain = gainFactor (-2.0f);
+
+    return design;
+}
+
+void makeNeutralCharacterCoefficients (CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                       PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
+                                       double sampleRate)
+{
+    for (int set = 0; set < numCharacterCoefficientSets; ++set)
+    {
+        const auto design = neutralCharacterSetDesign (set, (float) sampleRate);
+        sets[set] = new juce::dsp::IIR::Coefficients<float> (makeBiquadCoefficients<float> (sampleRate, design));
+        preciseSets[set] = new juce::dsp::IIR::Coefficients<double> (makeBiquadCoefficients<double> (sampleRate, design));
+    }
+}
+
+std::array<float, 6> designCharacterCoefficients (int setIndex, const CharacterCoefficientInputs& inputs) noexcept
+{
+    return makeBiquadCoefficients<float> (inputs.sampleRate, characterSetDesign (setIndex, inputs));
 }
 
 void rebuildCharacterCoefficients (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                   const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                    const CharacterCoefficientInputs& inputs) noexcept
 {
     for (int i = 0; i < numCharacterCoefficientSets; ++i)
     {
         // The array assignment normalises by a0 exactly as the makers do, into the existing storage.
         jassert (sets[i] != nullptr && sets[i]->coefficients.getNumAllocated() >= 8);
-        *sets[i] = designCharacterCoefficients (i, inputs);
+        jassert (preciseSets[i] != nullptr && preciseSets[i]->coefficients.getNumAllocated() >= 8);
+        const auto design = characterSetDesign (i, inputs);
+        *sets[i] = makeBiquadCoefficients<float> (inputs.sampleRate, design);
+
+        // Rounded to single precision, a set far below a very high sample rate can land on or
+        // outside the stability triangle (the 50 Hz tape peak from about 750 kHz, the tilt's
+        // 100 Hz low shelf from about 870 kHz); its filters then run on the double-precision
+        // design, which is worked out only where it is needed.
+        const auto* c = sets[i]->getRawCoefficients();
+
+        if (! hasStablePoles (c[3], c[4]))
+            *preciseSets[i] = makeBiquadCoefficients<double> (inputs.sampleRate, design);
     }
 }
 
 bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                     const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                      CharacterCoefficientInputs& lastInputs,
                                      const CharacterCoefficientInputs& next) noexcept
 {
@@ -113,6 +157,6 @@ bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numC
         return false;
 
     lastInputs = next;
-    rebuildCharacterCoefficients (sets, next);
+    rebuildCharacterCoefficients (sets, preciseSets, next);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BiquadDesign.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -7,9 +9,12 @@
 
 // The fourteen coefficient sets of the character core. Every set is one shared object: the pair of
 // the primary chain, the pair of the secondary chain and both channels of each hold a reference to
-// it, so rebuilding a set in place retunes all of them at once while their states run on.
+// it, so rebuilding a set in place retunes all of them at once while their states run on. Each set
+// has a double-precision twin, shared the same way, that its filters run on instead wherever the
+// set rounded to single precision would be unstable (see Biquad).
 
 using CharacterCoefficientsPtr = juce::dsp::IIR::Coefficients<float>::Ptr;
+using PreciseCharacterCoefficientsPtr = juce::dsp::IIR::Coefficients<double>::Ptr;
 
 inline constexpr int numCharacterCoefficientSets = 14;
 
@@ -64,18 +69,36 @@ bool coefficientInputChanged (float stored, float next, float tolerance) noexcep
 bool characterCoefficientInputsChanged (const CharacterCoefficientInputs& stored,
                                         const CharacterCoefficientInputs& next) noexcept;
 
-/** The design of one set as JUCE's coefficient makers compute it (b0, b1, b2, a0, a1, a2, not yet
-    normalised). Shelves and peaks above 0.45 of the sample rate are pulled down to it. */
+/** The design of one set for the inputs: JUCE's maker with its frequency, Q and gain. Every
+    frequency is held at 0.45 of the sample rate, the guard low-pass at its own 0.49, so that no set
+    is designed at or above half the sample rate. */
+BiquadDesign characterSetDesign (int setIndex, const CharacterCoefficientInputs& inputs) noexcept;
+
+/** The design each set starts from when the engine is prepared, until the first wet block rebuilds
+    it from the controls: unity gain, but the tape emphasis at +2 dB and its de-emphasis at -2 dB. */
+BiquadDesign neutralCharacterSetDesign (int setIndex, float sampleRate) noexcept;
+
+/** Makes every set and its double-precision twin anew, at their neutral designs. Allocates: for
+    preparation, never on the audio thread. */
+void makeNeutralCharacterCoefficients (CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                       PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
+                                       double sampleRate);
+
+/** The design of one set as JUCE's coefficient makers compute it in single precision (b0, b1, b2,
+    a0, a1, a2, not yet normalised). */
 std::array<float, 6> designCharacterCoefficients (int setIndex, const CharacterCoefficientInputs& inputs) noexcept;
 
-/** Writes every set's new design into the existing set object. Assigning an array reuses the
-    object's storage, so nothing is allocated: safe on the audio thread. Every set must have been
-    made (by any of JUCE's makers or constructors) before. */
+/** Writes every set's new design into the existing set object, and into its double-precision twin
+    where the single-precision set is unstable. Assigning an array reuses the object's storage, so
+    nothing is allocated: safe on the audio thread. Every set and twin must have been made (by any
+    of JUCE's makers or constructors) before. */
 void rebuildCharacterCoefficients (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                   const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                    const CharacterCoefficientInputs& inputs) noexcept;
 
 /** Rebuilds all sets when an input moved beyond its tolerance and then remembers the new inputs in
-    lastInputs; otherwise leaves both untouched. Returns whether it rebuilt. */
+    lastInputs; otherwise leaves them untouched. Returns whether it rebuilt. */
 bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                     const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                      CharacterCoefficientInputs& lastInputs,
                                      const CharacterCoefficientInputs& next) noexcept;

@@ -24,6 +24,16 @@ CharacterCoreCoefficients CharacterCoreCoefficients::forSampleRate (float fs) no
 }
 
 //==============================================================================
+namespace
+{
+    /** True when a filter of the pairs runs in double precision in this block (Biquad::runsPrecise);
+        both filters of a pair share one set. */
+    bool anyRunsPrecise (std::initializer_list<const FilterPair*> pairs) noexcept
+    {
+        return std::any_of (pairs.begin(), pairs.end(), [] (const FilterPair* pair) { return pair->filters[0].runsPrecise(); });
+    }
+} // namespace
+
 void copyDetectorStates (const CharacterChain& from, CharacterChain& to) noexcept
 {
     for (int c = 0; c < 2; ++c)
@@ -42,7 +52,7 @@ void copyDetectorStates (const CharacterChain& from, CharacterChain& to) noexcep
 
 void processToneFilters (CharacterChain& chain, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept
 {
-    if (numChannels != 2)
+    if (numChannels != 2 || anyRunsPrecise ({ &chain.toneLowShelf, &chain.toneHighShelf, &chain.tonePeak }))
     {
         processFilterPairBlock (chain.toneLowShelf, buffer, numSamples, numChannels);
         processFilterPairBlock (chain.toneHighShelf, buffer, numSamples, numChannels);
@@ -75,8 +85,9 @@ void processToneFilters (CharacterChain& chain, juce::AudioBuffer<float>& buffer
 //==============================================================================
 namespace
 {
-    /** The tube and tape stages over the block, both channels at once. */
-    template <bool stereo>
+    /** The tube and tape stages over the block, both channels at once, their filters as Section
+        (StereoBiquad, or StereoBiquadAnyPrecision where some of them run in double precision). */
+    template <bool stereo, typename Section>
     void processTubeAndTape (CharacterChain& chain,
                              juce::AudioBuffer<float>& buffer,
                              const CharacterBlock& block,
@@ -93,8 +104,8 @@ namespace
         const auto tubeRamping = tubeActive && tubeSmoother.isSmoothing();
         const auto tapeRamping = tapeActive && tapeSmoother.isSmoothing();
 
-        TubeStage tube (chain, block.tanh27, numChannels);
-        TapeStage tape (chain, coefficients, block.sampleRate, block.tanh27, numChannels);
+        TubeStage<Section> tube (chain, block.tanh27, numChannels);
+        TapeStage<Section> tape (chain, coefficients, block.sampleRate, block.tanh27, numChannels);
 
         if (tubeActive)
             tube.setAmount (tubeSmoother.getCurrentValue());
@@ -167,7 +178,7 @@ namespace
                     gains[i] = tape.detect (stereo ? 0.5f * (runLeft[i] + runRight[i]) : runLeft[i], gate).gain;
                 }
 
-                tape.processRun<stereo> (runLeft, runRight, length, gates, gains);
+                tape.template processRun<stereo> (runLeft, runRight, length, gates, gains);
             }
         }
 
@@ -209,10 +220,27 @@ void processCharacterChain (CharacterChain& chain,
 
     if (block.tubeActive || block.tapeStageActive)
     {
+        // Only at sample rates far above the usual ones does a set of these stages need double
+        // precision; the usual blocks keep the single-precision sections and their one path.
+        const auto precise = anyRunsPrecise ({ &chain.tubePrePeak, &chain.tubePostPeak, &chain.tapeEmphasis,
+                                               &chain.tapeSaturationHighPass, &chain.tapeDeEmphasis, &chain.tapeShelf4k,
+                                               &chain.tapePeak752, &chain.tapeShelf10k, &chain.tapePeak5k5,
+                                               &chain.tapeLowPeak, &chain.tapeHeadBump });
+
         if (block.stereo)
-            processTubeAndTape<true> (chain, buffer, block, coefficients, controls);
+        {
+            if (precise)
+                processTubeAndTape<true, StereoBiquadAnyPrecision> (chain, buffer, block, coefficients, controls);
+            else
+                processTubeAndTape<true, StereoBiquad> (chain, buffer, block, coefficients, controls);
+        }
         else
-            processTubeAndTape<false> (chain, buffer, block, coefficients, controls);
+        {
+            if (precise)
+                processTubeAndTape<false, StereoBiquadAnyPrecision> (chain, buffer, block, coefficients, controls);
+            else
+                processTubeAndTape<false, StereoBiquad> (chain, buffer, block, coefficients, controls);
+        }
     }
     else
     {

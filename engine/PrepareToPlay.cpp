@@ -8,13 +8,20 @@
 namespace
 {
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using PreciseCoefficients = juce::dsp::IIR::Coefficients<double>;
 
     constexpr float butterworthQ = 0.707f;
     constexpr int smallestPreparedBlock = 32768;
 
-    // The neutral designs below cap their frequencies at 0.45·fs, as the block-rate rebuild of
-    // the character core does, so that no set is designed at or above half the sample rate.
-    constexpr float characterFrequencyLimit = 0.45f;
+    /** One set of the design, and its double-precision twin, for every filter of the pairs. */
+    void shareFixedDesign (std::initializer_list<FilterPair*> pairs, double sampleRate, const BiquadDesign& design)
+    {
+        const Biquad::CoefficientsPtr set = new Coefficients (makeBiquadCoefficients<float> (sampleRate, design));
+        const Biquad::PreciseCoefficientsPtr preciseSet = new PreciseCoefficients (makeBiquadCoefficients<double> (sampleRate, design));
+
+        for (auto* pair : pairs)
+            shareCoefficients (*pair, set, preciseSet);
+    }
 
     float decibelsToLinear (float db) noexcept
     {
@@ -107,70 +114,24 @@ void QelAudioProcessor::prepareFilters (const juce::dsp::ProcessSpec& spec, cons
         for (auto& filter : pair->filters)
             filter.prepare (spec);
 
-    for (auto& filter : dcBlockerPrecise.filters)
-        filter.prepare (spec);
-
-    // The shared sets of the character core, at neutral settings until the first wet block
-    // rebuilds them from the smoothed controls.
-    const auto limit = characterFrequencyLimit * fs;
-    const auto capped = [limit] (float hz)
-    { return juce::jmin (limit, hz); };
-    const auto plus2dB = decibelsToLinear (2.0f);
-    const auto minus2dB = decibelsToLinear (-2.0f);
-
-    characterCoefficients[0] = Coefficients::makeLowShelf (sampleRate, capped (100.0f), butterworthQ, 1.0f);
-    characterCoefficients[1] = Coefficients::makeHighShelf (sampleRate, capped (3000.0f), butterworthQ, 1.0f);
-    characterCoefficients[2] = Coefficients::makePeakFilter (sampleRate, capped (1500.0f), butterworthQ, 1.0f);
-    characterCoefficients[3] = Coefficients::makePeakFilter (sampleRate, capped (1500.0f), butterworthQ, 1.0f);
-    characterCoefficients[4] = Coefficients::makePeakFilter (sampleRate, capped (5500.0f), 3.0f, 1.0f);
-    characterCoefficients[5] = Coefficients::makePeakFilter (sampleRate, capped (50.0f), 1.0f, 1.0f);
-    characterCoefficients[6] = Coefficients::makeLowPass (sampleRate, juce::jmin (0.49f * fs, 20000.0f), butterworthQ);
-    characterCoefficients[7] = Coefficients::makeHighShelf (sampleRate, capped (9500.0f), butterworthQ, plus2dB);
-    characterCoefficients[8] = Coefficients::makeHighShelf (sampleRate, capped (9500.0f), butterworthQ, minus2dB);
-    characterCoefficients[9] = Coefficients::makeHighPass (sampleRate, capped (700.0f), butterworthQ);
-    characterCoefficients[10] = Coefficients::makeHighShelf (sampleRate, capped (4000.0f), butterworthQ, 1.0f);
-    characterCoefficients[11] = Coefficients::makeHighShelf (sampleRate, capped (10000.0f), butterworthQ, 1.0f);
-    characterCoefficients[12] = Coefficients::makePeakFilter (sampleRate, capped (752.0f), 0.5f, 1.0f);
-    characterCoefficients[13] = Coefficients::makePeakFilter (sampleRate, capped (5500.0f), 3.0f, 1.0f);
-
-    for (size_t set = 0; set < characterCoefficientSetUsers.size(); ++set)
-        if (const auto user = characterCoefficientSetUsers[set])
-            for (auto* chain : { &primaryChain, &secondaryChain })
-                for (auto& filter : (chain->*user).filters)
-                    filter.coefficients = characterCoefficients[set];
-
-    for (auto& filter : nyquistGuardLowPass.filters)
-        filter.coefficients = characterCoefficients[CharacterCoefficientSet::nyquistGuardLowPass];
-
-    // The fixed sets: the transformer's +1.5 dB bump at 90 Hz, the tape head's +6 dB bump at
-    // 80 Hz (one set for all four of its filters) and the 10 Hz DC blocker.
-    const auto trafoBump = Coefficients::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f));
-    const auto headBump = Coefficients::makePeakFilter (sampleRate, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
-    const auto dcBlock = Coefficients::makeHighPass (sampleRate, 10.0f, butterworthQ);
-
-    for (auto& filter : trafoBumpFilters.filters)
-        filter.coefficients = trafoBump;
+    // The shared sets of the character core and their double-precision twins, at neutral
+    // settings until the first wet block rebuilds them from the smoothed controls.
+    makeNeutralCharacterCoefficients (characterCoefficients, preciseCharacterCoefficients, sampleRate);
 
     for (auto* chain : { &primaryChain, &secondaryChain })
-        for (auto& filter : chain->tapeHeadBump.filters)
-            filter.coefficients = headBump;
+        shareCharacterCoefficients (*chain, characterCoefficients, preciseCharacterCoefficients);
 
-    for (auto& filter : dcBlocker.filters)
-        filter.coefficients = dcBlock;
+    constexpr auto guard = CharacterCoefficientSet::nyquistGuardLowPass;
+    shareCoefficients (nyquistGuardLowPass, characterCoefficients[guard], preciseCharacterCoefficients[guard]);
 
-    // Above about 182 kHz the 10 Hz high-pass rounded to float has a pole on or outside the unit
-    // circle; there it is designed and run in double precision instead.
-    dcBlockerRunsPrecise = ! hasStablePoles (*dcBlock);
-    const auto preciseDcBlock = juce::dsp::IIR::Coefficients<double>::makeHighPass (sampleRate, 10.0, (double) butterworthQ);
-
-    for (auto& filter : dcBlockerPrecise.filters)
-        filter.coefficients = preciseDcBlock;
-
-    // A JUCE filter sizes its state for its coefficients' order in reset(), and the set above
-    // replaces the first-order default it was prepared with; resetting once more keeps that
-    // reallocation off the audio thread.
-    for (auto& filter : dcBlockerPrecise.filters)
-        filter.reset();
+    // The fixed sets: the transformer's +1.5 dB bump at 90 Hz, the tape head's +6 dB bump at
+    // 80 Hz (one set for all four of its filters) and the 10 Hz DC blocker. Above about 183 kHz
+    // the DC blocker rounded to single precision has a pole on or outside the unit circle, and the
+    // two bumps above about 1.3 MHz; there they run on their double-precision twins.
+    shareFixedDesign ({ &trafoBumpFilters }, sampleRate, { BiquadDesign::Shape::peak, 90.0f, 0.5f, std::pow (10.0f, 0.075f) });
+    shareFixedDesign ({ &primaryChain.tapeHeadBump, &secondaryChain.tapeHeadBump }, sampleRate,
+                      { BiquadDesign::Shape::peak, 80.0f, 0.3f, std::pow (10.0f, 0.3f) });
+    shareFixedDesign ({ &dcBlocker }, sampleRate, { BiquadDesign::Shape::highPass, 10.0f, butterworthQ });
 
     // The output cut filters: one state-variable filter per channel and kind, tuned to the
     // current parameters.

@@ -212,11 +212,7 @@ void QelAudioProcessor::processDryPath (const CharacterBlock& core)
 void QelAudioProcessor::processFixedFilters (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept
 {
     processFilterPairBlock (nyquistGuardLowPass, buffer, numSamples, numChannels);
-
-    if (dcBlockerRunsPrecise)
-        processFilterPairBlock (dcBlockerPrecise, buffer, numSamples, numChannels);
-    else
-        processFilterPairBlock (dcBlocker, buffer, numSamples, numChannels);
+    processFilterPairBlock (dcBlocker, buffer, numSamples, numChannels);
 }
 
 void QelAudioProcessor::updateLimiterRelease (int clipModeIndex, float sampleRate) noexcept

@@ -17,7 +17,8 @@ bool QelAudioProcessor::updateToneActivity (int numSamples)
 
 void QelAudioProcessor::updateCharacterCoefficients (float sampleRate, float tilt, float tapeCurveValue, float tape, float tube)
 {
-    updateCharacterCoefficientSets (characterCoefficients, lastCoefficientInputs, { sampleRate, tilt, tapeCurveValue, tape, tube });
+    updateCharacterCoefficientSets (characterCoefficients, preciseCharacterCoefficients, lastCoefficientInputs,
+                                    { sampleRate, tilt, tapeCurveValue, tape, tube });
 }
 
 void QelAudioProcessor::updateCharacterActivity (CharacterBlock& core, float tube, float tape)

@@ -3,7 +3,6 @@
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
 #include "engine/DryWetMix.h"
-#include "engine/FilterStability.h"
 #include "engine/ParameterSnapshot.h"
 #include "engine/TptFilter.h"
 #include "state/TrackedValueComparison.h"
@@ -164,14 +163,13 @@ private:
     CharacterChain primaryChain;
     FilterPair nyquistGuardLowPass;
     FilterPair dcBlocker;
-    PreciseFilterPair dcBlockerPrecise; // runs instead of dcBlocker where single precision is unstable
-    bool dcBlockerRunsPrecise = false;
     TptFilter outputHighPass[2];
     TptFilter outputLowPass[2];
     CharacterChain secondaryChain;
     juce::AudioBuffer<float> crossfadeScratch;
     FilterPair trafoBumpFilters;
     CharacterCoefficientsPtr characterCoefficients[numCharacterCoefficientSets];
+    PreciseCharacterCoefficientsPtr preciseCharacterCoefficients[numCharacterCoefficientSets]; // their double-precision twins
 
     float tapeEnvAttackCoeff = 0.0f;
     float tapeEnvReleaseCoeff = 0.0f;

@@ -28,6 +28,9 @@ struct TapeCompression
 /** The longest run of frames the stages take at once; their scratch lives on the stack. */
 inline constexpr int characterRunLength = 128;
 
+/** Section runs the stage's filters: a StereoBiquad, or a StereoBiquadAnyPrecision where a set
+    needs double precision. */
+template <typename Section>
 class TapeStage
 {
 public:
@@ -37,7 +40,7 @@ public:
         : chain (chainToUse), k (coefficientsToUse), fs (sampleRate), tanh27 (useTanh27), numChannels (numChannelsToUse)
     {
         for (auto [section, pair] : sections())
-            *section = StereoBiquad::begin (pair->filters[0], pair->filters[1]);
+            *section = Section::begin (pair->filters[0], pair->filters[1]);
 
         envelope = { chain.tapeEnvelope[0], chain.tapeEnvelope[1] };
         lossLowPass = { chain.tapeLossLowPass[0], chain.tapeLossLowPass[1] };
@@ -252,7 +255,7 @@ private:
         return 1.0f - numerator / denominator;
     }
 
-    std::array<std::pair<StereoBiquad*, FilterPair*>, 9> sections() noexcept
+    std::array<std::pair<Section*, FilterPair*>, 9> sections() noexcept
     {
         return { { { &emphasis, &chain.tapeEmphasis },
                    { &highPass, &chain.tapeSaturationHighPass },
@@ -271,7 +274,7 @@ private:
     const bool tanh27;
     const int numChannels;
 
-    StereoBiquad emphasis, highPass, deEmphasis, shelf4k, peak752, shelf10k, peak5k5, lowPeak, headBump;
+    Section emphasis, highPass, deEmphasis, shelf4k, peak752, shelf10k, peak5k5, lowPeak, headBump;
     StereoFloat envelope, lossLowPass;
     float highPassIn, highPassOut, follower, reduction, drift;
 

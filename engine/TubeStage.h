@@ -33,7 +33,10 @@ inline float decibelsToGain (float decibels) noexcept
 }
 
 /** The tube stage of one chain over a run of frames: a peak in front of a driven soft saturator,
-    blended with the dry input, a peak after it and a level drop that follows the drive. */
+    blended with the dry input, a peak after it and a level drop that follows the drive. Section
+    runs its filters: a StereoBiquad, or a StereoBiquadAnyPrecision where a set needs double
+    precision. */
+template <typename Section>
 class TubeStage
 {
 public:
@@ -41,8 +44,8 @@ public:
         : chain (chainToUse),
           tanh27 (useTanh27),
           numChannels (numChannelsToUse),
-          prePeak (StereoBiquad::begin (chain.tubePrePeak.filters[0], chain.tubePrePeak.filters[1])),
-          postPeak (StereoBiquad::begin (chain.tubePostPeak.filters[0], chain.tubePostPeak.filters[1]))
+          prePeak (Section::begin (chain.tubePrePeak.filters[0], chain.tubePrePeak.filters[1])),
+          postPeak (Section::begin (chain.tubePostPeak.filters[0], chain.tubePostPeak.filters[1]))
     {
     }
 
@@ -74,7 +77,7 @@ private:
     CharacterChain& chain;
     const bool tanh27;
     const int numChannels;
-    StereoBiquad prePeak, postPeak;
+    Section prePeak, postPeak;
     // Per-block values (per sample while the amount glides), held in both lanes.
     StereoFloat blend { 0.0f };    // F: share of the saturated signal, which also sets the drive
     StereoFloat dryShare { 1.0f }; // 1 - F

@@ -1,6 +1,7 @@
 // Biquad and StereoBiquad stand in for juce::dsp::IIR::Filter<float> on the audio path; they must
 // compute exactly what it computes.
 #include "engine/Biquad.h"
+#include "engine/BiquadDesign.h"
 #include "engine/StereoBiquad.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,34 @@
 namespace
 {
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using PreciseCoefficients = juce::dsp::IIR::Coefficients<double>;
+
+    std::vector<BiquadDesign> someDesigns (double fs)
+    {
+        using Shape = BiquadDesign::Shape;
+        return { { Shape::lowShelf, 100.0f, 0.707f, 15.85f },
+                 { Shape::highShelf, 3000.0f, 0.707f, 0.79f },
+                 { Shape::peak, 0.45f * (float) fs, 3.0f, 0.6f },
+                 { Shape::lowPass, 0.49f * (float) fs, 0.707f },
+                 { Shape::highPass, 10.0f, 0.707f } };
+    }
+
+    Coefficients::Ptr makeSet (double fs, const BiquadDesign& design)
+    {
+        return new Coefficients (makeBiquadCoefficients<float> (fs, design));
+    }
+
+    PreciseCoefficients::Ptr makePreciseSet (double fs, const BiquadDesign& design)
+    {
+        return new PreciseCoefficients (makeBiquadCoefficients<double> (fs, design));
+    }
 
     std::vector<Coefficients::Ptr> someSets (double fs)
     {
-        return { Coefficients::makeLowShelf (fs, 100.0f, 0.707f, 15.85f),
-                 Coefficients::makeHighShelf (fs, 3000.0f, 0.707f, 0.79f),
-                 Coefficients::makePeakFilter (fs, 0.45f * (float) fs, 3.0f, 0.6f),
-                 Coefficients::makeLowPass (fs, 0.49f * (float) fs, 0.707f),
-                 Coefficients::makeHighPass (fs, 10.0f, 0.707f) };
+        std::vector<Coefficients::Ptr> sets;
+        for (const auto& design : someDesigns (fs))
+            sets.push_back (makeSet (fs, design));
+        return sets;
     }
 
     /** Noise that now and then falls to nothing, so states pass through the flush range. */
@@ -34,6 +55,39 @@ namespace
         auto* data = x.data() + start;
         juce::dsp::AudioBlock<float> block (&data, 1, (size_t) length);
         filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    /** Two sections run together as Section give what two single sections give one at a time;
+        a mono run puts back only the first channel's state. */
+    template <typename Section>
+    void expectStereoSectionsMatchSingleSections (const Biquad& prototype)
+    {
+        juce::Random random (4);
+        const auto left = signal (2000, random), right = signal (2000, random);
+        Biquad pair[2] { prototype, prototype }, single[2] { prototype, prototype };
+
+        auto section = Section::begin (pair[0], pair[1]);
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const auto y = section.processSample ({ left[i], right[i] });
+            ASSERT_EQ (y.left(), single[0].processSample (left[i]));
+            ASSERT_EQ (y.right(), single[1].processSample (right[i]));
+        }
+
+        section.snapToZero();
+        section.end (pair[0], pair[1], 2);
+        single[0].snapToZero();
+        single[1].snapToZero();
+        EXPECT_EQ (pair[0].processSample (0.25f), single[0].processSample (0.25f));
+        EXPECT_EQ (pair[1].processSample (0.25f), single[1].processSample (0.25f));
+
+        auto mono = Section::begin (pair[0], pair[1]);
+        mono.processSample ({ 1.0f, 1.0f });
+        mono.end (pair[0], pair[1], 1);
+        single[0].processSample (1.0f);
+        EXPECT_EQ (pair[0].processSample (0.0f), single[0].processSample (0.0f));
+        EXPECT_EQ (pair[1].processSample (0.0f), single[1].processSample (0.0f));
     }
 } // namespace
 
@@ -71,42 +125,69 @@ TEST (Biquad, MatchesJucesFilterSampleBySampleAndBlockByBlock)
         }
 }
 
+TEST (Biquad, RunsASetThatIsUnstableInSinglePrecisionAsJucesDoublePrecisionFilter)
+{
+    // The 10 Hz high-pass at 192 kHz has a pole just outside the unit circle in single precision.
+    juce::Random random (5);
+    const auto fs = 192000.0;
+    const BiquadDesign dcBlocker { BiquadDesign::Shape::highPass, 10.0f, 0.707f };
+    const auto input = signal (3000, random);
+
+    Biquad mine;
+    mine.coefficients = makeSet (fs, dcBlocker);
+    ASSERT_FALSE (hasStablePoles (*mine.coefficients));
+    EXPECT_FALSE (mine.runsPrecise()); // no twin at hand
+
+    mine.preciseCoefficients = makePreciseSet (fs, dcBlocker);
+    EXPECT_TRUE (mine.runsPrecise());
+
+    juce::dsp::IIR::Filter<double> reference (mine.preciseCoefficients);
+
+    for (auto x : input)
+        ASSERT_EQ (mine.processSample (x), (float) reference.processSample (x));
+
+    auto a = input, b = input;
+    for (int start = 0, length = 1; start < 3000; start += length, length = length * 3 + 1)
+    {
+        length = std::min (length, 3000 - start);
+
+        for (int i = start; i < start + length; ++i)
+            a[(size_t) i] = (float) reference.processSample (a[(size_t) i]);
+
+        reference.snapToZero();
+        mine.processBlock (b.data() + start, b.data() + start, length);
+    }
+
+    EXPECT_EQ (std::memcmp (a.data(), b.data(), sizeof (float) * a.size()), 0);
+
+    // A set that is stable in single precision runs there, twin or not.
+    for (const auto& design : someDesigns (48000.0))
+    {
+        Biquad stable;
+        stable.coefficients = makeSet (48000.0, design);
+        stable.preciseCoefficients = makePreciseSet (48000.0, design);
+        EXPECT_FALSE (stable.runsPrecise());
+    }
+}
+
 TEST (Biquad, StereoSectionsMatchTwoSingleSectionsAndLeaveAnUnusedSecondAlone)
 {
-    juce::Random random (4);
-    const auto sets = someSets (48000.0);
-    const auto left = signal (2000, random), right = signal (2000, random);
-
-    for (const auto& set : sets)
+    for (const auto& set : someSets (48000.0))
     {
-        Biquad pair[2], single[2];
-        for (auto* f : { &pair[0], &pair[1], &single[0], &single[1] })
-            f->coefficients = set;
-
-        auto section = StereoBiquad::begin (pair[0], pair[1]);
-
-        for (size_t i = 0; i < left.size(); ++i)
-        {
-            const auto y = section.processSample ({ left[i], right[i] });
-            ASSERT_EQ (y.left(), single[0].processSample (left[i]));
-            ASSERT_EQ (y.right(), single[1].processSample (right[i]));
-        }
-
-        section.snapToZero();
-        section.end (pair[0], pair[1], 2);
-        single[0].snapToZero();
-        single[1].snapToZero();
-        EXPECT_EQ (pair[0].processSample (0.25f), single[0].processSample (0.25f));
-        EXPECT_EQ (pair[1].processSample (0.25f), single[1].processSample (0.25f));
-
-        // A mono run puts back only the first channel's state.
-        auto mono = StereoBiquad::begin (pair[0], pair[1]);
-        mono.processSample ({ 1.0f, 1.0f });
-        mono.end (pair[0], pair[1], 1);
-        single[0].processSample (1.0f);
-        EXPECT_EQ (pair[0].processSample (0.0f), single[0].processSample (0.0f));
-        EXPECT_EQ (pair[1].processSample (0.0f), single[1].processSample (0.0f));
+        Biquad prototype;
+        prototype.coefficients = set;
+        expectStereoSectionsMatchSingleSections<StereoBiquad> (prototype);
     }
+
+    // In either precision: at 192 kHz the DC blocker's sections run in double precision.
+    for (auto fs : { 48000.0, 192000.0 })
+        for (const auto& design : someDesigns (fs))
+        {
+            Biquad prototype;
+            prototype.coefficients = makeSet (fs, design);
+            prototype.preciseCoefficients = makePreciseSet (fs, design);
+            expectStereoSectionsMatchSingleSections<StereoBiquadAnyPrecision> (prototype);
+        }
 }
 
 TEST (Biquad, StereoFloatFollowsTheStandardLibraryLaneByLane)

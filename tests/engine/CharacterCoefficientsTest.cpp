@@ -1,4 +1,5 @@
 #include "engine/CharacterCoefficients.h"
+#include "engine/FilterStability.h"
 #include "engine/Saturation.h"
 #include "tests/support/RealtimeGuard.h"
 
@@ -27,6 +28,10 @@ namespace
         // At 8 kHz everything that could reach half the rate sits at 0.45 * fs = 3600 Hz; the
         // guard low-pass at 0.49 * fs.
         { 8000.0f, { 100, 3000, 1500, 1500, 3600, 50, 3920, 3600, 3600, 700, 3600, 3600, 752, 3600 } },
+        // A validator's odd rate: half of it is 617 Hz, so the 700 Hz high-pass, the 752 Hz peak
+        // and the 3 kHz shelf are held at 0.45 * fs too.
+        { 1234.5678f, { 100, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 50, 604.938232f, 555.555481f,
+                        555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f } },
     };
 
     Coefficients::Ptr expectedSet (int set, const RateCase& rate, const CharacterCoefficientInputs& in)
@@ -65,16 +70,21 @@ namespace
             && std::memcmp (a.coefficients.begin(), b.coefficients.begin(), sizeof (float) * (size_t) a.coefficients.size()) == 0;
     }
 
-    /** Fourteen sets made the way preparation makes them, held as the filters would hold them. */
+    /** Fourteen sets and their twins made the way preparation makes them, held as the filters
+        would hold them. */
     struct SharedSets
     {
-        SharedSets()
+        SharedSets() { makeNeutralCharacterCoefficients (sets, preciseSets, 44100.0); }
+
+        void rebuild (const CharacterCoefficientInputs& inputs) { rebuildCharacterCoefficients (sets, preciseSets, inputs); }
+
+        bool update (CharacterCoefficientInputs& last, const CharacterCoefficientInputs& next)
         {
-            for (auto& set : sets)
-                set = Coefficients::makePeakFilter (44100.0, 1000.0f, 1.0f, 1.0f);
+            return updateCharacterCoefficientSets (sets, preciseSets, last, next);
         }
 
         CharacterCoefficientsPtr sets[numCharacterCoefficientSets];
+        PreciseCharacterCoefficientsPtr preciseSets[numCharacterCoefficientSets];
     };
 
     CharacterCoefficientInputs inputsFor (float sampleRate, float tilt, float tape, float tube)
@@ -96,7 +106,7 @@ TEST (CharacterCoefficients, EverySetEqualsJucesMakerInPlace)
                 for (auto tapeToo : { false, true })
                 {
                     const auto inputs = inputsFor (rate.sampleRate, tilt, tapeToo ? amount : 0.3f, amount);
-                    rebuildCharacterCoefficients (shared.sets, inputs);
+                    shared.rebuild (inputs);
 
                     for (int set = 0; set < numCharacterCoefficientSets; ++set)
                     {
@@ -115,46 +125,93 @@ TEST (CharacterCoefficients, TiltGainsAreTheirDesignGains)
     const auto fs = 44100.0;
     const auto gainDb = [&] (int set, double hz) { return juce::Decibels::gainToDecibels (shared.sets[set]->getMagnitudeForFrequency (hz, fs)); };
 
-    rebuildCharacterCoefficients (shared.sets, inputsFor (44100.0f, 0.0f, 0.0f, 0.0f));
+    shared.rebuild (inputsFor (44100.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_NEAR (gainDb (CharacterCoefficientSet::toneLowShelf, 5.0), 24.0, 0.05);
     EXPECT_NEAR (gainDb (CharacterCoefficientSet::toneHighShelf, 15000.0), 0.0, 1e-4);
     EXPECT_NEAR (gainDb (CharacterCoefficientSet::tonePeak, 1500.0), 0.0, 1e-4);
 
-    rebuildCharacterCoefficients (shared.sets, inputsFor (44100.0f, 100.0f, 0.0f, 0.0f));
+    shared.rebuild (inputsFor (44100.0f, 100.0f, 0.0f, 0.0f));
     EXPECT_NEAR (gainDb (CharacterCoefficientSet::toneLowShelf, 5.0), 0.0, 1e-4);
     EXPECT_NEAR (gainDb (CharacterCoefficientSet::toneHighShelf, 20000.0), 12.0, 0.1);
     EXPECT_NEAR (gainDb (CharacterCoefficientSet::tonePeak, 1500.0), 7.5, 0.01);
 
-    rebuildCharacterCoefficients (shared.sets, inputsFor (44100.0f, 50.0f, 0.0f, 0.0f));
+    shared.rebuild (inputsFor (44100.0f, 50.0f, 0.0f, 0.0f));
     for (auto set : { 0, 1, 2 })
         for (auto hz : { 20.0, 100.0, 1500.0, 3000.0, 18000.0 })
             EXPECT_NEAR (gainDb (set, hz), 0.0, 1e-4) << set << " " << hz;
 }
 
-TEST (CharacterCoefficients, EverySetIsStableAtEveryRate)
+TEST (CharacterCoefficients, EverySetRunsOnStableCoefficientsBelowHalfTheRateAtEveryRate)
 {
     // Without the 0.45 * fs ceiling the 9500 Hz tape shelves have poles outside the unit circle at
-    // 11.025 and 16 kHz, and the 4 kHz shelf one on it at 8 kHz.
+    // 11.025 and 16 kHz and the 4 kHz shelf one on it at 8 kHz, and at 1234.5678 Hz the 700 Hz
+    // and 752 Hz sets are unstable. At the highest rates the single-precision low sets leave the
+    // stability triangle, and their filters run on the double-precision twins instead.
     SharedSets shared;
 
-    for (auto fs : { 8000.0f, 11025.0f, 16000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 384000.0f })
+    for (auto fs : { 1234.5678f, 8000.0f, 11025.0f, 16000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f,
+                     192000.0f, 384000.0f, 768000.0f, 1234567.8f })
         for (auto amount : { 0.0f, 0.5f, 1.0f })
-            for (auto tilt : { 0.0f, 100.0f })
+            for (auto tilt : { 0.0f, 25.0f, 75.0f, 100.0f })
             {
-                rebuildCharacterCoefficients (shared.sets, inputsFor (fs, tilt, amount, amount));
+                const auto inputs = inputsFor (fs, tilt, amount, amount);
+                shared.rebuild (inputs);
 
                 // The fixed head bump (80 Hz, Q 0.3, +6 dB) shares the chains' filters too.
                 const auto headBump = Coefficients::makePeakFilter (fs, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
 
                 for (int set = 0; set <= numCharacterCoefficientSets; ++set)
                 {
-                    const auto* c = (set < numCharacterCoefficientSets ? *shared.sets[set] : *headBump).getRawCoefficients();
-                    const std::complex<double> a1 = c[3], a2 = c[4];
+                    SCOPED_TRACE (testing::Message() << "fs " << fs << " set " << set << " tilt " << tilt << " amount " << amount);
+                    const auto& single = set < numCharacterCoefficientSets ? *shared.sets[set] : *headBump;
+                    const auto runsPrecise = ! hasStablePoles (single);
+                    const auto* c = single.getRawCoefficients();
+                    std::complex<double> a1 = c[3], a2 = c[4];
+
+                    if (runsPrecise)
+                    {
+                        ASSERT_LT (set, numCharacterCoefficientSets);
+                        const auto* precise = shared.preciseSets[set]->getRawCoefficients();
+                        a1 = precise[3];
+                        a2 = precise[4];
+                    }
+
                     const auto root = std::sqrt (a1 * a1 - 4.0 * a2);
                     const auto radius = std::max (std::abs ((-a1 + root) * 0.5), std::abs ((-a1 - root) * 0.5));
-                    EXPECT_LT (radius, 0.99999) << "fs " << fs << " set " << set << " amount " << amount;
+                    EXPECT_LT (radius, 0.99999);
+
+                    // Double precision only where single precision is unstable, that is far above
+                    // every usual rate.
+                    EXPECT_TRUE (! runsPrecise || fs > 384000.0f);
+
+                    if (set < numCharacterCoefficientSets)
+                    {
+                        EXPECT_LT (characterSetDesign (set, inputs).frequency, 0.5f * fs);
+                    }
                 }
             }
+}
+
+TEST (CharacterCoefficients, AnUnstableSetGetsJucesDoublePrecisionDesignAsItsTwin)
+{
+    // The tilt's +24 dB low shelf at 100 Hz: rounded to single precision at 1234567.8 Hz its
+    // poles sit on the unit circle.
+    SharedSets shared;
+    const auto fs = 1234567.8f;
+    shared.rebuild (inputsFor (fs, 0.0f, 0.0f, 0.0f));
+
+    const auto& single = *shared.sets[CharacterCoefficientSet::toneLowShelf];
+    EXPECT_FALSE (hasStablePoles (single));
+
+    const auto expected = juce::dsp::IIR::Coefficients<double>::makeLowShelf (fs, 100.0, (double) 0.707f, (double) dB (24.0f));
+    const auto& twin = *shared.preciseSets[CharacterCoefficientSet::toneLowShelf];
+    EXPECT_TRUE (hasStablePoles (twin));
+    EXPECT_EQ (std::memcmp (twin.coefficients.begin(), expected->coefficients.begin(), sizeof (double) * 5), 0);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (twin.getMagnitudeForFrequency (5.0, fs)), 24.0, 0.05);
+
+    // Back at tilt 50 the set is stable again and runs in single precision.
+    shared.rebuild (inputsFor (fs, 50.0f, 0.0f, 0.0f));
+    EXPECT_TRUE (hasStablePoles (single));
 }
 
 TEST (CharacterCoefficients, RebuildsOnlyBeyondEachTolerance)
@@ -192,10 +249,10 @@ TEST (CharacterCoefficients, RebuildsOnlyBeyondEachTolerance)
     {
         SharedSets shared;
         auto last = base;
-        rebuildCharacterCoefficients (shared.sets, base);
+        shared.rebuild (base);
         const auto before = Coefficients (*shared.sets[CharacterCoefficientSet::tapeEmphasis]);
 
-        EXPECT_EQ (updateCharacterCoefficientSets (shared.sets, last, c.next), c.rebuilds) << c.what;
+        EXPECT_EQ (shared.update (last, c.next), c.rebuilds) << c.what;
 
         if (c.rebuilds)
         {
@@ -211,8 +268,8 @@ TEST (CharacterCoefficients, RebuildsOnlyBeyondEachTolerance)
     // A stored NaN (the state after preparation) always rebuilds, even for NaN again.
     CharacterCoefficientInputs fresh;
     SharedSets shared;
-    EXPECT_TRUE (updateCharacterCoefficientSets (shared.sets, fresh, base));
-    EXPECT_FALSE (updateCharacterCoefficientSets (shared.sets, fresh, base));
+    EXPECT_TRUE (shared.update (fresh, base));
+    EXPECT_FALSE (shared.update (fresh, base));
     EXPECT_TRUE (coefficientInputChanged (nan, nan, 1.0f));
 }
 
@@ -226,7 +283,7 @@ TEST (CharacterCoefficients, RebuildingInPlaceNeitherAllocatesNorLocks)
     for (int block = 0; block < 200; ++block)
     {
         const auto amount = (float) (block % 100) / 100.0f;
-        updateCharacterCoefficientSets (shared.sets, last, inputsFor (block < 100 ? 44100.0f : 8000.0f, (float) block / 2.0f, amount, 1.0f - amount));
+        shared.update (last, inputsFor (block < 100 ? 44100.0f : 8000.0f, (float) block / 2.0f, amount, 1.0f - amount));
     }
 
     EXPECT_FALSE (check.violations().any());

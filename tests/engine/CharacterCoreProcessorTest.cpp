@@ -175,6 +175,29 @@ TEST (CharacterCoreInProcessor, TiltShapesTheWholeChainByItsDesignGains)
     }
 }
 
+TEST (CharacterCoreInProcessor, AtAVeryHighRateTheTiltStillLiftsTheLowsByItsDesignGain)
+{
+    // At 1234567.8 Hz the +24 dB low shelf rounded to single precision has its poles on the unit
+    // circle; its filters run on the double-precision design instead.
+    constexpr double fs = 1234567.8;
+    constexpr double frequency = 100.0;
+    const auto period = fs / frequency;
+
+    auto tilted = makeProcessor (fs, { 0.0f });
+    auto neutral = makeProcessor (fs, { 50.0f });
+    auto a = sine (frequency, fs, 0.005f, (int) (40 * period)), b = a;
+    run (*tilted, a, 4096);
+    run (*neutral, b, 4096);
+
+    EXPECT_TRUE (QelAudioProcessorTestAccess (*tilted).primaryChain().toneLowShelf[0].runsPrecise());
+    EXPECT_FALSE (QelAudioProcessorTestAccess (*neutral).primaryChain().toneLowShelf[0].runsPrecise());
+
+    const auto gainDb = 20.0 * std::log10 (amplitudeAt (a, frequency, fs, (int) (10 * period)) / amplitudeAt (b, frequency, fs, (int) (10 * period)));
+    const auto design = juce::dsp::IIR::Coefficients<double>::makeLowShelf (fs, frequency, 0.707, std::pow (10.0, 24.0 / 20.0));
+    EXPECT_NEAR (gainDb, juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (frequency, fs)), 0.05);
+    EXPECT_NEAR (gainDb, 12.0, 0.1);
+}
+
 TEST (CharacterCoreInProcessor, SeededDriftMakesTapeReproducible)
 {
     const Character tape { 50.0f, 0.0f, 100.0f };

@@ -197,25 +197,19 @@ namespace
     {
         explicit Twins (double rate) : fs ((float) rate)
         {
-            for (auto& set : sets)
-                set = Coefficients::makePeakFilter (rate, 1000.0f, 1.0f, 1.0f);
+            makeNeutralCharacterCoefficients (sets, preciseSets, rate);
+            shareCharacterCoefficients (chain, sets, preciseSets);
             headBump = Coefficients::makePeakFilter (rate, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
 
-            FilterPair* pairs[] { &chain.toneLowShelf, &chain.toneHighShelf, &chain.tonePeak, &chain.tubePrePeak,
-                                  &chain.tubePostPeak, &chain.tapeLowPeak, nullptr, &chain.tapeEmphasis,
-                                  &chain.tapeDeEmphasis, &chain.tapeSaturationHighPass, &chain.tapeShelf4k,
-                                  &chain.tapeShelf10k, &chain.tapePeak752, &chain.tapePeak5k5 };
             JuceFilter* refs[] { reference.toneLowShelf, reference.toneHighShelf, reference.tonePeak, reference.tubePrePeak,
                                  reference.tubePostPeak, reference.tapeLowPeak, nullptr, reference.tapeEmphasis,
                                  reference.tapeDeEmphasis, reference.tapeSaturationHighPass, reference.tapeShelf4k,
                                  reference.tapeShelf10k, reference.tapePeak752, reference.tapePeak5k5 };
 
             for (int i = 0; i < numCharacterCoefficientSets; ++i)
-                if (pairs[i] != nullptr)
+                if (refs[i] != nullptr)
                     for (int c = 0; c < 2; ++c)
                     {
-                        pairs[i]->filters[c].coefficients = sets[i];
-                        pairs[i]->filters[c].reset();
                         refs[i][c].coefficients = sets[i];
                         refs[i][c].reset();
                     }
@@ -238,7 +232,7 @@ namespace
         {
             tube.setTargetValue (tubeTarget);
             tape.setTargetValue (tapeTarget);
-            rebuildCharacterCoefficients (sets, { fs, tilt, tapeCurve (tapeTarget), tapeTarget, tubeTarget });
+            rebuildCharacterCoefficients (sets, preciseSets, { fs, tilt, tapeCurve (tapeTarget), tapeTarget, tubeTarget });
 
             auto refTube = tube, refTape = tape;
             auto refGate = gate;
@@ -272,6 +266,7 @@ namespace
 
         float fs;
         CharacterCoefficientsPtr sets[numCharacterCoefficientSets], headBump;
+        PreciseCharacterCoefficientsPtr preciseSets[numCharacterCoefficientSets];
         CharacterChain chain;
         ReferenceChain reference;
         CharacterCoreCoefficients k;

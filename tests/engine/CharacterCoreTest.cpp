@@ -20,20 +20,10 @@ namespace
         explicit CoreHarness (double rate, float tiltValue = 50.0f, float tubeValue = 0.0f, float tapeValue = 0.0f)
             : sampleRate (rate), fs ((float) rate)
         {
-            for (auto& set : sets)
-                set = Coefficients::makePeakFilter (rate, 1000.0f, 1.0f, 1.0f);
+            makeNeutralCharacterCoefficients (sets, preciseSets, rate);
+            shareCharacterCoefficients (chain, sets, preciseSets);
 
             headBump = Coefficients::makePeakFilter (rate, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
-
-            FilterPair* pairs[] { &chain.toneLowShelf, &chain.toneHighShelf, &chain.tonePeak, &chain.tubePrePeak,
-                                  &chain.tubePostPeak, &chain.tapeLowPeak, nullptr, &chain.tapeEmphasis,
-                                  &chain.tapeDeEmphasis, &chain.tapeSaturationHighPass, &chain.tapeShelf4k,
-                                  &chain.tapeShelf10k, &chain.tapePeak752, &chain.tapePeak5k5 };
-
-            for (int i = 0; i < numCharacterCoefficientSets; ++i)
-                if (pairs[i] != nullptr)
-                    for (auto& filter : pairs[i]->filters)
-                        filter.coefficients = sets[i];
 
             for (auto& filter : chain.tapeHeadBump.filters)
                 filter.coefficients = headBump;
@@ -82,7 +72,7 @@ namespace
                 s->skip (n);
 
             const auto toneActive = advanceToneActivity (tiltSmoother, toneHoldSamples, n, toneHoldLength (sampleRate));
-            rebuilt = updateCharacterCoefficientSets (sets, lastInputs, { fs, tiltSmoother.getCurrentValue(), tapeCurveSmoother.getCurrentValue(), tapeCoefficientSmoother.getCurrentValue(), tubeCoefficientSmoother.getCurrentValue() });
+            rebuilt = updateCharacterCoefficientSets (sets, preciseSets, lastInputs, { fs, tiltSmoother.getCurrentValue(), tapeCurveSmoother.getCurrentValue(), tapeCoefficientSmoother.getCurrentValue(), tubeCoefficientSmoother.getCurrentValue() });
             const auto activity = decideCharacterActivity (tube, tape, tubeSmoother, tapeSmoother, gateEnvelope, gateOpen, random);
 
             block.runToneFilters = toneActive || toneHoldSamples > 0;
@@ -126,6 +116,7 @@ namespace
         bool toneAfter = false, tanh27 = true;
 
         CharacterCoefficientsPtr sets[numCharacterCoefficientSets];
+        PreciseCharacterCoefficientsPtr preciseSets[numCharacterCoefficientSets];
         CharacterCoefficientsPtr headBump;
         CharacterCoefficientInputs lastInputs;
         CharacterChain chain;

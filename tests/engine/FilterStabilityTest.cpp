@@ -40,10 +40,11 @@ TEST (FilterStability, EveryFixedAndNeutralSetIsStableAtEveryCommonRate)
 
         // The DC blocker runs in single precision wherever that is stable (up to 176.4 kHz);
         // above, in double precision.
-        const auto singleIsStable = hasStablePoles (*access.dcBlocker()[0].coefficients);
-        EXPECT_EQ (access.dcBlockerRunsPrecise(), ! singleIsStable);
+        const auto& dcBlocker = access.dcBlocker()[0];
+        const auto singleIsStable = hasStablePoles (*dcBlocker.coefficients);
+        EXPECT_EQ (dcBlocker.runsPrecise(), ! singleIsStable);
         EXPECT_EQ (singleIsStable, sampleRate <= 176400.0);
-        EXPECT_TRUE (hasStablePoles (*access.dcBlockerPrecise()[0].coefficients));
+        EXPECT_TRUE (hasStablePoles (*dcBlocker.preciseCoefficients));
 
         // The output filters at their highest cutoffs stay below half the sample rate.
         EXPECT_LT (access.highPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
@@ -118,15 +119,8 @@ TEST (FilterStability, HostileInputGivesFiniteOutputAtEveryRate)
 
     for (const auto sampleRate : rates)
     {
-        // The character core's own designs are not held below half the sample rate at the odd
-        // rates (its 700 Hz and 752 Hz sets at 1234.5678 Hz); the rest of the chain is.
-        const auto isOddRate = std::find (std::begin (oddRates), std::end (oddRates), sampleRate) != std::end (oddRates);
-
         for (const auto& setting : settings)
         {
-            if (isOddRate && &setting == &settings[0])
-                continue;
-
             for (const auto& signal : signals)
             {
                 QelAudioProcessor processor;

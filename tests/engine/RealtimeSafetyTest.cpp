@@ -117,14 +117,16 @@ TEST_F (RealtimeSafetyTest, TheCharacterCoreMovingEveryBlockNeitherAllocatesNorL
     // The wet path throughout, with the tilt, tube and tape moving in every block (so every
     // coefficient set is rebuilt in place, the gate opens and closes and the stages start and stop)
     // and the tone order switching back and forth (so the secondary chain runs, is reset and
-    // completes or cancels its fade), in stereo and mono, at a high and at the lowest rate.
+    // completes or cancels its fade), in stereo and mono, at a usual and at the lowest usual rate,
+    // and at the odd rates validators try: at 1234567.8 Hz some sets run in double precision and
+    // their twins are rebuilt too.
     auto set = [this] (const char* id, float value)
     {
         auto* parameter = processor.parameters.getParameter (id);
         parameter->setValue (parameter->convertTo0to1 (value));
     };
 
-    for (const auto sampleRate : { 48000.0, 8000.0 })
+    for (const auto sampleRate : { 48000.0, 8000.0, 1234567.8, 1234.5678 })
     {
         processor.prepareToPlay (sampleRate, 512);
         set (ParameterIds::globalMix, 100.0f);
