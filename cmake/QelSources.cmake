@@ -32,6 +32,7 @@ set(QEL_SOURCES
     engine/SmoothedValueTargets.h
     engine/StereoBiquad.h
     engine/StereoFloat.h
+    engine/StereoSaturation.h
     engine/TapeStage.h
     engine/ToneOrderCrossfade.h
     engine/ToneOrderCrossfade.cpp

@@ -19,7 +19,7 @@ CharacterCoreCoefficients CharacterCoreCoefficients::forSampleRate (float fs) no
     c.detectorReleaseFast = std::exp (-1.0f / (0.05f * fs));
     c.detectorReleaseSlow = std::exp (-1.0f / (0.2f * fs));
     c.detectorHighPass = std::exp (-6.2831855f * 90.0f / fs);
-    c.tapeGate = std::exp (-1.0f / (0.01f * fs));
+    c.tapeGate = c.tapeEnvRelease; // the gate fades with the envelope's 10 ms release
     return c;
 }
 

@@ -22,6 +22,7 @@ struct CharacterCoreCoefficients
     float detectorHighPass = 0.0f;    // 90 Hz one-pole high-pass in front of the detector
     float tapeGate = 0.0f;            // 10 ms, the gate envelope
 
+    /** The time constants at a sample rate: the one place their formulas live. */
     static CharacterCoreCoefficients forSampleRate (float sampleRate) noexcept;
 };
 

@@ -3,30 +3,14 @@
 #include "engine/CutFilterValues.h"
 #include "engine/DriftTable.h"
 #include "engine/Saturation.h"
-#include "engine/StereoFloat.h"
+#include "engine/StereoSaturation.h"
 
 namespace
 {
-    // The shapers on both channels of a frame at once: the arithmetic of Saturation.h, lane by lane.
-    StereoFloat rationalTanhOfBoth (StereoFloat x) noexcept
-    {
-        const auto y = clamp (x, StereoFloat (-3.0f), StereoFloat (3.0f));
-        const auto ySquared = y * y;
-        return y * (StereoFloat (27.0f) + ySquared) / (StereoFloat (27.0f) + StereoFloat (9.0f) * ySquared);
-    }
-
-    StereoFloat saturateBoth (StereoFloat x, bool tanh27) noexcept
-    {
-        if (tanh27)
-            return rationalTanhOfBoth (x);
-
-        return { std::tanh (x.left()), std::tanh (x.right()) };
-    }
-
     StereoFloat v3SaturateBoth (StereoFloat x, StereoFloat k, StereoFloat bias, StereoFloat amount, bool tanh27) noexcept
     {
-        const auto atBias = saturateBoth (k * bias, tanh27);
-        const auto shaped = saturateBoth (k * (x + bias), tanh27);
+        const auto atBias = saturate (k * bias, tanh27);
+        const auto shaped = saturate (k * (x + bias), tanh27);
         const auto slope = max (k * (StereoFloat (1.0f) - atBias * atBias), StereoFloat (0.05f));
         return x + amount * ((shaped - atBias) / slope - x);
     }

@@ -73,14 +73,16 @@ void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     clearDetectorStates (primaryChain);
     clearDetectorStates (secondaryChain);
-    tapeEnvAttackCoeff = std::exp (-1.0f / (0.0005f * fs));
-    tapeEnvReleaseCoeff = std::exp (-1.0f / (0.01f * fs));
-    driftSmoothingCoeff = std::exp (-1.0f / fs);
-    detectorAttackCoeff = std::exp (-1.0f / (0.004f * fs));
-    detectorReleaseFastCoeff = std::exp (-1.0f / (0.05f * fs));
-    detectorReleaseSlowCoeff = std::exp (-1.0f / (0.2f * fs));
-    detectorHighPassCoeff = std::exp (-6.2831855f * 90.0f / fs);
-    tapeGateCoefficient = std::exp (-1.0f / (0.01f * fs));
+
+    const auto core = CharacterCoreCoefficients::forSampleRate (fs);
+    tapeEnvAttackCoeff = core.tapeEnvAttack;
+    tapeEnvReleaseCoeff = core.tapeEnvRelease;
+    driftSmoothingCoeff = core.driftSmoothing;
+    detectorAttackCoeff = core.detectorAttack;
+    detectorReleaseFastCoeff = core.detectorReleaseFast;
+    detectorReleaseSlowCoeff = core.detectorReleaseSlow;
+    detectorHighPassCoeff = core.detectorHighPass;
+    tapeGateCoefficient = core.tapeGate;
     limiterGain[0] = limiterGain[1] = 1.0f;
 
     limiterRelease = Limiter::releaseCoefficient (snapshot.clipModeIndex, fs);

@@ -1,21 +1,10 @@
 #include "engine/TransformerStage.h"
 
-#include "engine/Saturation.h"
 #include "engine/StereoBiquad.h"
+#include "engine/StereoSaturation.h"
 
 namespace
 {
-    // saturate() on both channels of a frame at once: the arithmetic of Saturation.h, lane by lane.
-    StereoFloat saturateBoth (StereoFloat x, bool tanh27) noexcept
-    {
-        if (! tanh27)
-            return { std::tanh (x.left()), std::tanh (x.right()) };
-
-        const auto y = clamp (x, StereoFloat (-3.0f), StereoFloat (3.0f));
-        const auto ySquared = y * y;
-        return y * (StereoFloat (27.0f) + ySquared) / (StereoFloat (27.0f) + StereoFloat (9.0f) * ySquared);
-    }
-
     /** The stage over the block, both channels at once (a mono block in the first lane only), the
         bump filters as Section: StereoBiquad, or StereoBiquadAnyPrecision where the bump needs
         double precision. */
@@ -32,7 +21,7 @@ namespace
         {
             const StereoFloat blend (onSmoother.getNextValue());
             const auto x = loadStereoFrame<stereo> (left, right, i);
-            const auto shaped = saturateBoth (StereoFloat (TransformerStage::inputTrim) * x * StereoFloat (drive), tanh27);
+            const auto shaped = saturate (StereoFloat (TransformerStage::inputTrim) * x * StereoFloat (drive), tanh27);
             const auto y = bump.processSample (shaped * StereoFloat (makeup));
             storeStereoFrame<stereo> (x + blend * (StereoFloat (TransformerStage::outputTrim) * y - x), left, right, i);
         }

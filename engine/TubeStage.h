@@ -3,28 +3,12 @@
 #include "engine/CharacterChain.h"
 #include "engine/Saturation.h"
 #include "engine/StereoBiquad.h"
+#include "engine/StereoSaturation.h"
 
 #include <cmath>
 
 inline namespace QEL_STEREO_LANES
 {
-
-// The stereo forms of the shapers: the same arithmetic as Saturation.h, lane by lane.
-
-inline StereoFloat rationalTanh (StereoFloat x) noexcept
-{
-    const auto y = clamp (x, -3.0f, 3.0f);
-    const auto ySquared = y * y;
-    return y * (27.0f + ySquared) / (27.0f + 9.0f * ySquared);
-}
-
-inline StereoFloat saturate (StereoFloat x, bool tanh27) noexcept
-{
-    if (tanh27)
-        return rationalTanh (x);
-
-    return { std::tanh (x.left()), std::tanh (x.right()) };
-}
 
 /** dB to a gain factor, with -100 dB and below as silence. */
 inline float decibelsToGain (float decibels) noexcept
