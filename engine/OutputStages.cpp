@@ -132,21 +132,18 @@ namespace
             R2 = { l.R2, r.R2 };
         }
 
-        void end (TptFilter& left, TptFilter& right) const noexcept
+        /** Puts back the states of the channels in use. */
+        void end (TptFilter& left, TptFilter& right, int numChannels) const noexcept
         {
             left.setStates (s1.left(), s2.left());
-            right.setStates (s1.right(), s2.right());
+
+            if (numChannels > 1)
+                right.setStates (s1.right(), s2.right());
         }
 
-        /** TptFilter::Kernel::processSample, lane by lane; returns the high-pass and low-pass outputs. */
-        std::pair<StereoFloat, StereoFloat> processSample (StereoFloat x) noexcept
+        TptOutputs<StereoFloat> processSample (StereoFloat x) noexcept
         {
-            const auto yHP = h * (x - s1 * (g + R2) - s2);
-            const auto yBP = yHP * g + s1;
-            s1 = yHP * g + yBP;
-            const auto yLP = yBP * g + s2;
-            s2 = yBP * g + yLP;
-            return { yHP, yLP };
+            return tptStep (x, g, h, R2, s1, s2);
         }
     };
 
@@ -177,35 +174,23 @@ namespace
             return true;
         }
     };
-} // namespace
-
-void processOutputFilters (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels, float sampleRate,
-                           OutputFilterState state) noexcept
-{
-    const auto hzRamping = state.highPassHz.isSmoothing() || state.lowPassHz.isSmoothing();
-    const auto highPassOnRamping = state.highPassOn.isSmoothing();
-    const auto lowPassOnRamping = state.lowPassOn.isSmoothing();
-    auto highPassOn = state.highPassOn.getCurrentValue();
-    auto lowPassOn = state.lowPassOn.getCurrentValue();
-    Retuner retuner { state, sampleRate };
-
-    // Settled cutoffs are the same for every sample of the block.
-    if (! hzRamping)
-        retuner.retuneTo (state.highPassHz.getCurrentValue(), state.lowPassHz.getCurrentValue());
-
-    const auto nextBlends = [&]
+    /** Both channels' filters at once in the two lanes; a mono block runs in the first lane only. */
+    template <bool stereo>
+    void runOutputFilters (juce::AudioBuffer<float>& buffer, int numSamples, float sampleRate, OutputFilterState& state) noexcept
     {
-        if (highPassOnRamping)
-            highPassOn = state.highPassOn.getNextValue();
+        const auto hzRamping = state.highPassHz.isSmoothing() || state.lowPassHz.isSmoothing();
+        const auto highPassOnRamping = state.highPassOn.isSmoothing();
+        const auto lowPassOnRamping = state.lowPassOn.isSmoothing();
+        auto highPassOn = state.highPassOn.getCurrentValue();
+        auto lowPassOn = state.lowPassOn.getCurrentValue();
+        Retuner retuner { state, sampleRate };
 
-        if (lowPassOnRamping)
-            lowPassOn = state.lowPassOn.getNextValue();
-    };
+        // Settled cutoffs are the same for every sample of the block.
+        if (! hzRamping)
+            retuner.retuneTo (state.highPassHz.getCurrentValue(), state.lowPassHz.getCurrentValue());
 
-    if (numChannels == 2)
-    {
         auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
+        auto* right = stereo ? buffer.getWritePointer (1) : nullptr;
         auto highPass = StereoTpt::begin (state.highPass[0], state.highPass[1]);
         auto lowPass = StereoTpt::begin (state.lowPass[0], state.lowPass[1]);
 
@@ -223,49 +208,28 @@ void processOutputFilters (juce::AudioBuffer<float>& buffer, int numSamples, int
                 }
             }
 
-            nextBlends();
+            if (highPassOnRamping)
+                highPassOn = state.highPassOn.getNextValue();
 
-            const StereoFloat x { left[i], right[i] };
-            const auto y1 = x + StereoFloat (highPassOn) * (highPass.processSample (x).first - x);
-            const auto y = y1 + StereoFloat (lowPassOn) * (lowPass.processSample (y1).second - y1);
-            left[i] = y.left();
-            right[i] = y.right();
+            if (lowPassOnRamping)
+                lowPassOn = state.lowPassOn.getNextValue();
+
+            const auto x = loadStereoFrame<stereo> (left, right, i);
+            const auto y1 = x + StereoFloat (highPassOn) * (highPass.processSample (x).highPass - x);
+            const auto y = y1 + StereoFloat (lowPassOn) * (lowPass.processSample (y1).lowPass - y1);
+            storeStereoFrame<stereo> (y, left, right, i);
         }
 
-        highPass.end (state.highPass[0], state.highPass[1]);
-        lowPass.end (state.lowPass[0], state.lowPass[1]);
-        return;
+        highPass.end (state.highPass[0], state.highPass[1], stereo ? 2 : 1);
+        lowPass.end (state.lowPass[0], state.lowPass[1], stereo ? 2 : 1);
     }
+} // namespace
 
-    if (numChannels < 1)
-        return;
-
-    // A mono block: the first channel's filters, one sample at a time.
-    auto* samples = buffer.getWritePointer (0);
-    auto highPass = state.highPass[0].getKernel();
-    auto lowPass = state.lowPass[0].getKernel();
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (hzRamping)
-        {
-            const auto hp = state.highPassHz.getNextValue();
-            const auto lp = state.lowPassHz.getNextValue();
-
-            if (retuner.retuneTo (hp, lp))
-            {
-                highPass = { state.highPass[0].getKernel().g, state.highPass[0].getKernel().h, state.highPass[0].getKernel().R2, highPass.s1, highPass.s2 };
-                lowPass = { state.lowPass[0].getKernel().g, state.lowPass[0].getKernel().h, state.lowPass[0].getKernel().R2, lowPass.s1, lowPass.s2 };
-            }
-        }
-
-        nextBlends();
-
-        const auto x = samples[i];
-        const auto y1 = x + highPassOn * (highPass.processSample (x).highPass - x);
-        samples[i] = y1 + lowPassOn * (lowPass.processSample (y1).lowPass - y1);
-    }
-
-    state.highPass[0].setStates (highPass.s1, highPass.s2);
-    state.lowPass[0].setStates (lowPass.s1, lowPass.s2);
+void processOutputFilters (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels, float sampleRate,
+                           OutputFilterState state) noexcept
+{
+    if (numChannels == 2)
+        runOutputFilters<true> (buffer, numSamples, sampleRate, state);
+    else if (numChannels == 1)
+        runOutputFilters<false> (buffer, numSamples, sampleRate, state);
 }

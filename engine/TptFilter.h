@@ -4,6 +4,27 @@
 
 #include <cmath>
 
+/** The three outputs of one state-variable filter step. */
+template <typename Sample>
+struct TptOutputs
+{
+    Sample highPass, bandPass, lowPass;
+};
+
+/** One sample through a topology-preserving state-variable filter, in the order of operations of
+    juce::dsp::StateVariableTPTFilter, so that results match it bit for bit. Sample is float or a
+    StereoFloat (both channels at once). */
+template <typename Sample>
+forcedinline TptOutputs<Sample> tptStep (Sample x, Sample g, Sample h, Sample R2, Sample& s1, Sample& s2) noexcept
+{
+    const auto yHP = h * (x - s1 * (g + R2) - s2);
+    const auto yBP = yHP * g + s1;
+    s1 = yHP * g + yBP;
+    const auto yLP = yBP * g + s2;
+    s2 = yBP * g + yLP;
+    return { yHP, yBP, yLP };
+}
+
 /** One channel of a topology-preserving state-variable filter (high-pass or low-pass).
 
     It computes exactly what juce::dsp::StateVariableTPTFilter<float> computes for its first
@@ -68,21 +89,9 @@ public:
         float g = 0.0f, h = 0.0f, R2 = 0.0f;
         float s1 = 0.0f, s2 = 0.0f;
 
-        struct Outputs
+        TptOutputs<float> processSample (float x) noexcept
         {
-            float highPass, bandPass, lowPass;
-        };
-
-        Outputs processSample (float x) noexcept
-        {
-            // The order of operations of juce::dsp::StateVariableTPTFilter, so results match
-            // bit for bit.
-            const auto yHP = h * (x - s1 * (g + R2) - s2);
-            const auto yBP = yHP * g + s1;
-            s1 = yHP * g + yBP;
-            const auto yLP = yBP * g + s2;
-            s2 = yBP * g + yLP;
-            return { yHP, yBP, yLP };
+            return tptStep (x, g, h, R2, s1, s2);
         }
     };
 
