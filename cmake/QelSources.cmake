@@ -9,6 +9,7 @@ set(QEL_SOURCES
     engine/CharacterCore.h
     engine/CharacterCore.cpp
     engine/CutFilterValues.h
+    engine/Decibels.h
     engine/DriftTable.h
     engine/DriftTable.cpp
     engine/DryWetMix.h

@@ -1,5 +1,6 @@
 #include "engine/CharacterCoefficients.h"
 
+#include "engine/Decibels.h"
 #include "engine/FilterStability.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace
     // The Q of the shelves and of the second-order low- and high-pass; JUCE's pass formulas use its
     // reciprocal, 1.4144272.
     constexpr float butterworthQ = 0.707f;
-
-    float gainFactor (float decibels) noexcept
-    {
-        return juce::Decibels::decibelsToGain (decibels, -100.0f);
-    }
 } // namespace
 
 bool coefficientInputChanged (float stored, float next, float tolerance) noexcept
@@ -61,33 +57,33 @@ BiquadDesign characterSetDesign (int setIndex, const CharacterCoefficientInputs&
     switch (setIndex)
     {
         case Set::toneLowShelf:
-            return { Shape::lowShelf, below (100.0f), butterworthQ, gainFactor (tilt < 50.0f ? (50.0f - tilt) * 24.0f / 50.0f : 0.0f) };
+            return { Shape::lowShelf, below (100.0f), butterworthQ, decibelsToGain (tilt < 50.0f ? (50.0f - tilt) * 24.0f / 50.0f : 0.0f) };
         case Set::toneHighShelf:
-            return { Shape::highShelf, below (3000.0f), butterworthQ, gainFactor (tilt > 50.0f ? (tilt - 50.0f) * 12.0f / 50.0f : 0.0f) };
+            return { Shape::highShelf, below (3000.0f), butterworthQ, decibelsToGain (tilt > 50.0f ? (tilt - 50.0f) * 12.0f / 50.0f : 0.0f) };
         case Set::tonePeak:
-            return { Shape::peak, below (1500.0f), 0.707f, gainFactor (7.5f * std::clamp ((tilt - 50.0f) / 50.0f, 0.0f, 1.0f)) };
+            return { Shape::peak, below (1500.0f), 0.707f, decibelsToGain (7.5f * std::clamp ((tilt - 50.0f) / 50.0f, 0.0f, 1.0f)) };
         case Set::tubePrePeak:
-            return { Shape::peak, below (1500.0f), 0.707f, gainFactor (4.0f * tubeAmount) };
+            return { Shape::peak, below (1500.0f), 0.707f, decibelsToGain (4.0f * tubeAmount) };
         case Set::tubePostPeak:
-            return { Shape::peak, below (5500.0f), 3.0f, gainFactor (-2.0f * tubeAmount) };
+            return { Shape::peak, below (5500.0f), 3.0f, decibelsToGain (-2.0f * tubeAmount) };
         case Set::tapeLowPeak:
-            return { Shape::peak, below (50.0f), 1.0f, gainFactor (4.0f * tapeAmount) };
+            return { Shape::peak, below (50.0f), 1.0f, decibelsToGain (4.0f * tapeAmount) };
         case Set::nyquistGuardLowPass:
             return { Shape::lowPass, std::min (0.49f * fs, 20000.0f), butterworthQ };
         case Set::tapeEmphasis:
-            return { Shape::highShelf, below (9500.0f), butterworthQ, gainFactor (2.0f * curve + 1.5f) };
+            return { Shape::highShelf, below (9500.0f), butterworthQ, decibelsToGain (2.0f * curve + 1.5f) };
         case Set::tapeDeEmphasis:
-            return { Shape::highShelf, below (9500.0f), butterworthQ, gainFactor (-(2.0f * curve + 1.0f)) };
+            return { Shape::highShelf, below (9500.0f), butterworthQ, decibelsToGain (-(2.0f * curve + 1.0f)) };
         case Set::tapeSaturationHighPass:
             return { Shape::highPass, below (700.0f), butterworthQ };
         case Set::tapeShelf4k:
-            return { Shape::highShelf, below (4000.0f), butterworthQ, gainFactor (4.0f * tapeAmount) };
+            return { Shape::highShelf, below (4000.0f), butterworthQ, decibelsToGain (4.0f * tapeAmount) };
         case Set::tapeShelf10k:
-            return { Shape::highShelf, below (10000.0f), butterworthQ, gainFactor (-4.0f * tapeTrim) };
+            return { Shape::highShelf, below (10000.0f), butterworthQ, decibelsToGain (-4.0f * tapeTrim) };
         case Set::tapePeak752:
-            return { Shape::peak, below (752.0f), 0.5f, gainFactor (2.0f * tapeAmount) };
+            return { Shape::peak, below (752.0f), 0.5f, decibelsToGain (2.0f * tapeAmount) };
         case Set::tapePeak5k5:
-            return { Shape::peak, below (5500.0f), 3.0f, gainFactor (-2.0f * tapeTrim) };
+            return { Shape::peak, below (5500.0f), 3.0f, decibelsToGain (-2.0f * tapeTrim) };
         default:
             break;
     }
@@ -101,9 +97,9 @@ BiquadDesign neutralCharacterSetDesign (int setIndex, float sampleRate) noexcept
     auto design = characterSetDesign (setIndex, { sampleRate, 50.0f, 0.0f, 0.0f, 0.0f });
 
     if (setIndex == CharacterCoefficientSet::tapeEmphasis)
-        design.gain = gainFactor (2.0f);
+        design.gain = decibelsToGain (2.0f);
     else if (setIndex == CharacterCoefficientSet::tapeDeEmphasis)
-        design.gain = gainFactor (-2.0f);
+        design.gain = decibelsToGain (-2.0f);
 
     return design;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/CharacterCore.h"
 #include "engine/CutFilterValues.h"
+#include "engine/Decibels.h"
 #include "engine/Limiter.h"
 #include "engine/Saturation.h"
 
@@ -21,11 +22,6 @@ namespace
 
         for (auto* pair : pairs)
             shareCoefficients (*pair, set, preciseSet);
-    }
-
-    float decibelsToLinear (float db) noexcept
-    {
-        return juce::Decibels::decibelsToGain (db, -100.0f);
     }
 
     // The ramps whose length is a single-precision constant: widened to double only for the
@@ -179,8 +175,8 @@ void QelAudioProcessor::prepareSmoothers (double sampleRate, const ParameterSnap
     setRamp (limiterReleaseSmoother, sampleRate, 0.023f);
     setRamp (toneOrderCrossfade, sampleRate, 0.015f);
 
-    inputGainSmoother.setCurrentAndTargetValue (decibelsToLinear (p.inputGainDb));
-    outputGainSmoother.setCurrentAndTargetValue (decibelsToLinear (p.outputGainDb));
+    inputGainSmoother.setCurrentAndTargetValue (decibelsToGain (p.inputGainDb));
+    outputGainSmoother.setCurrentAndTargetValue (decibelsToGain (p.outputGainDb));
     highPassHzSmoother.setCurrentAndTargetValue (effectiveHighPassCutoff (p.lowCutValue, fs));
     lowPassHzSmoother.setCurrentAndTargetValue (effectiveLowPassCutoff (p.highCutValue, fs));
     highPassOnSmoother.setCurrentAndTargetValue (snapLowCutFreq (p.lowCutValue) >= CutFilterRange::lowestCutoff ? 1.0f : 0.0f);

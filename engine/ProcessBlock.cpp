@@ -2,6 +2,7 @@
 
 #include "engine/Saturation.h"
 #include "engine/CutFilterValues.h"
+#include "engine/Decibels.h"
 #include "engine/Limiter.h"
 #include "engine/OutputStages.h"
 #include "engine/SmoothedValueTargets.h"
@@ -9,11 +10,6 @@
 
 namespace
 {
-    float decibelsToLinear (float db) noexcept
-    {
-        return juce::Decibels::decibelsToGain (db, -100.0f);
-    }
-
     float load (const std::atomic<float>* value, float valueWhenMissing) noexcept
     {
         return value != nullptr ? value->load (std::memory_order_relaxed) : valueWhenMissing;
@@ -114,8 +110,8 @@ ParameterSnapshot QelAudioProcessor::takeParameterSnapshot() const noexcept
 
 void QelAudioProcessor::setSmootherTargets (const ParameterSnapshot& p, float sampleRate) noexcept
 {
-    setSmootherTarget (inputGainSmoother, decibelsToLinear (p.inputGainDb));
-    setSmootherTarget (outputGainSmoother, decibelsToLinear (p.outputGainDb));
+    setSmootherTarget (inputGainSmoother, decibelsToGain (p.inputGainDb));
+    setSmootherTarget (outputGainSmoother, decibelsToGain (p.outputGainDb));
 
     // A cut filter switched OFF keeps its last cutoff and only fades out, so that switching it
     // back on does not sweep the frequency.

@@ -2,6 +2,7 @@
 
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCore.h"
+#include "engine/Decibels.h"
 #include "engine/StereoBiquad.h"
 #include "engine/TubeStage.h"
 
@@ -137,52 +138,17 @@ public:
 
     forcedinline StereoFloat processSample (StereoFloat x, float gate, TapeCompression compression) noexcept
     {
-        auto x1 = x;
-
-        if (gate > 1.0e-4f)
-        {
-            const auto m = x * compression.gain;
-            x1 = x + 0.5f * gate * (m - compression.cubic * m * m * m - x);
-        }
-
+        const auto x1 = compress (x, gate, compression);
         const auto t = emphasis.processSample (x1);
-        const auto t2 = select (abs (t) > 0.25f, t - 0.006f * t * t * t, t);
-
-        // The bias drift and the softer negative half make the saturation asymmetric.
-        const auto d = drive * t2 + driftBias;
-        const auto v = saturate (select (d > 0.0f, d, 0.8f * d), tanh27);
-
-        const auto w = highPass.processSample (v);
-        const auto sat = highBlend * (w - 0.04f * w * w * w) + highKeep * w + (v - w);
-
-        const auto magnitude = abs (sat);
-        envelope = envelope + (magnitude - envelope) * select (magnitude > envelope, envelopeAttackStep, envelopeReleaseStep);
-
-        const auto loss = select (envelope > 0.3f, clamp (0.3f * (envelope - 0.3f) * lossDepth, 0.0f, 0.08f), 0.0f);
-
-        auto p = (plainShare * t + saturatedShare * sat) * level;
-        p = deEmphasis.processSample (p);
-        p = shelf4k.processSample (p);
-        p = peak752.processSample (p);
-        p = shelf10k.processSample (p);
-        p = peak5k5.processSample (p);
-        p = lowPeak.processSample (p);
-
-        const auto h = headBump.processSample (p);
-        const auto r = p + amount * (h - p);
-
-        // A loss of 0 gives the coefficient at rest, computed once per block.
-        const auto coefficient = (loss > 0.0f).any() ? lossCoefficient (loss) : lossCoefficientAtRest;
-        lossLowPass = lossLowPass + coefficient * (r - lossLowPass);
-
-        const auto y = (1.0f - loss) * r + loss * lossLowPass;
+        StereoFloat loss;
+        const auto y = loseHighs (equalise (shapeHighs (t, saturateEmphasised (t), loss)), loss);
         return x1 + gate * (y - x1);
     }
 
     /** A run of frames (at most characterRunLength) with the amount at rest, the detector's
-        gates and gains already worked out. The same arithmetic as processSample, frame by frame,
-        but stage by stage over the run: each loop carries only one or two short recursions, so
-        the processor overlaps the frames instead of waiting for the long chain of one frame. */
+        gates and gains already worked out. The same steps as processSample, frame by frame, but
+        stage by stage over the run: each loop carries only one or two short recursions, so the
+        processor overlaps the frames instead of waiting for the long chain of one frame. */
     template <bool stereo>
     void processRun (float* left, float* right, int length, const float* gates, const float* gains) noexcept
     {
@@ -192,58 +158,81 @@ public:
 
         for (int i = 0; i < length; ++i)
         {
-            auto x = loadStereoFrame<stereo> (left, right, i);
-
-            if (gates[i] > 1.0e-4f)
-            {
-                const auto m = x * gains[i];
-                x = x + 0.5f * gates[i] * (m - cubic * m * m * m - x);
-            }
-
-            input[i] = x;
-            t[i] = emphasis.processSample (x);
-            const auto t2 = select (abs (t[i]) > 0.25f, t[i] - 0.006f * t[i] * t[i] * t[i], t[i]);
-            const auto d = drive * t2 + driftBias;
-            v[i] = saturate (select (d > 0.0f, d, 0.8f * d), tanh27);
+            input[i] = compress (loadStereoFrame<stereo> (left, right, i), gates[i], { gains[i], cubic });
+            t[i] = emphasis.processSample (input[i]);
+            v[i] = saturateEmphasised (t[i]);
         }
 
         for (int i = 0; i < length; ++i)
-        {
-            const auto w = highPass.processSample (v[i]);
-            const auto sat = highBlend * (w - 0.04f * w * w * w) + highKeep * w + (v[i] - w);
-
-            const auto magnitude = abs (sat);
-            envelope = envelope + (magnitude - envelope) * select (magnitude > envelope, envelopeAttackStep, envelopeReleaseStep);
-            loss[i] = select (envelope > 0.3f, clamp (0.3f * (envelope - 0.3f) * lossDepth, 0.0f, 0.08f), 0.0f);
-            p[i] = (plainShare * t[i] + saturatedShare * sat) * level;
-        }
+            p[i] = shapeHighs (t[i], v[i], loss[i]);
 
         for (int i = 0; i < length; ++i)
-        {
-            auto x = p[i];
-            x = deEmphasis.processSample (x);
-            x = shelf4k.processSample (x);
-            x = peak752.processSample (x);
-            x = shelf10k.processSample (x);
-            x = peak5k5.processSample (x);
-            x = lowPeak.processSample (x);
-
-            const auto h = headBump.processSample (x);
-            p[i] = x + amount * (h - x);
-        }
+            p[i] = equalise (p[i]);
 
         for (int i = 0; i < length; ++i)
-        {
-            const auto r = p[i];
-            const auto coefficient = (loss[i] > 0.0f).any() ? lossCoefficient (loss[i]) : lossCoefficientAtRest;
-            lossLowPass = lossLowPass + coefficient * (r - lossLowPass);
-
-            const auto y = (1.0f - loss[i]) * r + loss[i] * lossLowPass;
-            storeStereoFrame<stereo> (input[i] + gates[i] * (y - input[i]), left, right, i);
-        }
+            storeStereoFrame<stereo> (input[i] + gates[i] * (loseHighs (p[i], loss[i]) - input[i]), left, right, i);
     }
 
 private:
+    //==============================================================================
+    // The steps of the stage, in their order.
+
+    /** The compressor, blended in by the gate. */
+    forcedinline StereoFloat compress (StereoFloat x, float gate, TapeCompression compression) const noexcept
+    {
+        if (gate <= 1.0e-4f)
+            return x;
+
+        const auto m = x * compression.gain;
+        return x + 0.5f * gate * (m - compression.cubic * m * m * m - x);
+    }
+
+    /** The soft pre-clip of the emphasised signal t and the saturation; the bias drift and the
+        softer negative half make the saturation asymmetric. */
+    forcedinline StereoFloat saturateEmphasised (StereoFloat t) const noexcept
+    {
+        const auto t2 = select (abs (t) > 0.25f, t - 0.006f * t * t * t, t);
+        const auto d = drive * t2 + driftBias;
+        return saturate (select (d > 0.0f, d, 0.8f * d), tanh27);
+    }
+
+    /** The cubic term on the highs of the saturated signal v, the envelope and the loss it
+        sets, and the blend of v with the emphasised signal t at the stage's level. */
+    forcedinline StereoFloat shapeHighs (StereoFloat t, StereoFloat v, StereoFloat& loss) noexcept
+    {
+        const auto w = highPass.processSample (v);
+        const auto sat = highBlend * (w - 0.04f * w * w * w) + highKeep * w + (v - w);
+
+        const auto magnitude = abs (sat);
+        envelope = envelope + (magnitude - envelope) * select (magnitude > envelope, envelopeAttackStep, envelopeReleaseStep);
+        loss = select (envelope > 0.3f, clamp (0.3f * (envelope - 0.3f) * lossDepth, 0.0f, 0.08f), 0.0f);
+
+        return (plainShare * t + saturatedShare * sat) * level;
+    }
+
+    /** The tape equalisation, then the head bump blended in by the amount. */
+    forcedinline StereoFloat equalise (StereoFloat p) noexcept
+    {
+        p = deEmphasis.processSample (p);
+        p = shelf4k.processSample (p);
+        p = peak752.processSample (p);
+        p = shelf10k.processSample (p);
+        p = peak5k5.processSample (p);
+        p = lowPeak.processSample (p);
+
+        const auto h = headBump.processSample (p);
+        return p + amount * (h - p);
+    }
+
+    /** The high-frequency loss that grows with the envelope. */
+    forcedinline StereoFloat loseHighs (StereoFloat r, StereoFloat loss) noexcept
+    {
+        // A loss of 0 gives the coefficient at rest, computed once per block.
+        const auto coefficient = (loss > 0.0f).any() ? lossCoefficient (loss) : lossCoefficientAtRest;
+        lossLowPass = lossLowPass + coefficient * (r - lossLowPass);
+        return (1.0f - loss) * r + loss * lossLowPass;
+    }
+
     /** One-pole coefficient 1 - e^w of the loss low-pass, from 18 kHz at no loss down to 12 kHz,
         with e^w in its [4/4] Pade form. */
     StereoFloat lossCoefficient (StereoFloat loss) const noexcept

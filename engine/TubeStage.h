@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CharacterChain.h"
+#include "engine/Decibels.h"
 #include "engine/Saturation.h"
 #include "engine/StereoBiquad.h"
 #include "engine/StereoSaturation.h"
@@ -9,12 +10,6 @@
 
 inline namespace QEL_STEREO_LANES
 {
-
-/** dB to a gain factor, with -100 dB and below as silence. */
-inline float decibelsToGain (float decibels) noexcept
-{
-    return decibels > -100.0f ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
-}
 
 /** The tube stage of one chain over a run of frames: a peak in front of a driven soft saturator,
     blended with the dry input, a peak after it and a level drop that follows the drive. Section
