@@ -7,24 +7,22 @@
 //     qel_benchmarks --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
+    using namespace qel::test;
+
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-
-    void setParameter (QelAudioProcessor& processor, const char* id, float value)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
 
     /** Moves every parameter as a host's automation does, on the audio thread with notification
         of the listeners: bypass stays off and the mix at 50 % or more, so the chain keeps running. */
@@ -81,19 +79,10 @@ namespace
         {
             case Settings::everythingEngaged:
             case Settings::crossfading:
-                setParameter (processor, ParameterIds::toneTilt, 0.0f);
-                setParameter (processor, ParameterIds::tubeMix, 100.0f);
-                setParameter (processor, ParameterIds::tapeMix, 100.0f);
+                engageTheCharacterCoreAtFull (processor);
                 [[fallthrough]];
             case Settings::outputChainEngaged:
-                setParameter (processor, ParameterIds::trafoOn, 1.0f);
-                setParameter (processor, ParameterIds::outLowCutFreq, 40.0f);
-                setParameter (processor, ParameterIds::outHighCutFreq, 12000.0f);
-                setParameter (processor, ParameterIds::clipMode, 2.0f);
-                setParameter (processor, ParameterIds::globalMix, 50.0f);
-                processor.trafoDrivePercent = 150.0f;
-                processor.v3Enabled = true;
-                processor.v3Amount = 5.0f;
+                engageTheStagesAroundTheCore (processor);
                 break;
             case Settings::bypassed:
                 setParameter (processor, ParameterIds::bypassOn, 1.0f);
@@ -106,7 +95,10 @@ namespace
 
     void processBlocks (benchmark::State& state, Settings settings)
     {
-        QelAudioProcessor processor;
+        // On the heap, where a host keeps it: on this function's stack, the figures would depend
+        // on where the processor's members happen to fall against processBlock's own frame.
+        auto owner = std::make_unique<QelAudioProcessor>();
+        auto& processor = *owner;
         applySettings (processor, settings);
         processor.prepareToPlay (sampleRate, blockSize);
 
@@ -148,40 +140,19 @@ namespace
         state.counters["realtime_factor"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
     }
 
-    void factoryDefault (benchmark::State& state)
+    struct Case
     {
-        processBlocks (state, Settings::factoryDefault);
-    }
+        const char* name;
+        Settings settings;
+    };
 
-    void outputChainEngaged (benchmark::State& state)
-    {
-        processBlocks (state, Settings::outputChainEngaged);
-    }
-
-    void everythingEngaged (benchmark::State& state)
-    {
-        processBlocks (state, Settings::everythingEngaged);
-    }
-    void crossfading (benchmark::State& state)
-    {
-        processBlocks (state, Settings::crossfading);
-    }
-    void bypassed (benchmark::State& state)
-    {
-        processBlocks (state, Settings::bypassed);
-    }
-    void automatedEveryBlock (benchmark::State& state)
-    {
-        processBlocks (state, Settings::automatedEveryBlock);
-    }
+    constexpr Case cases[] { { "factoryDefault", Settings::factoryDefault },
+                             { "outputChainEngaged", Settings::outputChainEngaged },
+                             { "everythingEngaged", Settings::everythingEngaged },
+                             { "crossfading", Settings::crossfading },
+                             { "bypassed", Settings::bypassed },
+                             { "automatedEveryBlock", Settings::automatedEveryBlock } };
 } // namespace
-
-BENCHMARK (factoryDefault)->Unit (benchmark::kMicrosecond);
-BENCHMARK (outputChainEngaged)->Unit (benchmark::kMicrosecond);
-BENCHMARK (everythingEngaged)->Unit (benchmark::kMicrosecond);
-BENCHMARK (crossfading)->Unit (benchmark::kMicrosecond);
-BENCHMARK (bypassed)->Unit (benchmark::kMicrosecond);
-BENCHMARK (automatedEveryBlock)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
@@ -202,6 +173,10 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+
+        for (const auto& c : cases)
+            benchmark::RegisterBenchmark (c.name, processBlocks, c.settings)->Unit (benchmark::kMicrosecond);
+
         benchmark::Initialize (&argc, argv);
 
         if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -2,6 +2,7 @@
 // through the chain, the fade between the two tone orders, and stability at every sample rate.
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,10 @@
 #include <cmath>
 #include <cstring>
 
+using qel::test::setParameter;
+
 namespace
 {
-    void setParameter (QelAudioProcessor& processor, const char* id, float value)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    /** Transformer, limiter and cut filters off, full mix: after the core only linear stages remain. */
-    void keepOnlyTheCore (QelAudioProcessor& processor)
-    {
-        setParameter (processor, ParameterIds::trafoOn, 0.0f);
-        setParameter (processor, ParameterIds::clipMode, 0.0f);
-        setParameter (processor, ParameterIds::outLowCutFreq, 0.0f);
-        setParameter (processor, ParameterIds::outHighCutFreq, 20001.0f);
-        setParameter (processor, ParameterIds::globalMix, 100.0f);
-    }
-
     struct Character
     {
         float tilt = 50.0f, tube = 0.0f, tape = 0.0f;
@@ -45,7 +32,7 @@ namespace
     std::unique_ptr<QelAudioProcessor> makeProcessor (double sampleRate, const Character& character, int blockSize = 512)
     {
         auto processor = std::make_unique<QelAudioProcessor>();
-        keepOnlyTheCore (*processor);
+        qel::test::flattenEverything (*processor); // after the core only linear stages remain
         setCharacter (*processor, character);
         processor->prepareToPlay (sampleRate, blockSize);
         QelAudioProcessorTestAccess (*processor).tapeDriftRandom().setSeed (2024);

@@ -19,20 +19,34 @@ namespace qel::test
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    /** The settings with every stage of the engine at work: transformer at full drive, both cut
+    /** Every stage around the character core at work: transformer at full drive, both cut
         filters engaged, V3 at its largest amount, the fast limiter, half mix. */
-    inline void engageEverything (QelAudioProcessor& processor)
+    inline void engageTheStagesAroundTheCore (QelAudioProcessor& processor)
     {
         setParameter (processor, ParameterIds::trafoOn, 1.0f);
         setParameter (processor, ParameterIds::outLowCutFreq, 40.0f);
         setParameter (processor, ParameterIds::outHighCutFreq, 12000.0f);
         setParameter (processor, ParameterIds::clipMode, 2.0f);
         setParameter (processor, ParameterIds::globalMix, 50.0f);
-        setParameter (processor, ParameterIds::inputGain, 6.0f);
-        setParameter (processor, ParameterIds::outputGain, -3.0f);
         processor.trafoDrivePercent = 150.0f;
         processor.v3Enabled = true;
         processor.v3Amount = 5.0f;
+    }
+
+    /** The character core at full: the tilt at 0 (its +24 dB low shelf), tube and tape at 100 %. */
+    inline void engageTheCharacterCoreAtFull (QelAudioProcessor& processor)
+    {
+        setParameter (processor, ParameterIds::toneTilt, 0.0f);
+        setParameter (processor, ParameterIds::tubeMix, 100.0f);
+        setParameter (processor, ParameterIds::tapeMix, 100.0f);
+    }
+
+    /** The stages around the core engaged, with the input and output gains off 0 dB as well. */
+    inline void engageEverything (QelAudioProcessor& processor)
+    {
+        engageTheStagesAroundTheCore (processor);
+        setParameter (processor, ParameterIds::inputGain, 6.0f);
+        setParameter (processor, ParameterIds::outputGain, -3.0f);
     }
 
     /** Transformer off, limiter off, cut filters off: what is left is the fixed guard low-pass and
@@ -46,9 +60,13 @@ namespace qel::test
         setParameter (processor, ParameterIds::globalMix, 100.0f);
     }
 
-    inline void prepare (QelAudioProcessor& processor, double sampleRate, int blockSize)
+    /** A linear smoother at rest at value, with its ramp length set. */
+    inline juce::SmoothedValue<float> restingAt (float value, double sampleRate, double seconds)
     {
-        processor.prepareToPlay (sampleRate, blockSize);
+        juce::SmoothedValue<float> smoother;
+        smoother.reset (sampleRate, seconds);
+        smoother.setCurrentAndTargetValue (value);
+        return smoother;
     }
 
     /** numChannels channels of numSamples samples, sample i of channel c = signal (c, i). */

@@ -97,9 +97,7 @@ TEST (FilterStability, HostileInputGivesFiniteOutputAtEveryRate)
         { "everything engaged with the character core at full", [] (QelAudioProcessor& p)
           {
               engageEverything (p);
-              setParameter (p, ParameterIds::toneTilt, 0.0f);
-              setParameter (p, ParameterIds::tubeMix, 100.0f);
-              setParameter (p, ParameterIds::tapeMix, 100.0f);
+              engageTheCharacterCoreAtFull (p);
           } },
         { "defaults", [] (QelAudioProcessor&) {} },
         { "everything engaged", [] (QelAudioProcessor& p)
@@ -163,9 +161,7 @@ namespace
     {
         QelAudioProcessor processor;
         engageEverything (processor);
-        setParameter (processor, ParameterIds::toneTilt, 0.0f);
-        setParameter (processor, ParameterIds::tubeMix, 100.0f);
-        setParameter (processor, ParameterIds::tapeMix, 100.0f);
+        engageTheCharacterCoreAtFull (processor);
         processor.prepareToPlay (sampleRate, blockSize);
         QelAudioProcessorTestAccess (processor).tapeDriftRandom().setSeed (31);
 

@@ -8,17 +8,6 @@
 
 using namespace qel::test;
 
-namespace
-{
-    juce::SmoothedValue<float> restingAt (float value, double sampleRate, double seconds)
-    {
-        juce::SmoothedValue<float> smoother;
-        smoother.reset (sampleRate, seconds);
-        smoother.setCurrentAndTargetValue (value);
-        return smoother;
-    }
-} // namespace
-
 TEST (Limiter, CeilingClampAndReleaseCoefficients)
 {
     EXPECT_NEAR (Limiter::ceiling(), 0.998849, 1.0e-6);    // -0.01 dB

@@ -12,14 +12,6 @@ using namespace qel::test;
 
 namespace
 {
-    juce::SmoothedValue<float> restingAt (float value, double sampleRate, double seconds)
-    {
-        juce::SmoothedValue<float> smoother;
-        smoother.reset (sampleRate, seconds);
-        smoother.setCurrentAndTargetValue (value);
-        return smoother;
-    }
-
     /** RMS gain in dB from channel 0 of input to channel 0 of output over the second half. */
     double gainDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
     {
