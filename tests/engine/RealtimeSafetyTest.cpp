@@ -14,10 +14,11 @@ namespace
     protected:
         void SetUp() override
         {
-#if ! QEL_REALTIME_GUARD
+#if QEL_REALTIME_GUARD
+            processor.prepareToPlay (48000.0, 512);
+#else
             GTEST_SKIP() << "the allocation and lock counter is not linked into sanitizer builds";
 #endif
-            processor.prepareToPlay (48000.0, 512);
         }
 
         void expectNoViolations (const qel::test::RealtimeViolations& v, const char* what)
