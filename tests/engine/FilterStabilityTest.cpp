@@ -186,7 +186,7 @@ namespace
     }
 } // namespace
 
-TEST (FilterStability, CommonRatesRenderBitForBitAsBeforeTheExtremeRateMends)
+TEST (FilterStability, CommonRatesStillRenderBitForBitAsTheyDid)
 {
     // Taken before the character core's designs were held below 0.45 of the sample rate and its
     // unstable sets moved to double precision: from 8 kHz up, neither may change a single bit.
