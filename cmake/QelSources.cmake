@@ -97,6 +97,8 @@ set(QEL_SOURCES
     ui/editor/EditorPresetFiles.cpp
     ui/editor/EditorSlots.cpp
     ui/editor/EditorKeyboard.cpp
+    state/GuardedXml.h
+    state/GuardedXml.cpp
     state/PresetAtomicWrite.h
     state/PresetAtomicWrite.cpp
     state/PresetFactoryInstaller.h

@@ -1,5 +1,7 @@
 #include "state/PresetFileReader.h"
 
+#include "state/GuardedXml.h"
+
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <fcntl.h>
  #include <sys/stat.h>
@@ -45,64 +47,6 @@ namespace PresetFileReader
             return true;
         }
        #endif
-
-        bool isXmlNameChar (juce::juce_wchar c)
-        {
-            return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
-        }
-
-        // Counts every '<' that JUCE's parser could take as the start of an element (it allows
-        // blanks between '<' and the name). Quoted values and comments are counted too, which
-        // can only make the count larger than the real number of elements.
-        int countElementStarts (const juce::String& text)
-        {
-            int count = 0;
-            auto p = text.getCharPointer();
-
-            while (! p.isEmpty() && count <= maxPresetElements)
-            {
-                if (p.getAndAdvance() != '<')
-                    continue;
-
-                auto next = p;
-                next.incrementToEndOfWhitespace();
-
-                if (isXmlNameChar (*next))
-                    ++count;
-            }
-
-            return count;
-        }
-
-        // JUCE's parser loops for ever on a processing instruction inside an element that is
-        // followed by text (its text reader rolls back to before the instruction that its
-        // white-space skipper had consumed). Presets hold none, so any "<?" other than the
-        // XML declaration at the start is refused.
-        bool holdsOnlyTheLeadingDeclaration (const juce::String& text)
-        {
-            auto rest = text.trimStart();
-
-            if (rest.startsWith ("<?xml"))
-                rest = rest.fromFirstOccurrenceOf ("?>", false, false);
-
-            return ! rest.contains ("<?");
-        }
-
-        // JUCE's parser steps over the end of the text when the text ends inside a hexadecimal
-        // character reference ("&#x" and up to eight hex digits, no ';'), and reads on beyond it.
-        bool endsInsideHexReference (const juce::String& text)
-        {
-            const auto start = text.lastIndexOf ("&#");
-
-            if (start < 0)
-                return false;
-
-            const auto rest = text.substring (start + 2);
-
-            return (rest.startsWithChar ('x') || rest.startsWithChar ('X'))
-                && rest.length() <= 9
-                && rest.substring (1).containsOnly ("0123456789abcdefABCDEF");
-        }
     } // namespace
 
     bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, size_t maxBytes, bool followSymbolicLinks)
@@ -162,16 +106,6 @@ namespace PresetFileReader
 
     std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::MemoryBlock& bytes)
     {
-        const auto text = decodeText (bytes);
-
-        if (text.isEmpty()
-            || text.containsIgnoreCase ("<!ENTITY")
-            || ! holdsOnlyTheLeadingDeclaration (text)
-            || endsInsideHexReference (text)
-            || countElementStarts (text) > maxPresetElements)
-            return {};
-
-        juce::XmlDocument document (text);
-        return document.getDocumentElement();
+        return GuardedXml::parse (decodeText (bytes), maxPresetMarkupOpenings, GuardedXml::DocumentType::allowed);
     }
 } // namespace PresetFileReader

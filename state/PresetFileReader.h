@@ -10,10 +10,10 @@ namespace PresetFileReader
     /** No preset, shipped preset or manifest comes near this size; anything larger is not ours. */
     inline constexpr size_t maxPresetFileBytes = 256 * 1024;
 
-    /** A preset holds a root and a dozen PARAM elements. JUCE's XML parser recurses once per
-        nesting level, so a small file of nested tags can exhaust a host thread's stack; a
-        document with more elements than this is refused before it is parsed. */
-    inline constexpr int maxPresetElements = 512;
+    /** A preset holds a root and a dozen PARAM elements, about fifteen '<' in all. JUCE's XML
+        parser recurses once per nesting level, so a small file of nested tags can exhaust a host
+        thread's stack; a document with more '<' than this is refused before it is parsed. */
+    inline constexpr int maxPresetMarkupOpenings = 512;
 
     /** Reads the whole of file into bytes when it is a regular file of at most maxBytes.
         A FIFO, a device, a socket or a folder reads nothing (and is never waited on). A symbolic
@@ -26,12 +26,9 @@ namespace PresetFileReader
         Windows-1252. */
     juce::String decodeText (const juce::MemoryBlock& bytes);
 
-    /** Parses preset XML held in memory. The parser is given text only, never a file, so a
-        DOCTYPE that names an external DTD or entity reads nothing. Documents that JUCE's parser
-        cannot take safely give null: those that declare their own entities (expanded
-        recursively, without limit), hold a processing instruction after the XML declaration
-        (which can make it loop for ever), end inside a hexadecimal character reference (which
-        makes it read past the text) or hold more than maxPresetElements elements. So does
-        anything that is not an XML document. */
+    /** Parses preset XML held in memory, decoded as decodeText does, through GuardedXml: null
+        for documents that JUCE's parser cannot take safely (among them those with more than
+        maxPresetMarkupOpenings '<') and for anything that is not an XML document. A document
+        type declaration is allowed, but one that names an external DTD or entity reads nothing. */
     std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::MemoryBlock& bytes);
 } // namespace PresetFileReader

@@ -1,8 +1,9 @@
 #include "state/StateXml.h"
 
+#include "state/GuardedXml.h"
+
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 namespace
@@ -10,55 +11,6 @@ namespace
 // "VC2!" as AudioProcessor::copyXmlToBinary writes it.
 constexpr juce::uint32 xmlBlockMagic = 0x21324356;
 constexpr size_t headerSize = 8;
-
-bool startsWith (std::string_view text, size_t position, std::string_view prefix)
-{
-    return text.compare (position, prefix.size(), prefix) == 0;
-}
-
-// Each '<' opens at most one level of nesting, and JUCE's parser recurses once per level.
-bool holdsTooMuchMarkup (std::string_view text)
-{
-    return std::count (text.begin(), text.end(), '<') > StateXml::maximumMarkupOpenings;
-}
-
-// JUCE's text reader loops for ever on a processing instruction inside an element that is
-// followed by text: its white-space skipper consumes the instruction, the text reader rolls back
-// to before it, and round it goes. The XML declaration at the start is the only one allowed.
-bool holdsProcessingInstruction (std::string_view text)
-{
-    auto position = text.find_first_not_of (" \t\r\n");
-
-    if (position != std::string_view::npos && startsWith (text, position, "<?xml"))
-    {
-        position = text.find ("?>", position);
-
-        if (position == std::string_view::npos)
-            return false; // no document follows
-
-        return text.find ("<?", position) != std::string_view::npos;
-    }
-
-    return text.find ("<?") != std::string_view::npos;
-}
-
-// JUCE's parser steps over the end of the text when the text ends inside a hexadecimal
-// character reference ("&#x" and up to eight hex digits, no ';') and reads on beyond it.
-bool endsInsideHexReference (std::string_view text)
-{
-    const auto start = text.rfind ("&#");
-
-    if (start == std::string_view::npos || start + 2 >= text.size() || (text[start + 2] != 'x' && text[start + 2] != 'X'))
-        return false;
-
-    const auto digits = text.substr (start + 3);
-    return digits.size() <= 8 && digits.find_first_not_of ("0123456789abcdefABCDEF") == std::string_view::npos;
-}
-
-bool holdsUntrustedMarkup (std::string_view text)
-{
-    return holdsTooMuchMarkup (text) || text.find ("<!DOCTYPE") != std::string_view::npos || holdsProcessingInstruction (text) || endsInsideHexReference (text);
-}
 } // namespace
 
 namespace StateXml
@@ -85,7 +37,7 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBy
     if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
         length = (size_t) (end - text);
 
-    if (length == 0 || holdsUntrustedMarkup (std::string_view (text, length)))
+    if (length == 0)
         return {};
 
     // Zero padding behind a copy, so that no check or decoding of a multi-byte sequence cut
@@ -96,7 +48,8 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBy
     if (!juce::CharPointer_UTF8::isValidString (padded.data(), (int) length))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (padded.data(), (int) length));
+    // What the plug-in writes never holds a document type declaration.
+    return GuardedXml::parse (juce::String::fromUTF8 (padded.data(), (int) length), maximumMarkupOpenings, GuardedXml::DocumentType::refused);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const juce::MemoryBlock& block)

@@ -12,13 +12,11 @@ namespace StateXml
 inline constexpr int maximumMarkupOpenings = 256;
 
 /** Reads the XML of a block made by juce::AudioProcessor::copyXmlToBinary, accepting every
-    block AudioProcessor::getXmlFromBinary accepts that the plug-in can have written. It
-    refuses what that parser cannot be trusted with: a document type declaration (whose
-    entities JUCE expands recursively and without bound), more markup than
-    maximumMarkupOpenings, a processing instruction after the XML declaration (on which it can
-    loop for ever), text ending inside a hexadecimal character reference (on which it reads
-    past the text), and text that is not UTF-8 (on which JUCE's decoder reads past the end of
-    the block). Null when the block does not hold such a document. */
+    block AudioProcessor::getXmlFromBinary accepts that the plug-in can have written. It refuses
+    text that is not UTF-8 (on which JUCE's decoder reads past the end of the block), and through
+    GuardedXml what JUCE's parser cannot be trusted with, any document type declaration and more
+    markup than maximumMarkupOpenings among it. Null when the block does not hold such a
+    document. */
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes);
 std::unique_ptr<juce::XmlElement> parseBinary (const juce::MemoryBlock& block);
 } // namespace StateXml
