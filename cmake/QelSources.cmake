@@ -97,6 +97,7 @@ set(QEL_SOURCES
     ui/editor/EditorPresetFiles.cpp
     ui/editor/EditorSlots.cpp
     ui/editor/EditorKeyboard.cpp
+    state/BlockCopy.h
     state/GuardedXml.h
     state/GuardedXml.cpp
     state/PresetAtomicWrite.h

@@ -2,6 +2,7 @@
 // moves between them and the live parameters.
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "state/BlockCopy.h"
 #include "state/StateTreeEdits.h"
 #include "state/StateXml.h"
 
@@ -22,8 +23,7 @@ juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
 //==============================================================================
 juce::MemoryBlock QelAudioProcessor::copyOfStoredBlob (int slot)
 {
-    // Copied by construction: JUCE's copy assignment hands null pointers to memcpy for an empty
-    // block, which the undefined-behaviour sanitizer rightly reports.
+    // Copied by construction, which is safe for an empty block (see BlockCopy).
     const juce::SpinLock::ScopedLockType lock (stateBlobLock);
     return slot == 0 ? stateBlobA : stateBlobB;
 }
@@ -104,9 +104,8 @@ bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
         return false;
 
     {
-        juce::MemoryBlock stored (sanitised);
         const juce::SpinLock::ScopedLockType lock (stateBlobLock);
-        (slot == 0 ? stateBlobA : stateBlobB).swapWith (stored);
+        BlockCopy::assign (slot == 0 ? stateBlobA : stateBlobB, sanitised);
     }
 
     if (slot != liveSlot())

@@ -2,6 +2,7 @@
 // process-wide clipboard that carries a slot from one plug-in instance to another.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
+#include "state/BlockCopy.h"
 #include "ui/toolkit/StateMenu.h"
 
 namespace
@@ -200,7 +201,7 @@ bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
 
     // Clipboard lock first, then the processor's presetPathLock inside getSlotPresetPath.
     const juce::ScopedLock sl (clipboard.lock);
-    StateClipboard::assignBlock (clipboard.state, blob);
+    BlockCopy::assign (clipboard.state, blob);
     clipboard.presetId = audioProcessor.getSlotPresetPath (slot).trim();
 
     if (clipboard.presetId.isEmpty())

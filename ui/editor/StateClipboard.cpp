@@ -1,14 +1,6 @@
 #include "ui/editor/StateClipboard.h"
 
-void StateClipboard::assignBlock (juce::MemoryBlock& target, const juce::MemoryBlock& source)
-{
-    // Not through MemoryBlock's copy assignment: for an empty block JUCE 7 hands null pointers
-    // to memcpy, which is undefined behaviour.
-    if (source.isEmpty())
-        target.reset();
-    else
-        target.replaceAll (source.getData(), source.getSize());
-}
+#include "state/BlockCopy.h"
 
 StateClipboard::Contents StateClipboard::read() const
 {
@@ -19,7 +11,7 @@ StateClipboard::Contents StateClipboard::read() const
 void StateClipboard::replace (const Contents& contents)
 {
     const juce::ScopedLock sl (lock);
-    assignBlock (state, contents.state);
+    BlockCopy::assign (state, contents.state);
     presetId = contents.presetId;
     dirty = contents.dirty;
     hasBaseline = contents.hasBaseline;

@@ -32,9 +32,6 @@ struct StateClipboard
     Contents read() const;
     void replace (const Contents& contents);
 
-    /** target = source, also for empty blocks. */
-    static void assignBlock (juce::MemoryBlock& target, const juce::MemoryBlock& source);
-
     /** True when state is a blob of a parameter tree of this type: not empty, readable by
         juce::AudioProcessor::getXmlFromBinary and of the same tree type. */
     static bool holdsState (const juce::MemoryBlock& state, const juce::Identifier& liveTreeType);
