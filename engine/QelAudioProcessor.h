@@ -90,6 +90,10 @@ public:
 
     bool isValidStateBlob (const juce::MemoryBlock& blob);
 
+    /** The type of the live parameter tree, read under the tree's lock: any thread but the audio
+        thread. */
+    juce::Identifier liveTreeType();
+
     void setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline);
     std::vector<float> getSlotBaseline (int slot) const;
 
@@ -249,7 +253,6 @@ private:
 
     int liveSlot() const;
     juce::MemoryBlock copyOfStoredBlob (int slot);
-    juce::Identifier liveTreeType();
     void switchTo (int slot);
     bool presetIdNamesAFile (const juce::String& presetId) const;
 

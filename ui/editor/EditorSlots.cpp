@@ -69,7 +69,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
         presetBrowserBox = nullptr;
     }
 
-    const auto pasteEnabled = StateClipboard::holdsState (getStateClipboard().read().state, audioProcessor.parameters.state.getType());
+    const auto pasteEnabled = StateClipboard::holdsState (getStateClipboard().read().state, audioProcessor.liveTreeType());
     const auto other = 1 - slot;
 
     juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
@@ -219,7 +219,7 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 
     const auto copy = getStateClipboard().read();
 
-    if (!StateClipboard::holdsState (copy.state, audioProcessor.parameters.state.getType()))
+    if (!StateClipboard::holdsState (copy.state, audioProcessor.liveTreeType()))
         return false;
 
     if (!audioProcessor.setSlotState (slot, copy.state))

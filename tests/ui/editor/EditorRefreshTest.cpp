@@ -293,3 +293,33 @@ TEST_F (EditorRefresh, ClosingEditorDoesNoMoreAsynchronousWork)
     EXPECT_TRUE (editor->bypassStateChanged.load()); // left for a run that never comes
     editor->isClosing = false;
 }
+
+TEST_F (EditorRefresh, TheSlotControlsReadTheTreeTypeWhileTheHostRestoresAState)
+{
+    // The host may restore a state on a thread of its own while the state menu opens or a slot
+    // is pasted; the ThreadSanitizer build shows a read of the tree that its lock does not cover.
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+
+    std::atomic<bool> done{false};
+    std::thread host ([&]
+                      {
+        while (! done)
+            processor->setStateInformation (saved.getData(), (int) saved.getSize()); });
+
+    for (int i = 0; i < 20; ++i)
+    {
+        editor->showStateMenu (1, editor->slotBButton);
+        editor->pasteSlotFromClipboard (1);
+    }
+
+    done = true;
+    host.join();
+
+    EXPECT_NE (editor->stateMenuBox, nullptr);
+    editor->closeStateMenu();
+
+    // The menus' dismissals after their fades are JUCE one-shot calls on real time: let them run,
+    // so that none is left waiting when the process ends.
+    qel::test::pumpMessagesFor (200);
+}
