@@ -91,6 +91,7 @@ set(QEL_SOURCES
     ui/editor/QelAudioProcessorEditor.h
     ui/editor/QelAudioProcessorEditor.cpp
     ui/editor/EditorPanels.cpp
+    ui/editor/EditorCalloutBoxes.cpp
     ui/editor/EditorRefresh.cpp
     ui/editor/EditorPresetBar.cpp
     ui/editor/EditorPresetBrowser.cpp

@@ -10,7 +10,6 @@ constexpr int reopenBlockMs = 220;
 constexpr int rowHeight = 28;
 constexpr int maxRowsShown = 10;
 constexpr int gapBelowDisplay = 6;
-constexpr int fadeInMs = 150;
 
 const juce::Identifier menuHoverLock ("menuHoverLock");
 
@@ -166,47 +165,25 @@ void QelAudioProcessorEditor::showPresetBrowser()
     content->setAnchor (x, y, width);
     content->setSize (width, height);
 
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), {x, y, width, 1}, this);
+    const auto place = [x, y, width, height] (juce::CallOutBox& box)
+    {
+        box.setSize (width, height);
+        box.setTopLeftPosition (x, y);
 
-    if (calloutLookAndFeel != nullptr && &box.getLookAndFeel() != calloutLookAndFeel.get())
-        box.setLookAndFeel (calloutLookAndFeel.get());
+        // The box re-places itself around its target once its content has settled; put it back.
+        juce::Timer::callAfterDelay (1, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (&box), x, y]
+                                     {
+            if (safeBox != nullptr)
+                safeBox->setTopLeftPosition (x, y); });
+    };
 
-    // JUCE 7 keeps at least the arrow size as a border around the content.
-    box.setArrowSize (0.0f);
-    box.addComponentListener (this);
-    box.setSize (width, height);
-    box.setTopLeftPosition (x, y);
-
-    // The box re-places itself around its target once its content has settled; put it back.
-    juce::Timer::callAfterDelay (1, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (&box), x, y]
-                                 {
-        if (safeBox != nullptr)
-            safeBox->setTopLeftPosition (x, y); });
-
-    box.setAlpha (0.0f);
-    juce::Desktop::getInstance().getAnimator().fadeIn (&box, fadeInMs);
-
-    presetBrowserBox = &box;
-    updateOverlayOrder();
+    launchCalloutBox (std::move (content), {x, y, width, 1}, place, presetBrowserBox);
 }
 
 void QelAudioProcessorEditor::closePresetBrowser()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr)
+    if (!closesOnMessageThread (&QelAudioProcessorEditor::closePresetBrowser))
         return;
-
-    if (!messageManager->isThisTheMessageThread())
-    {
-        if (!isClosing)
-            juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this)]
-                                             {
-                if (safeThis != nullptr)
-                    safeThis->closePresetBrowser(); });
-
-        return;
-    }
 
     if (auto* box = presetBrowserBox.getComponent())
     {

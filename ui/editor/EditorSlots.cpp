@@ -112,40 +112,18 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
     menu->setSize (menuWidth, menuHeight);
 
     const auto target = getLocalArea (&anchor, anchor.getLocalBounds()).translated (0, -menuLift);
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (menu), target, this);
 
-    if (calloutLookAndFeel != nullptr)
-        box.setLookAndFeel (calloutLookAndFeel.get());
+    // JUCE 7 places the box anew only when asked, as it is without its arrow border now.
+    const auto place = [this, target] (juce::CallOutBox& box)
+    { box.updatePosition (target, getLocalBounds()); };
 
-    // JUCE 7 keeps at least the arrow size as a border around the content, and only places the
-    // box anew when asked.
-    box.setArrowSize (0.0f);
-    box.updatePosition (target, getLocalBounds());
-    box.addComponentListener (this);
-    box.setAlpha (0.0f);
-    juce::Desktop::getInstance().getAnimator().fadeIn (&box, menuFadeMs);
-
-    stateMenuBox = &box;
-    updateOverlayOrder();
+    launchCalloutBox (std::move (menu), target, place, stateMenuBox);
 }
 
 void QelAudioProcessorEditor::closeStateMenu()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr)
+    if (!closesOnMessageThread (&QelAudioProcessorEditor::closeStateMenu))
         return;
-
-    if (!messageManager->isThisTheMessageThread())
-    {
-        if (!isClosing)
-            juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this)]
-                                             {
-                if (safeThis != nullptr)
-                    safeThis->closeStateMenu(); });
-
-        return;
-    }
 
     if (auto* box = stateMenuBox.getComponent())
     {

@@ -19,6 +19,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -123,6 +124,20 @@ public:
     // reaches the live slot.
     void stepPreset (int step);
     void loadPreset (const juce::String& id);
+
+    //==============================================================================
+    // The call-out boxes: the preset browser and the state menu.
+    /** Shows content in a call-out box of this editor aimed at target, dressed like every box
+        the editor opens (the call-out look-and-feel, no arrow border, the editor listening),
+        placed by place, then faded in; tracker keeps the box. */
+    void launchCalloutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> target,
+                           const std::function<void (juce::CallOutBox&)>& place,
+                           juce::Component::SafePointer<juce::CallOutBox>& tracker);
+
+    /** For the close functions of the boxes: true on the message thread, where close may go on.
+        Elsewhere false, close having been posted to the message thread unless the editor is
+        closing (or nothing, without a message manager). */
+    bool closesOnMessageThread (void (QelAudioProcessorEditor::*close)());
 
     //==============================================================================
     // The preset browser (a call-out box under the preset bar).
