@@ -8,14 +8,11 @@
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -158,17 +155,10 @@ int main (int argc, char** argv)
 {
     // Each processor installs the factory presets into the per-user folder: keep them in a
     // temporary home instead of the real user's.
-    std::string homeTemplate = (std::filesystem::temp_directory_path() / "qel-benchmark-home-XXXXXX").string();
+    const qel::test::TemporaryHome home ("qel-benchmark-home-");
 
-    if (mkdtemp (homeTemplate.data()) == nullptr)
-    {
-        std::perror ("mkdtemp");
+    if (! home.isValid())
         return 2;
-    }
-
-    const std::filesystem::path home (homeTemplate);
-    setenv ("HOME", home.c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
 
     int result = 0;
     {
@@ -187,7 +177,5 @@ int main (int argc, char** argv)
         benchmark::Shutdown();
     }
 
-    std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
     return result;
 }
