@@ -5,21 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
-run_headless() {
-    # JUCE 7 reads the window-manager atoms (WM_STATE, WM_PROTOCOLS, _NET_WM_STATE, ...) without
-    # creating them and uses them unchecked; on a bare Xvfb they do not exist, and the first real
-    # window makes Xlib end the process with BadAtom. Openbox, a small window manager, creates them
-    # and manages windows as a desktop would; the command starts once it reports that it is up.
-    xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" sh -c '
-        ready="$(mktemp -u)"
-        openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 & wm=$!
-        for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
-        [ -e "$ready" ] || echo "run_headless: the window manager did not start" >&2
-        rm -f "$ready"
-        "$@"; rc=$?
-        kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null
-        exit "$rc"' run_headless "$@"
-}
+# shellcheck source=scripts/headless.sh
+source "$root/scripts/headless.sh"
 
 variant_targets() {
     # Lists the targets a variant build runs; more arrive as the test suites grow.
