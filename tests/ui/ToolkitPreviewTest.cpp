@@ -2,6 +2,7 @@
 // painters; written to the build tree's test-output folder:
 //   build/tests/qel_ui_toolkit_tests --gtest_filter='ToolkitPreview.*'
 #include "ToolkitTestSupport.h"
+#include "tests/ui/TestOutputImages.h"
 
 #include "resources/EmbeddedResources.h"
 #include "ui/toolkit/PanelPainter.h"
@@ -14,20 +15,7 @@
 
 namespace
 {
-juce::File testOutputFolder()
-{
-    juce::File folder (QEL_TEST_OUTPUT_DIR);
-    folder.createDirectory();
-    return folder;
-}
-
-bool writePng (const juce::Image& image, const juce::String& fileName)
-{
-    const auto file = testOutputFolder().getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-}
+using qel::test::writeTestOutputPng;
 
 // The editor's background and its five main knobs, laid out as the editor lays them out, with
 // the editor's look-and-feel drawing the knobs.
@@ -132,7 +120,7 @@ TEST (ToolkitPreview, BackgroundWithKnobsAtThreePositions)
             EXPECT_NE (tubeCentre, backgroundThere) << "row " << row;
         }
 
-        EXPECT_TRUE (writePng (preview, scale == 1.0f ? "background-with-knobs.png" : "background-with-knobs@2x.png"));
+        EXPECT_TRUE (writeTestOutputPng (preview, scale == 1.0f ? "background-with-knobs.png" : "background-with-knobs@2x.png"));
     }
 }
 
@@ -160,5 +148,5 @@ TEST (ToolkitPreview, GlassPanelsOverALightAndADarkGround)
                                                        drawStandardPanel (g, { x, 160.0f, 200.0f, 120.0f }, accent);
                                                    } });
 
-    EXPECT_TRUE (writePng (preview, "glass-panels.png"));
+    EXPECT_TRUE (writeTestOutputPng (preview, "glass-panels.png"));
 }

@@ -3,23 +3,13 @@
 //   build/tests/qel_editor_tests --gtest_filter='EditorSnapshot.*'
 // writes build/test-output/editor-*.png.
 #include "EditorTestSupport.h"
+#include "tests/ui/TestOutputImages.h"
 
 namespace
 {
-juce::File testOutputFolder()
-{
-    juce::File folder (QEL_TEST_OUTPUT_DIR);
-    folder.createDirectory();
-    return folder;
-}
-
 void writePng (const juce::Image& image, const juce::String& fileName)
 {
-    const auto file = testOutputFolder().getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    ASSERT_TRUE (qel::test::writeTestOutputPng (image, fileName)) << fileName;
 }
 
 float brightness (const juce::Image& image, int x, int y)
