@@ -1,5 +1,6 @@
 // Loads the built Qel.vst3 through JUCE's VST3 hosting and checks what a host sees.
 #include "tests/e2e/XDisplayDriver.h"
+#include "tests/support/BusesLayouts.h"
 #include "tests/support/MessagePump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,14 +69,6 @@ namespace
 
         return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     }
-
-    juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    }
 } // namespace
 
 TEST_F (Vst3Host, BundleDescribesQelByVelquin)
@@ -132,10 +125,10 @@ TEST_F (Vst3Host, AcceptsMonoAndStereoLayoutsOnly)
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
 
-    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (stereo, stereo)));
-    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (mono, mono)));
-    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (mono, stereo)));
-    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (stereo, mono)));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (qel::test::busesLayout (stereo, stereo)));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (qel::test::busesLayout (mono, mono)));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (qel::test::busesLayout (mono, stereo)));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (qel::test::busesLayout (stereo, mono)));
 }
 
 TEST_F (Vst3Host, StateMovesBetweenTwoInstances)

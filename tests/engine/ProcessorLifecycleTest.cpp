@@ -1,5 +1,6 @@
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "tests/support/BusesLayouts.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@ namespace
         void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
         int count = 0;
     };
-
-    juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    }
 } // namespace
 
 TEST (ProcessorLifecycle, IdentityAndHostAnswers)
@@ -60,13 +53,13 @@ TEST (ProcessorLifecycle, AcceptsMonoAndStereoWithEqualInputAndOutput)
     };
 
     const Case cases[] {
-        { layout (mono, mono), true, "1 in / 1 out" },
-        { layout (stereo, stereo), true, "2 in / 2 out" },
-        { layout (mono, stereo), false, "1 in / 2 out" },
-        { layout (stereo, mono), false, "2 in / 1 out" },
-        { layout (none, stereo), false, "0 in / 2 out" },
-        { layout (six, six), false, "6 in / 6 out" },
-        { layout (none, none), false, "nothing" },
+        { qel::test::busesLayout (mono, mono), true, "1 in / 1 out" },
+        { qel::test::busesLayout (stereo, stereo), true, "2 in / 2 out" },
+        { qel::test::busesLayout (mono, stereo), false, "1 in / 2 out" },
+        { qel::test::busesLayout (stereo, mono), false, "2 in / 1 out" },
+        { qel::test::busesLayout (none, stereo), false, "0 in / 2 out" },
+        { qel::test::busesLayout (six, six), false, "6 in / 6 out" },
+        { qel::test::busesLayout (none, none), false, "nothing" },
     };
 
     for (const auto& c : cases)

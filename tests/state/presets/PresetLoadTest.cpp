@@ -1,5 +1,5 @@
 #include "engine/ParameterIds.h"
-#include "tests/state/presets/PresetTestSupport.h"
+#include "tests/state/presets/PresetManagerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +41,9 @@ namespace
         { "Vox Tube Saturation.velquin", 0.0f, 0.0f, true, 120.0f, 4292.0f, 58.48f, 100.0f, 0.0f },
     };
 
-    class PresetLoad : public ::testing::Test
+    class PresetLoad : public PresetManagerFixture
     {
     protected:
-        PresetFolders folders;
-        ParameterHost host;
-        std::unique_ptr<PresetManager> manager = folders.makeManager (host);
-        juce::File root = folders.presetsRoot();
         TemporaryFolder elsewhere; // outside every preset folder
 
         // A recognisable live state, so that "nothing changed" can be seen.

@@ -1,4 +1,4 @@
-#include "tests/state/presets/PresetTestSupport.h"
+#include "tests/state/presets/PresetManagerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,9 @@ using namespace qel::test;
 
 namespace
 {
-    class PresetResolve : public ::testing::Test
+    class PresetResolve : public PresetManagerFixture
     {
     protected:
-        PresetFolders folders;
-        ParameterHost host;
-        std::unique_ptr<PresetManager> manager = folders.makeManager (host);
-        juce::File root = folders.presetsRoot();
-
         juce::String resolved (const juce::String& reference) const
         {
             return manager->resolvePresetFile (reference).getFullPathName();

@@ -1,5 +1,5 @@
 #include "engine/ParameterIds.h"
-#include "tests/state/presets/PresetTestSupport.h"
+#include "tests/state/presets/PresetManagerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +44,9 @@ TEST (PresetNames, TypedNamesBecomeSafeFileNames)
 
 namespace
 {
-    class PresetStore : public ::testing::Test
+    class PresetStore : public PresetManagerFixture
     {
     protected:
-        PresetFolders folders;
-        ParameterHost host;
-        std::unique_ptr<PresetManager> manager = folders.makeManager (host);
-        juce::File root = folders.presetsRoot();
         juce::File userFolder = root.getChildFile ("User");
 
         SaveResult save (const juce::String& name)

@@ -1,6 +1,6 @@
 #include "ui/editor/PresetCatalogue.h"
 
-#include "tests/state/presets/PresetTestSupport.h"
+#include "tests/state/presets/PresetManagerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,9 @@ std::ptrdiff_t indexOf (const std::vector<juce::String>& ids, const juce::String
 
 /** A real PresetManager over temporary folders: the factory presets are installed as the
     plug-in installs them, and files can be added below every root it reads. */
-class PresetCatalogueScan : public ::testing::Test
+class PresetCatalogueScan : public PresetManagerFixture
 {
 protected:
-    PresetFolders folders;
-    ParameterHost host;
-    std::unique_ptr<PresetManager> manager = folders.makeManager (host);
-    juce::File root = folders.presetsRoot();
-
     static void touch (const juce::File& file) { writeFile (file, presetXml ({{"toneTilt", "10"}})); }
 
     std::vector<juce::String> scannedIds() const { return idsOf (scanPresets (manager.get())); }
