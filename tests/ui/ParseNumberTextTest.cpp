@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 TEST (ParseNumberText, AcceptsSignDigitsAndOneSeparator)
@@ -58,8 +60,40 @@ TEST (ParseNumberText, RefusesEverythingElse)
     EXPECT_FALSE (parseNumberText (juce::String (juce::CharPointer_UTF8 ("\xd9\xa3"))).has_value());
 }
 
+namespace
+{
+    /** Points glibc's locale search (LOCPATH) at a folder for as long as it lives. */
+    class ScopedLocalePath
+    {
+    public:
+        explicit ScopedLocalePath (const char* folder)
+        {
+            if (const auto* current = std::getenv ("LOCPATH"))
+                previous = current;
+
+            ::setenv ("LOCPATH", folder, 1);
+        }
+
+        ~ScopedLocalePath()
+        {
+            if (previous.has_value())
+                ::setenv ("LOCPATH", previous->c_str(), 1);
+            else
+                ::unsetenv ("LOCPATH");
+        }
+
+    private:
+        std::optional<std::string> previous;
+    };
+} // namespace
+
 TEST (ParseNumberText, PointMeansTheSameUnderACommaLocale)
 {
+#ifdef QEL_COMMA_LOCALE_DIR
+    // The build compiles de_DE.UTF-8 into a folder of its own.
+    const ScopedLocalePath localePath (QEL_COMMA_LOCALE_DIR);
+#endif
+
     const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"};
     const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
     const char* installed = nullptr;
