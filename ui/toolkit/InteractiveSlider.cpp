@@ -249,7 +249,7 @@ void InteractiveSlider::mouseDoubleClick (const juce::MouseEvent&)
         field->setCaretPosition (0);
         field->setBorder ({});
         field->setJustification (juce::Justification::centred);
-        field->setIndents (0, juce::jmax (juce::roundToInt ((float) (label->getHeight() - font.getHeight()) * 0.5f), 0));
+        field->setIndents (0, juce::jmax (juce::roundToInt (((float) label->getHeight() - font.getHeight()) * 0.5f), 0));
         field->onReturnPressed = [safeThis = juce::Component::SafePointer<InteractiveSlider> (this)]
         {
             if (safeThis != nullptr)
