@@ -5,8 +5,11 @@
 #include "tests/support/RealtimeGuard.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <time.h>
@@ -87,7 +90,7 @@ extern "C" int posix_memalign (void** result, size_t alignment, size_t size)
     auto* memory = __libc_memalign (alignment, size);
 
     if (memory == nullptr)
-        return 12; // ENOMEM
+        return ENOMEM;
 
     *result = memory;
     return 0;
