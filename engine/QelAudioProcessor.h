@@ -97,6 +97,9 @@ public:
     void setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline);
     std::vector<float> getSlotBaseline (int slot) const;
 
+    /** A copy of the live parameter tree with every parameter's value written in. */
+    juce::ValueTree copyOfLiveTree();
+
     /** Serialises the live parameters, sanitised, into a slot blob. */
     bool captureLiveState (juce::MemoryBlock& blob);
 

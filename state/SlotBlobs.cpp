@@ -35,9 +35,19 @@ juce::Identifier QelAudioProcessor::liveTreeType()
     return parameters.copyState().getType();
 }
 
+juce::ValueTree QelAudioProcessor::copyOfLiveTree()
+{
+    // JUCE writes a parameter's value into the tree only when the parameter changes, so a value
+    // a restored slot spelled otherwise (out of range, inside an OFF zone, on an element that is
+    // not a PARAM) would stay as read or not depending on what the parameter held before.
+    auto tree = parameters.copyState();
+    StateTree::writeParameterValues (tree, parameters);
+    return tree;
+}
+
 bool QelAudioProcessor::captureLiveState (juce::MemoryBlock& blob)
 {
-    auto tree = parameters.copyState();
+    auto tree = copyOfLiveTree();
     StateTree::sanitiseStateTree (tree);
     return StateTree::serialiseStateTree (tree, blob);
 }
@@ -121,7 +131,7 @@ bool QelAudioProcessor::getSlotState (int slot, juce::MemoryBlock& blob)
     if (slot == liveSlot())
     {
         // The live slot's stored blob is stale while it is live: serialise the parameters.
-        auto tree = parameters.copyState();
+        auto tree = copyOfLiveTree();
         const auto liveType = tree.getType();
         StateTree::sanitiseStateTree (tree);
 

@@ -101,6 +101,27 @@ void removeUnreadableParamValues (juce::ValueTree& tree)
     }
 }
 
+void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    juce::StringArray bound;
+
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto node = tree.getChild (i);
+        const auto id = node.getProperty (idProperty).toString();
+        const auto* value = parameters.getRawParameterValue (id);
+
+        if (value == nullptr || bound.contains (id))
+            continue;
+
+        bound.add (id);
+        const auto* written = node.getPropertyPointer (valueProperty);
+
+        if (written == nullptr || (float) *written != value->load())
+            node.setProperty (valueProperty, value->load(), nullptr);
+    }
+}
+
 bool serialiseStateTree (const juce::ValueTree& tree, juce::MemoryBlock& blob)
 {
     const auto xml = tree.createXml();

@@ -29,6 +29,12 @@ void migrateFilterOffSentinels (juce::ValueTree& tree);
     its parameter at the live value instead of turning it into NaN. */
 void removeUnreadableParamValues (juce::ValueTree& tree);
 
+/** Gives the node each parameter is bound to (the last direct child carrying its id, whatever
+    its type, as JUCE binds them) the parameter's value, where the node holds none or reads as
+    another number: what JUCE itself writes there once the parameter changes. A copy of the live
+    tree taken with this reads the same whatever the parameters held before the last restore. */
+void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+
 /** Writes the tree as a slot blob; false (and an empty blob) when it yields no XML. */
 bool serialiseStateTree (const juce::ValueTree& tree, juce::MemoryBlock& blob);
 } // namespace StateTree

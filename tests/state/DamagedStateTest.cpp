@@ -150,3 +150,48 @@ TEST_F (DamagedState, HugeAndOddAttributeValuesReadAsTheTablesSay)
     const auto saved = saveState (processor);
     EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
 }
+
+// JUCE writes a parameter's value back into its tree only when the parameter changes, so an odd
+// value in a restored slot used to stay in the saved state or not depending on what the instance
+// held before the restore, and a host comparing saves saw two states for one project.
+TEST (DamagedStateValues, OddParameterValuesSaveAlikeWhateverTheInstanceHeldBefore)
+{
+    struct Case
+    {
+        const char* what;
+        const char* id;
+        const char* slotTree;
+    };
+
+    const Case cases[]{
+        {"out of range", ParameterIds::globalMix,
+         "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"globalMix\" value=\"-50\"/></QELParamsV3_RESET>"},
+        {"not a number", ParameterIds::globalMix,
+         "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"globalMix\" value=\"abc\"/></QELParamsV3_RESET>"},
+        {"inside the OFF zone", ParameterIds::outHighCutFreq,
+         "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"outHighCutFreq\" value=\"20000.0\"/></QELParamsV3_RESET>"},
+        {"an element that is not PARAM", ParameterIds::outHighCutFreq,
+         "<QELParamsV3_RESET><PARQM id=\"outHighCutFreq\" value=\"20000.0\"/></QELParamsV3_RESET>"},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto state = blockOfXml ("<QELStateV3_RESET isStateA=\"1\"><STATE_A>" + blockOfXml (c.slotTree).toBase64Encoding()
+                                       + "</STATE_A></QELStateV3_RESET>");
+
+        QelAudioProcessor fresh;
+        restoreState (fresh, state);
+        const auto savedByFresh = saveState (fresh);
+
+        // An instance that already held the value the restore ends with.
+        QelAudioProcessor used;
+        setReal (used, c.id, real (fresh, c.id));
+        restoreState (used, state);
+        const auto savedByUsed = saveState (used);
+
+        EXPECT_EQ (savedByUsed, savedByFresh) << c.what << "\n"
+                                              << xmlOfBlock (savedByFresh)->toString() << "\n"
+                                              << xmlOfBlock (savedByUsed)->toString();
+        EXPECT_EQ (saveThroughAFreshInstance (savedByFresh), savedByFresh) << c.what;
+    }
+}
