@@ -42,8 +42,7 @@ void QelAudioProcessorEditor::syncSlotFromProcessor (int slot)
     }
 
     // Without a baseline the slot could never show the dirty marker.
-    if (!audioProcessor.slotHasBaseline[slot].load())
-        audioProcessor.captureBaseline (slot);
+    audioProcessor.captureBaselineIfMissing (slot);
 
     slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
     slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();

@@ -7,39 +7,9 @@
 namespace
 {
 constexpr int reopenBlockMs = 220;
-constexpr int rowHeight = 28;
-constexpr int maxRowsShown = 10;
 constexpr int gapBelowDisplay = 6;
 
 const juce::Identifier menuHoverLock ("menuHoverLock");
-
-// The rows the list shows at first: a collapsed folder shows only its header.
-int countVisibleRows (const std::vector<PresetListEntry>& rows, const std::map<juce::String, bool>& expansion)
-{
-    auto expanded = true;
-    auto count = 0;
-
-    for (const auto& row : rows)
-    {
-        if (row.kind == PresetListEntry::folderHeader)
-        {
-            const auto found = expansion.find (row.id);
-            expanded = found == expansion.end() || found->second;
-            ++count;
-        }
-        else if (row.kind == PresetListEntry::preset)
-        {
-            if (expanded)
-                ++count;
-        }
-        else
-        {
-            ++count;
-        }
-    }
-
-    return count;
-}
 } // namespace
 
 //==============================================================================
@@ -113,7 +83,6 @@ void QelAudioProcessorEditor::showPresetBrowser()
 
     auto rows = buildPresetBrowserRows();
     const auto canDelete = !PresetCatalogue::isFactoryPresetId (slotPresetIdCopy[liveSlot()]);
-    const auto visibleRows = countVisibleRows (rows, folderExpansion);
 
     juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
 
@@ -160,22 +129,13 @@ void QelAudioProcessorEditor::showPresetBrowser()
     const auto x = prevPresetButton.getX();
     const auto y = presetDisplay.getBottom() + gapBelowDisplay;
     const auto width = nextPresetButton.getRight() - x;
-    const auto height = rowHeight * juce::jmin (visibleRows, maxRowsShown) + 8;
 
-    content->setAnchor (x, y, width);
-    content->setSize (width, height);
+    // The content sizes itself from the rows it shows and keeps the box at its anchor.
+    auto* browser = content.get();
+    browser->setAnchor (x, y, width);
+    browser->fitToContent();
 
-    const auto place = [x, y, width, height] (juce::CallOutBox& box)
-    {
-        box.setSize (width, height);
-        box.setTopLeftPosition (x, y);
-
-        // The box re-places itself around its target once its content has settled; put it back.
-        juce::Timer::callAfterDelay (1, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (&box), x, y]
-                                     {
-            if (safeBox != nullptr)
-                safeBox->setTopLeftPosition (x, y); });
-    };
+    const auto place = [browser] (juce::CallOutBox&) { browser->fitToContent(); };
 
     launchCalloutBox (std::move (content), {x, y, width, 1}, place, presetBrowserBox);
 }

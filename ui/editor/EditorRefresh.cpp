@@ -162,8 +162,7 @@ void QelAudioProcessorEditor::refreshPresetDisplay()
         slotPresetIdCopy[slot] = id;
     }
 
-    juce::String category, name;
-    auto text = PresetCatalogue::splitPresetId (id, category, name) ? name : id;
+    auto text = PresetCatalogue::displayNameForId (id);
 
     if (slotDirtyCopy[slot].load())
         text << " *";
@@ -203,7 +202,6 @@ void QelAudioProcessorEditor::refreshClipModeButton()
 void QelAudioProcessorEditor::applyButtonColours (BarButton& button, const ButtonColours& colours)
 {
     button.setCustomColours (colours.background, colours.text);
-    button.repaint();
     button.getProperties().set ("hoverARGB", (int) colours.hover.getARGB());
     button.repaint();
 }

@@ -8,8 +8,8 @@ namespace PresetCatalogue
 {
 namespace
 {
-    const juce::String factoryDefaultId ("Factory/Default");
-    const juce::String defaultId ("Default");
+    const juce::String factoryDefaultId (factoryDefaultPresetId);
+    const juce::String defaultId (defaultPresetId);
     const juce::String factoryFolder ("Factory");
 
     // Natural order first; what it calls equal (letter case, runs of spaces) falls back to

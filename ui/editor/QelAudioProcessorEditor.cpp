@@ -6,11 +6,6 @@
 
 namespace
 {
-constexpr const char* trackedParameterOrder[]{
-    ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
-    ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
-    ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost};
-
 constexpr float barCornerRadius = 12.0f;
 constexpr float panelButtonFontHeight = 15.0f;
 constexpr float barFontHeight = 18.0f;
@@ -302,7 +297,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     for (int slot = 0; slot < 2; ++slot)
         slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
 
-    trackedParameterIds.assign (std::begin (trackedParameterOrder), std::end (trackedParameterOrder));
+    trackedParameterIds.assign (std::begin (audioProcessor.trackedParamIds), std::end (audioProcessor.trackedParamIds));
     refreshPresetDisplay();
 
     if (auto* bypass = audioProcessor.parameters.getParameter (ParameterIds::bypassOn))
