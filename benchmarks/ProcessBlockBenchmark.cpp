@@ -27,9 +27,8 @@ namespace
     {
     public:
         explicit Automation (QelAudioProcessor& p)
-            : processor (p)
         {
-            for (auto* parameter : processor.getParameters())
+            for (auto* parameter : p.getParameters())
                 if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                     parameters.push_back (ranged);
         }
@@ -45,13 +44,11 @@ namespace
                 else if (parameter->paramID == ParameterIds::globalMix)
                     value = 0.5f + 0.5f * value;
 
-                parameter->setValue (value);
-                parameter->sendValueChangedMessageToListeners (value);
+                parameter->setValueNotifyingHost (value);
             }
         }
 
     private:
-        QelAudioProcessor& processor;
         std::vector<juce::RangedAudioParameter*> parameters;
         juce::Random random { 11 };
     };

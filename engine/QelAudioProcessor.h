@@ -97,9 +97,6 @@ public:
     void setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline);
     std::vector<float> getSlotBaseline (int slot) const;
 
-    /** A copy of the live parameter tree with every parameter's value written in. */
-    juce::ValueTree copyOfLiveTree();
-
     /** Serialises the live parameters, sanitised, into a slot blob. */
     bool captureLiveState (juce::MemoryBlock& blob);
 
@@ -259,6 +256,7 @@ private:
     void switchTo (int slot);
     bool presetIdNamesAFile (const juce::String& presetId) const;
 
+    juce::ValueTree copyOfLiveTree(); // with every parameter's value written in
     void writeState (juce::MemoryBlock& destData);
     void restoreState (const void* data, int sizeInBytes);
 

@@ -74,8 +74,6 @@ public:
 
     void reset() noexcept { kernel.s1 = kernel.s2 = 0.0f; }
 
-    float getCutoffFrequency() const noexcept { return cutoffFrequency; }
-
     float processSample (float x) noexcept
     {
         const auto outputs = kernel.processSample (x);
