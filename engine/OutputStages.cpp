@@ -7,11 +7,17 @@
 
 namespace
 {
-    StereoFloat v3SaturateBoth (StereoFloat x, StereoFloat k, StereoFloat bias, StereoFloat amount, bool tanh27) noexcept
+    // One channel (float) or both at once (StereoFloat), the same arithmetic in each lane.
+    template <typename Sample>
+    Sample v3Shape (Sample x, Sample k, Sample bias, Sample amount, bool tanh27) noexcept
     {
+        using std::max;
+
         const auto atBias = saturate (k * bias, tanh27);
         const auto shaped = saturate (k * (x + bias), tanh27);
-        const auto slope = max (k * (StereoFloat (1.0f) - atBias * atBias), StereoFloat (0.05f));
+
+        // The slope floor keeps the division tame if the bias ever sat deep in the shaper's flat part.
+        const auto slope = max (k * (Sample (1.0f) - atBias * atBias), Sample (0.05f));
         return x + amount * ((shaped - atBias) / slope - x);
     }
 } // namespace
@@ -31,12 +37,7 @@ void applyOutputGainRamp (juce::AudioBuffer<float>& buffer, int numSamples, int 
 //==============================================================================
 float v3Saturate (float x, float k, float bias, float amount, bool tanh27) noexcept
 {
-    const auto atBias = saturate (k * bias, tanh27);
-    const auto shaped = saturate (k * (x + bias), tanh27);
-
-    // The slope floor keeps the division tame if the bias ever sat deep in the shaper's flat part.
-    const auto slope = std::max (k * (1.0f - atBias * atBias), 0.05f);
-    return x + amount * ((shaped - atBias) / slope - x);
+    return v3Shape (x, k, bias, amount, tanh27);
 }
 
 void processV3Stage (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels,
@@ -60,7 +61,7 @@ void processV3Stage (juce::AudioBuffer<float>& buffer, int numSamples, int numCh
                                       readDriftTable (rightPhase, V3Stage::phaseStep (1), rightRow) };
             const auto bias = StereoFloat (0.0016f) * drift;
             const auto k = StereoFloat (1.012f) + StereoFloat (0.006f) * drift;
-            const auto y = v3SaturateBoth ({ left[i], right[i] }, k, bias, amount, tanh27);
+            const auto y = v3Shape<StereoFloat> ({ left[i], right[i] }, k, bias, amount, tanh27);
             left[i] = y.left();
             right[i] = y.right();
         }
