@@ -2,7 +2,6 @@
 // process-wide clipboard that carries a slot from one plug-in instance to another.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "state/BlockCopy.h"
 #include "ui/toolkit/StateMenu.h"
 
 namespace
@@ -160,11 +159,6 @@ void QelAudioProcessorEditor::closeStateMenu()
 }
 
 //==============================================================================
-StateClipboard& QelAudioProcessorEditor::getStateClipboard()
-{
-    return ::getStateClipboard();
-}
-
 bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
 {
     slot = clampSlot (slot);
@@ -174,20 +168,13 @@ bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
     if (!audioProcessor.getSlotState (slot, blob))
         return false;
 
-    const auto baseline = audioProcessor.getSlotBaseline (slot);
-    auto& clipboard = getStateClipboard();
+    auto presetId = audioProcessor.getSlotPresetPath (slot).trim();
 
-    // Clipboard lock first, then the processor's presetPathLock inside getSlotPresetPath.
-    const juce::ScopedLock sl (clipboard.lock);
-    BlockCopy::assign (clipboard.state, blob);
-    clipboard.presetId = audioProcessor.getSlotPresetPath (slot).trim();
+    if (presetId.isEmpty())
+        presetId = PresetCatalogue::factoryDefaultPresetId;
 
-    if (clipboard.presetId.isEmpty())
-        clipboard.presetId = PresetCatalogue::factoryDefaultPresetId;
-
-    clipboard.dirty = audioProcessor.slotDirty[slot].load();
-    clipboard.hasBaseline = audioProcessor.slotHasBaseline[slot].load();
-    clipboard.baseline = baseline;
+    getStateClipboard().replace ({ blob, presetId, audioProcessor.slotDirty[slot].load(),
+                                   audioProcessor.slotHasBaseline[slot].load(), audioProcessor.getSlotBaseline (slot) });
     return true;
 }
 

@@ -180,7 +180,6 @@ public:
     bool copySlotToClipboard (int slot);
     bool pasteSlotFromClipboard (int slot);
     void pullSlotFromProcessor (int slot);
-    static StateClipboard& getStateClipboard();
 
     //==============================================================================
     // Keyboard.

@@ -8,8 +8,7 @@
     instance in the host process, so a slot copied in one instance can be pasted into another.
 
     lock guards the five fields and is held only while they are copied in or out; the processor's
-    slot operations run outside it. When the preset id of a slot is read while it is held, the
-    processor's presetPathLock is taken inside it, never the other way round. */
+    slot operations run outside it. */
 struct StateClipboard
 {
     juce::CriticalSection lock;
