@@ -12,6 +12,42 @@ namespace
     const float limiterClampLevel = std::pow (10.0f, -0.00015f);
 
     constexpr int aggroMode = 2;
+
+    // One channel in lane 0 (the other lane idles on silence) or both channels together, each
+    // with its own gain.
+    template <bool stereo>
+    void runLimiter (juce::AudioBuffer<float>& buffer, int numSamples, float (&gains)[2], juce::SmoothedValue<float>& onSmoother,
+                     juce::SmoothedValue<float>& releaseSmoother, bool releaseRamping) noexcept
+    {
+        const StereoFloat ceiling (limiterCeiling), clampLevel (limiterClampLevel), one (1.0f);
+        auto* left = buffer.getWritePointer (0);
+        auto* right = stereo ? buffer.getWritePointer (1) : nullptr;
+        StereoFloat g { gains[0], stereo ? gains[1] : 1.0f };
+        auto release = releaseSmoother.getCurrentValue();
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const StereoFloat on (onSmoother.getNextValue());
+
+            if (releaseRamping)
+                release = releaseSmoother.getNextValue();
+
+            const StereoFloat r (release);
+            const auto x = loadStereoFrame<stereo> (left, right, i);
+            const auto magnitude = abs (x);
+            const auto target = select (magnitude > ceiling, ceiling / magnitude, one);
+
+            // Instant attack, exponential release towards the gain this sample needs.
+            g = select (g > target, target, (one - r) * target + r * g);
+            const auto y = clamp (x * g, StereoFloat (0.0f) - clampLevel, clampLevel);
+            storeStereoFrame<stereo> (x + on * (y - x), left, right, i);
+        }
+
+        gains[0] = g.left();
+
+        if constexpr (stereo)
+            gains[1] = g.right();
+    }
 } // namespace
 
 float Limiter::ceiling() noexcept
@@ -42,65 +78,11 @@ void processLimiter (juce::AudioBuffer<float>& buffer, int numSamples, bool ster
     }
 
     const auto releaseRamping = releaseSmoother.isSmoothing();
-    auto release = releaseSmoother.getCurrentValue();
 
     if (stereo)
-    {
-        // Both channels together, each with its own gain.
-        const StereoFloat ceiling (limiterCeiling), clampLevel (limiterClampLevel), one (1.0f);
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-        StereoFloat g { gains[0], gains[1] };
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const StereoFloat on (onSmoother.getNextValue());
-
-            if (releaseRamping)
-                release = releaseSmoother.getNextValue();
-
-            const StereoFloat r (release);
-            const StereoFloat x { left[i], right[i] };
-            const auto magnitude = abs (x);
-            const auto target = select (magnitude > ceiling, ceiling / magnitude, one);
-            g = select (g > target, target, (one - r) * target + r * g);
-            const auto y = clamp (x * g, StereoFloat (0.0f) - clampLevel, clampLevel);
-            const auto out = x + on * (y - x);
-            left[i] = out.left();
-            right[i] = out.right();
-        }
-
-        gains[0] = g.left();
-        gains[1] = g.right();
-    }
+        runLimiter<true> (buffer, numSamples, gains, onSmoother, releaseSmoother, releaseRamping);
     else
-    {
-        auto* samples = buffer.getWritePointer (0);
-        auto g = gains[0];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto on = onSmoother.getNextValue();
-
-            if (releaseRamping)
-                release = releaseSmoother.getNextValue();
-
-            const auto x = samples[i];
-            const auto magnitude = std::abs (x);
-            const auto target = magnitude > limiterCeiling ? limiterCeiling / magnitude : 1.0f;
-
-            // Instant attack, exponential release towards the gain this sample needs.
-            if (g > target)
-                g = target;
-            else
-                g = (1.0f - release) * target + release * g;
-
-            const auto y = juce::jlimit (-limiterClampLevel, limiterClampLevel, x * g);
-            samples[i] = x + on * (y - x);
-        }
-
-        gains[0] = g;
-    }
+        runLimiter<false> (buffer, numSamples, gains, onSmoother, releaseSmoother, releaseRamping);
 
     if (! releaseRamping)
         releaseSmoother.skip (numSamples);
