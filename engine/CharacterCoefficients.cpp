@@ -48,7 +48,8 @@ BiquadDesign characterSetDesign (int setIndex, const CharacterCoefficientInputs&
     // So every set is held at 0.45 of the sample rate; from 8 kHz up that moves only the sets at
     // 4 kHz and above.
     const auto ceiling = 0.45f * fs;
-    const auto below = [ceiling] (float hz) { return std::min (ceiling, hz); };
+    const auto below = [ceiling] (float hz)
+    { return std::min (ceiling, hz); };
 
     const auto tapeAmount = std::clamp (2.0f * inputs.tape, 0.0f, 1.0f);
     const auto tapeTrim = std::clamp (inputs.tape, 0.0f, 1.0f);

@@ -30,7 +30,8 @@ namespace
         both filters of a pair share one set. */
     bool anyRunsPrecise (std::initializer_list<const FilterPair*> pairs) noexcept
     {
-        return std::any_of (pairs.begin(), pairs.end(), [] (const FilterPair* pair) { return pair->filters[0].runsPrecise(); });
+        return std::any_of (pairs.begin(), pairs.end(), [] (const FilterPair* pair)
+                            { return pair->filters[0].runsPrecise(); });
     }
 } // namespace
 

@@ -220,7 +220,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     using Choice = juce::AudioParameterChoice;
     using Group = juce::AudioProcessorParameterGroup;
 
-    auto id = [] (const char* name) { return juce::ParameterID { name, 0 }; };
+    auto id = [] (const char* name)
+    { return juce::ParameterID { name, 0 }; };
 
     juce::NormalisableRange<float> lowCutRange { 0.0f, 20000.0f, lowCutFromNormalised, lowCutToNormalised, lowCutSnap };
     juce::NormalisableRange<float> highCutRange { 10.0f, 20001.0f, highCutFromNormalised, highCutToNormalised, highCutSnap };

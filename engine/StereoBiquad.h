@@ -6,105 +6,105 @@
 inline namespace QEL_STEREO_LANES
 {
 
-/** The two sections of a channel pair run together: lane 0 is the first channel's section, lane 1
-    the second's. Taken from the sections for a run of samples and put back after it; only the
-    channels in use are put back, so a mono run leaves the second section as it was. Always in
-    single precision: a run that may meet a set needing double precision takes
-    StereoBiquadAnyPrecision instead. */
-struct StereoBiquad
-{
-    StereoFloat b0, b1, b2, a1, a2;
-    StereoFloat s1, s2;
-
-    static StereoBiquad begin (const Biquad& left, const Biquad& right) noexcept
+    /** The two sections of a channel pair run together: lane 0 is the first channel's section, lane 1
+        the second's. Taken from the sections for a run of samples and put back after it; only the
+        channels in use are put back, so a mono run leaves the second section as it was. Always in
+        single precision: a run that may meet a set needing double precision takes
+        StereoBiquadAnyPrecision instead. */
+    struct StereoBiquad
     {
-        const auto l = left.beginRun();
-        const auto r = right.beginRun();
+        StereoFloat b0, b1, b2, a1, a2;
+        StereoFloat s1, s2;
 
-        return { { l.b0, r.b0 }, { l.b1, r.b1 }, { l.b2, r.b2 }, { l.a1, r.a1 }, { l.a2, r.a2 }, { l.s1, r.s1 }, { l.s2, r.s2 } };
-    }
-
-    void end (Biquad& left, Biquad& right, int numChannels) const noexcept
-    {
-        left.endRun (Biquad::Kernel { b0.left(), b1.left(), b2.left(), a1.left(), a2.left(), s1.left(), s2.left() });
-
-        if (numChannels > 1)
-            right.endRun (Biquad::Kernel { b0.right(), b1.right(), b2.right(), a1.right(), a2.right(), s1.right(), s2.right() });
-    }
-
-    StereoFloat processSample (StereoFloat x) noexcept
-    {
-        return biquadStep (x, b0, b1, b2, a1, a2, s1, s2);
-    }
-
-    void snapToZero() noexcept
-    {
-        s1 = ::snapToZero (s1);
-        s2 = ::snapToZero (s2);
-    }
-};
-
-/** A channel pair's sections in the precision their set needs (Biquad::runsPrecise), decided for
-    the run: together in single precision as a StereoBiquad, or one channel after the other in
-    double precision. The stages take it only for runs in which one of their sets needs double
-    precision, so the usual runs keep the plain StereoBiquad without a branch per sample. */
-struct StereoBiquadAnyPrecision
-{
-    bool precise;
-    StereoBiquad single;
-    Biquad::PreciseKernel left, right;
-
-    static StereoBiquadAnyPrecision begin (const Biquad& leftSection, const Biquad& rightSection) noexcept
-    {
-        StereoBiquadAnyPrecision sections {};
-        sections.precise = leftSection.runsPrecise();
-
-        if (sections.precise)
+        static StereoBiquad begin (const Biquad& left, const Biquad& right) noexcept
         {
-            sections.left = leftSection.beginPreciseRun();
-            sections.right = rightSection.beginPreciseRun();
-        }
-        else
-        {
-            sections.single = StereoBiquad::begin (leftSection, rightSection);
+            const auto l = left.beginRun();
+            const auto r = right.beginRun();
+
+            return { { l.b0, r.b0 }, { l.b1, r.b1 }, { l.b2, r.b2 }, { l.a1, r.a1 }, { l.a2, r.a2 }, { l.s1, r.s1 }, { l.s2, r.s2 } };
         }
 
-        return sections;
-    }
-
-    void end (Biquad& leftSection, Biquad& rightSection, int numChannels) const noexcept
-    {
-        if (! precise)
+        void end (Biquad& left, Biquad& right, int numChannels) const noexcept
         {
-            single.end (leftSection, rightSection, numChannels);
-            return;
+            left.endRun (Biquad::Kernel { b0.left(), b1.left(), b2.left(), a1.left(), a2.left(), s1.left(), s2.left() });
+
+            if (numChannels > 1)
+                right.endRun (Biquad::Kernel { b0.right(), b1.right(), b2.right(), a1.right(), a2.right(), s1.right(), s2.right() });
         }
 
-        leftSection.endRun (left);
-
-        if (numChannels > 1)
-            rightSection.endRun (right);
-    }
-
-    StereoFloat processSample (StereoFloat x) noexcept
-    {
-        if (! precise)
-            return single.processSample (x);
-
-        return { (float) left.processSample (x.left()), (float) right.processSample (x.right()) };
-    }
-
-    void snapToZero() noexcept
-    {
-        if (! precise)
+        StereoFloat processSample (StereoFloat x) noexcept
         {
-            single.snapToZero();
-            return;
+            return biquadStep (x, b0, b1, b2, a1, a2, s1, s2);
         }
 
-        left.snapToZero();
-        right.snapToZero();
-    }
-};
+        void snapToZero() noexcept
+        {
+            s1 = ::snapToZero (s1);
+            s2 = ::snapToZero (s2);
+        }
+    };
+
+    /** A channel pair's sections in the precision their set needs (Biquad::runsPrecise), decided for
+        the run: together in single precision as a StereoBiquad, or one channel after the other in
+        double precision. The stages take it only for runs in which one of their sets needs double
+        precision, so the usual runs keep the plain StereoBiquad without a branch per sample. */
+    struct StereoBiquadAnyPrecision
+    {
+        bool precise;
+        StereoBiquad single;
+        Biquad::PreciseKernel left, right;
+
+        static StereoBiquadAnyPrecision begin (const Biquad& leftSection, const Biquad& rightSection) noexcept
+        {
+            StereoBiquadAnyPrecision sections {};
+            sections.precise = leftSection.runsPrecise();
+
+            if (sections.precise)
+            {
+                sections.left = leftSection.beginPreciseRun();
+                sections.right = rightSection.beginPreciseRun();
+            }
+            else
+            {
+                sections.single = StereoBiquad::begin (leftSection, rightSection);
+            }
+
+            return sections;
+        }
+
+        void end (Biquad& leftSection, Biquad& rightSection, int numChannels) const noexcept
+        {
+            if (! precise)
+            {
+                single.end (leftSection, rightSection, numChannels);
+                return;
+            }
+
+            leftSection.endRun (left);
+
+            if (numChannels > 1)
+                rightSection.endRun (right);
+        }
+
+        StereoFloat processSample (StereoFloat x) noexcept
+        {
+            if (! precise)
+                return single.processSample (x);
+
+            return { (float) left.processSample (x.left()), (float) right.processSample (x.right()) };
+        }
+
+        void snapToZero() noexcept
+        {
+            if (! precise)
+            {
+                single.snapToZero();
+                return;
+            }
+
+            left.snapToZero();
+            right.snapToZero();
+        }
+    };
 
 } // namespace QEL_STEREO_LANES

@@ -1,10 +1,10 @@
 #include "engine/ToneOrderCrossfade.h"
 
 ToneOrderChange advanceToneOrder (bool requestedOrder,
-                                 bool& crossfadeActive,
-                                 bool activeOrder,
-                                 bool& pendingOrder,
-                                 juce::SmoothedValue<float>& crossfade) noexcept
+                                  bool& crossfadeActive,
+                                  bool activeOrder,
+                                  bool& pendingOrder,
+                                  juce::SmoothedValue<float>& crossfade) noexcept
 {
     if (crossfadeActive)
     {

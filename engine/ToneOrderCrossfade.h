@@ -17,10 +17,10 @@ enum class ToneOrderChange
     runs, a request for the active order turns it back towards the primary chain; a request for a
     new order (re)starts it towards the secondary chain. */
 ToneOrderChange advanceToneOrder (bool requestedOrder,
-                                 bool& crossfadeActive,
-                                 bool activeOrder,
-                                 bool& pendingOrder,
-                                 juce::SmoothedValue<float>& crossfade) noexcept;
+                                  bool& crossfadeActive,
+                                  bool activeOrder,
+                                  bool& pendingOrder,
+                                  juce::SmoothedValue<float>& crossfade) noexcept;
 
 /** The smoothstep weight of the secondary chain at a fade position. */
 inline float toneOrderWeight (float position) noexcept

@@ -5,15 +5,15 @@
 
 namespace
 {
-int clampSlot (int slot)
-{
-    return juce::jlimit (0, 1, slot);
-}
+    int clampSlot (int slot)
+    {
+        return juce::jlimit (0, 1, slot);
+    }
 
-float clampBaselineValue (float value)
-{
-    return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
-}
+    float clampBaselineValue (float value)
+    {
+        return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
+    }
 } // namespace
 
 //==============================================================================
@@ -95,12 +95,12 @@ bool QelAudioProcessor::copySlot (int fromSlot, int toSlot)
 
     juce::MemoryBlock blob;
 
-    if (!getSlotState (fromSlot, blob))
+    if (! getSlotState (fromSlot, blob))
         return false;
 
     const auto baseline = getSlotBaseline (fromSlot);
 
-    if (!setSlotState (toSlot, blob))
+    if (! setSlotState (toSlot, blob))
         return false;
 
     setSlotMeta (toSlot, getSlotPresetPath (fromSlot), slotDirty[fromSlot].load(), slotHasBaseline[fromSlot].load(), baseline);
@@ -117,10 +117,10 @@ bool QelAudioProcessor::resetSlotToDefaults (int slot)
 
     juce::MemoryBlock defaults;
 
-    if (!StateTree::serialiseStateTree (tree, defaults))
+    if (! StateTree::serialiseStateTree (tree, defaults))
         return false;
 
-    if (!setSlotState (slot, defaults))
+    if (! setSlotState (slot, defaults))
         return false;
 
     if (slot == liveSlot())
@@ -144,7 +144,7 @@ void QelAudioProcessor::setSlotMeta (int slot, const juce::String& presetId, boo
     if (id.isEmpty())
         id = "Factory/Default";
 
-    if (!presetIdNamesAFile (id))
+    if (! presetIdNamesAFile (id))
         id = presetIdNamesAFile ("Factory/Default") ? "Factory/Default" : "Default";
 
     setSlotPresetPath (slot, id);

@@ -6,13 +6,13 @@
 
 namespace
 {
-// Long enough to cover reading the eleven values; captureBaseline clears it as soon as it is done.
-constexpr std::uint32_t suppressionMs = 200;
+    // Long enough to cover reading the eleven values; captureBaseline clears it as soon as it is done.
+    constexpr std::uint32_t suppressionMs = 200;
 
-float clampNormalised (float value) noexcept
-{
-    return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
-}
+    float clampNormalised (float value) noexcept
+    {
+        return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
+    }
 } // namespace
 
 void QelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
@@ -35,7 +35,7 @@ void QelAudioProcessor::updateDirtyFlag (int slot)
 {
     slot = juce::jlimit (0, 1, slot);
 
-    if (!slotHasBaseline[slot].load())
+    if (! slotHasBaseline[slot].load())
     {
         slotDirty[slot] = false;
         return;
@@ -43,7 +43,7 @@ void QelAudioProcessor::updateDirtyFlag (int slot)
 
     bool dirty = false;
 
-    for (int i = 0; i < numTrackedParameters && !dirty; ++i)
+    for (int i = 0; i < numTrackedParameters && ! dirty; ++i)
     {
         const auto* parameter = trackedParams[i];
 
@@ -53,7 +53,7 @@ void QelAudioProcessor::updateDirtyFlag (int slot)
         const auto& rule = trackedRules[i];
         const auto current = quantiseTrackedValue (parameter, rule, parameter->getValue());
         const auto baseline = quantiseTrackedValue (parameter, rule, slotBaseline[slot][i].load());
-        dirty = !trackedValuesMatch (parameter, rule, current, baseline);
+        dirty = ! trackedValuesMatch (parameter, rule, current, baseline);
     }
 
     if (slotDirty[slot].exchange (dirty) != dirty)
@@ -81,7 +81,7 @@ void QelAudioProcessor::captureBaselineIfMissing (int slot)
 {
     slot = juce::jlimit (0, 1, slot);
 
-    if (!slotHasBaseline[slot].load())
+    if (! slotHasBaseline[slot].load())
         captureBaseline (slot);
 }
 
@@ -91,7 +91,7 @@ void QelAudioProcessor::suppressDirtyTracking()
     auto current = dirtySuppressUntilMs.load();
 
     // Only ever raises the deadline.
-    while (current < until && !dirtySuppressUntilMs.compare_exchange_weak (current, until))
+    while (current < until && ! dirtySuppressUntilMs.compare_exchange_weak (current, until))
     {
     }
 }

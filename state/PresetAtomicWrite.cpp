@@ -29,13 +29,13 @@ namespace PresetAtomicWrite
 
         bool renameOver (const juce::File& source, const juce::File& target)
         {
-           #if JUCE_WINDOWS
+#if JUCE_WINDOWS
             return source.replaceFileIn (target);
-           #else
+#else
             // rename() replaces target in one step; JUCE's replaceFileIn falls back to deleting
             // the target and copying, which is not atomic.
             return std::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-           #endif
+#endif
         }
     } // namespace
 

@@ -3,16 +3,16 @@
 #include "state/GuardedXml.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace PresetFileReader
 {
     namespace
     {
-       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
         bool isSmallRegularFile (const struct stat& info, size_t maxBytes)
         {
             return S_ISREG (info.st_mode) && info.st_size >= 0 && (juce::uint64) info.st_size <= (juce::uint64) maxBytes;
@@ -46,7 +46,7 @@ namespace PresetFileReader
             bytes.replaceAll (buffer.getData(), total);
             return true;
         }
-       #endif
+#endif
     } // namespace
 
     bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, size_t maxBytes, bool followSymbolicLinks)
@@ -57,11 +57,13 @@ namespace PresetFileReader
         if (path.isEmpty())
             return false;
 
-       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
         // Checked by name first, so that opening never touches a device, then again on the open
         // descriptor, so that a file swapped in between is caught. O_NONBLOCK keeps a FIFO that
         // appears in between from blocking the open.
-        struct stat info {};
+        struct stat info
+        {
+        };
 
         if ((followSymbolicLinks ? ::stat (path.toRawUTF8(), &info) : ::lstat (path.toRawUTF8(), &info)) != 0
             || ! isSmallRegularFile (info, maxBytes))
@@ -86,13 +88,13 @@ namespace PresetFileReader
             bytes.reset();
 
         return ok;
-       #else
+#else
         if (! file.existsAsFile() || (! followSymbolicLinks && file.isSymbolicLink())
             || file.getSize() > (juce::int64) maxBytes)
             return false;
 
         return file.loadFileAsData (bytes) && bytes.getSize() <= maxBytes;
-       #endif
+#endif
     }
 
     juce::String decodeText (const juce::MemoryBlock& bytes)

@@ -4,8 +4,8 @@
 #include "state/PresetPaths.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <fcntl.h>
- #include <unistd.h>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -23,7 +23,7 @@ namespace
     // the check is never overwritten either. A copy that fails half-way is removed again.
     bool createWithBytes (const juce::File& destination, const juce::MemoryBlock& bytes)
     {
-       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
         const auto path = destination.getFullPathName();
         const auto fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 
@@ -54,7 +54,7 @@ namespace
         }
 
         return true;
-       #else
+#else
         if (destination.exists())
             return false;
 
@@ -63,7 +63,7 @@ namespace
 
         destination.deleteFile();
         return false;
-       #endif
+#endif
     }
 
     void adoptFile (AdoptionRun& run, const juce::File& file)

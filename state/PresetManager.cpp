@@ -72,9 +72,8 @@ juce::Array<juce::File> PresetManager::findLegacyPresetFolders() const
                 || folder.getFullPathName().equalsIgnoreCase (presetsRoot.getFullPathName()))
                 continue;
 
-            const auto alreadyListed = std::any_of (folders.begin(), folders.end(), [&] (const juce::File& listed) {
-                return listed.getFullPathName().equalsIgnoreCase (folder.getFullPathName());
-            });
+            const auto alreadyListed = std::any_of (folders.begin(), folders.end(), [&] (const juce::File& listed)
+                                                    { return listed.getFullPathName().equalsIgnoreCase (folder.getFullPathName()); });
 
             if (! alreadyListed)
                 folders.add (folder);

@@ -8,47 +8,47 @@
 
 namespace
 {
-const juce::String stateRootType{"QELStateV3_RESET"};
-const juce::String defaultPresetId{"Factory/Default"};
+    const juce::String stateRootType { "QELStateV3_RESET" };
+    const juce::String defaultPresetId { "Factory/Default" };
 
-// Whether JUCE's getIntAttribute would read the attribute as non-zero (the default when it is
-// missing). Its reader negates a signed int, which overflows for "-2147483648"; the digits
-// are therefore gathered here as it gathers them, wrapping in 32 bits.
-bool readFlagAttribute (const juce::XmlElement& element, const juce::Identifier& name, bool defaultValue)
-{
-    if (!element.hasAttribute (name))
-        return defaultValue;
+    // Whether JUCE's getIntAttribute would read the attribute as non-zero (the default when it is
+    // missing). Its reader negates a signed int, which overflows for "-2147483648"; the digits
+    // are therefore gathered here as it gathers them, wrapping in 32 bits.
+    bool readFlagAttribute (const juce::XmlElement& element, const juce::Identifier& name, bool defaultValue)
+    {
+        if (! element.hasAttribute (name))
+            return defaultValue;
 
-    auto p = element.getStringAttribute (name).getCharPointer().findEndOfWhitespace();
+        auto p = element.getStringAttribute (name).getCharPointer().findEndOfWhitespace();
 
-    if (*p == '-')
-        ++p;
+        if (*p == '-')
+            ++p;
 
-    juce::uint32 digits = 0;
+        juce::uint32 digits = 0;
 
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-        digits = digits * 10u + (juce::uint32) (c - '0');
+        for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+            digits = digits * 10u + (juce::uint32) (c - '0');
 
-    return digits != 0;
-}
+        return digits != 0;
+    }
 
-BaselineList::Values loadBaseline (const std::atomic<float> (&slot)[QelAudioProcessor::numTrackedParameters])
-{
-    BaselineList::Values values{};
+    BaselineList::Values loadBaseline (const std::atomic<float> (&slot)[QelAudioProcessor::numTrackedParameters])
+    {
+        BaselineList::Values values {};
 
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = slot[i].load();
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = slot[i].load();
 
-    return values;
-}
+        return values;
+    }
 
-void storeBaseline (std::atomic<float> (&slot)[QelAudioProcessor::numTrackedParameters], const BaselineList::Values& values)
-{
-    for (size_t i = 0; i < values.size(); ++i)
-        slot[i] = values[i];
-}
+    void storeBaseline (std::atomic<float> (&slot)[QelAudioProcessor::numTrackedParameters], const BaselineList::Values& values)
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            slot[i] = values[i];
+    }
 
-static_assert (BaselineList::size == QelAudioProcessor::numTrackedParameters);
+    static_assert (BaselineList::size == QelAudioProcessor::numTrackedParameters);
 } // namespace
 
 //==============================================================================
@@ -127,7 +127,7 @@ void QelAudioProcessor::restoreState (const void* data, int sizeInBytes)
 
     const auto xml = StateXml::parseBinary (data, (size_t) sizeInBytes);
 
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (stateRootType))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateRootType))
         return;
 
     // The slot blobs are decoded and migrated here and only swapped in under the lock. A text

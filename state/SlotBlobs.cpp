@@ -8,16 +8,16 @@
 
 namespace
 {
-juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
-{
-    if (blob.isEmpty())
+    juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
+    {
+        if (blob.isEmpty())
+            return {};
+
+        if (const auto xml = StateXml::parseBinary (blob))
+            return juce::ValueTree::fromXml (*xml);
+
         return {};
-
-    if (const auto xml = StateXml::parseBinary (blob))
-        return juce::ValueTree::fromXml (*xml);
-
-    return {};
-}
+    }
 } // namespace
 
 //==============================================================================
@@ -56,7 +56,7 @@ bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
 {
     auto tree = treeOfBlob (blob);
 
-    if (!tree.isValid())
+    if (! tree.isValid())
         return false;
 
     StateTree::migrateFilterOffSentinels (tree);
@@ -76,7 +76,7 @@ void QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
 {
     auto tree = treeOfBlob (blob);
 
-    if (!tree.isValid())
+    if (! tree.isValid())
         return;
 
     StateTree::migrateFilterOffSentinels (tree);
@@ -103,14 +103,14 @@ bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
 
     auto tree = treeOfBlob (blob);
 
-    if (!tree.isValid() || tree.getType() != liveTreeType())
+    if (! tree.isValid() || tree.getType() != liveTreeType())
         return false;
 
     // Stored sanitised but not migrated; loading migrates.
     StateTree::sanitiseStateTree (tree);
     juce::MemoryBlock sanitised;
 
-    if (!StateTree::serialiseStateTree (tree, sanitised))
+    if (! StateTree::serialiseStateTree (tree, sanitised))
         return false;
 
     {
@@ -135,7 +135,7 @@ bool QelAudioProcessor::getSlotState (int slot, juce::MemoryBlock& blob)
         const auto liveType = tree.getType();
         StateTree::sanitiseStateTree (tree);
 
-        if (!StateTree::serialiseStateTree (tree, blob))
+        if (! StateTree::serialiseStateTree (tree, blob))
             return false;
 
         return treeOfBlob (blob).getType() == liveType;

@@ -7,34 +7,34 @@
 // ensureParamEntry, shared with the preset loader, are in PresetParamEntries.h.)
 namespace StateTree
 {
-/** Removes every direct PARAM child with this id; deeper entries stay. */
-void removeParamEntries (juce::ValueTree& tree, const juce::String& id);
+    /** Removes every direct PARAM child with this id; deeper entries stay. */
+    void removeParamEntries (juce::ValueTree& tree, const juce::String& id);
 
-/** Replaces the tree's direct PARAM children with this id by a copy of liveCopy's first one;
-    false when liveCopy has none (the tree then has no such entry). */
-bool carryOverParam (const juce::ValueTree& liveCopy, juce::ValueTree& tree, const juce::String& id);
+    /** Replaces the tree's direct PARAM children with this id by a copy of liveCopy's first one;
+        false when liveCopy has none (the tree then has no such entry). */
+    bool carryOverParam (const juce::ValueTree& liveCopy, juce::ValueTree& tree, const juce::String& id);
 
-/** No "isStateA" on the root, no bypass entry (the bypass belongs to the processor, never to
-    a slot) and always a tonePost entry. */
-void sanitiseStateTree (juce::ValueTree& tree);
+    /** No "isStateA" on the root, no bypass entry (the bypass belongs to the processor, never to
+        a slot) and always a tonePost entry. */
+    void sanitiseStateTree (juce::ValueTree& tree);
 
-/** Sets every PARAM naming a parameter to that parameter's default value. */
-void resetParamValuesToDefaults (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+    /** Sets every PARAM naming a parameter to that parameter's default value. */
+    void resetParamValuesToDefaults (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
 
-/** Moves trees written before the cut filters had OFF values of their own (10 Hz and
-    20000 Hz meant OFF then) to the sentinels 0 and 20001, and marks them as moved. */
-void migrateFilterOffSentinels (juce::ValueTree& tree);
+    /** Moves trees written before the cut filters had OFF values of their own (10 Hz and
+        20000 Hz meant OFF then) to the sentinels 0 and 20001, and marks them as moved. */
+    void migrateFilterOffSentinels (juce::ValueTree& tree);
 
-/** Drops the direct PARAM children whose value reads as NaN, so that a damaged entry leaves
-    its parameter at the live value instead of turning it into NaN. */
-void removeUnreadableParamValues (juce::ValueTree& tree);
+    /** Drops the direct PARAM children whose value reads as NaN, so that a damaged entry leaves
+        its parameter at the live value instead of turning it into NaN. */
+    void removeUnreadableParamValues (juce::ValueTree& tree);
 
-/** Gives the node each parameter is bound to (the last direct child carrying its id, whatever
-    its type, as JUCE binds them) the parameter's value, where the node holds none or reads as
-    another number: what JUCE itself writes there once the parameter changes. A copy of the live
-    tree taken with this reads the same whatever the parameters held before the last restore. */
-void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+    /** Gives the node each parameter is bound to (the last direct child carrying its id, whatever
+        its type, as JUCE binds them) the parameter's value, where the node holds none or reads as
+        another number: what JUCE itself writes there once the parameter changes. A copy of the live
+        tree taken with this reads the same whatever the parameters held before the last restore. */
+    void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
 
-/** Writes the tree as a slot blob; false (and an empty blob) when it yields no XML. */
-bool serialiseStateTree (const juce::ValueTree& tree, juce::MemoryBlock& blob);
+    /** Writes the tree as a slot blob; false (and an empty blob) when it yields no XML. */
+    bool serialiseStateTree (const juce::ValueTree& tree, juce::MemoryBlock& blob);
 } // namespace StateTree

@@ -6,69 +6,69 @@
 
 namespace
 {
-constexpr double lowestCutoff = 10.0;
-constexpr double highestCutoff = 20000.0;
+    constexpr double lowestCutoff = 10.0;
+    constexpr double highestCutoff = 20000.0;
 
-// Keys of the off zones: no cutoff in use rounds to either.
-constexpr double lowCutOffKey = 0.0;
-constexpr double highCutOffKey = 20001.0;
+    // Keys of the off zones: no cutoff in use rounds to either.
+    constexpr double lowCutOffKey = 0.0;
+    constexpr double highCutOffKey = 20001.0;
 
-float clampNormalised (float x) noexcept
-{
-    if (std::isnan (x))
-        return 0.0f;
-
-    return juce::jlimit (0.0f, 1.0f, x);
-}
-
-// The number a comparison text is printed from, rounded the way the text rounds it. Printing
-// with two decimals rounds the exact binary value to hundredths under the current rounding
-// mode, as nearbyint does; v × 100 (and v × 10000) of a float is exact in double precision,
-// so both see the same number. "-0.00" reads as "0.00", as -0.0 equals 0.0.
-double compareKey (TrackedValueText text, float realValue) noexcept
-{
-    const auto v = (double) realValue;
-
-    switch (text)
+    float clampNormalised (float x) noexcept
     {
-        case TrackedValueText::twoDecimals:
-            return std::nearbyint (v * 100.0);
+        if (std::isnan (x))
+            return 0.0f;
 
-        case TrackedValueText::twoDecimalsOfPercent:
-            return std::nearbyint ((v * 100.0) * 100.0);
-
-        case TrackedValueText::wholeNumber:
-            return std::round (v);
-
-        case TrackedValueText::lowCutWholeNumber:
-        {
-            const auto r = std::round (v);
-            return r < lowestCutoff ? lowCutOffKey : r;
-        }
-
-        case TrackedValueText::highCutWholeNumber:
-        {
-            const auto r = std::round (v);
-            return r > highestCutoff ? highCutOffKey : r;
-        }
+        return juce::jlimit (0.0f, 1.0f, x);
     }
 
-    return v;
-}
+    // The number a comparison text is printed from, rounded the way the text rounds it. Printing
+    // with two decimals rounds the exact binary value to hundredths under the current rounding
+    // mode, as nearbyint does; v × 100 (and v × 10000) of a float is exact in double precision,
+    // so both see the same number. "-0.00" reads as "0.00", as -0.0 equals 0.0.
+    double compareKey (TrackedValueText text, float realValue) noexcept
+    {
+        const auto v = (double) realValue;
 
-juce::String withTwoDecimals (double v)
-{
-    auto text = juce::String (v, 2);
-    return text == "-0.00" ? juce::String ("0.00") : text;
-}
+        switch (text)
+        {
+            case TrackedValueText::twoDecimals:
+                return std::nearbyint (v * 100.0);
 
-juce::String wholeNumberText (double v)
-{
-    if (!std::isfinite (v))
-        return juce::String (v);
+            case TrackedValueText::twoDecimalsOfPercent:
+                return std::nearbyint ((v * 100.0) * 100.0);
 
-    return juce::String ((juce::int64) juce::jlimit (-1.0e15, 1.0e15, std::round (v)));
-}
+            case TrackedValueText::wholeNumber:
+                return std::round (v);
+
+            case TrackedValueText::lowCutWholeNumber:
+            {
+                const auto r = std::round (v);
+                return r < lowestCutoff ? lowCutOffKey : r;
+            }
+
+            case TrackedValueText::highCutWholeNumber:
+            {
+                const auto r = std::round (v);
+                return r > highestCutoff ? highCutOffKey : r;
+            }
+        }
+
+        return v;
+    }
+
+    juce::String withTwoDecimals (double v)
+    {
+        auto text = juce::String (v, 2);
+        return text == "-0.00" ? juce::String ("0.00") : text;
+    }
+
+    juce::String wholeNumberText (double v)
+    {
+        if (! std::isfinite (v))
+            return juce::String (v);
+
+        return juce::String ((juce::int64) juce::jlimit (-1.0e15, 1.0e15, std::round (v)));
+    }
 } // namespace
 
 //==============================================================================
@@ -77,29 +77,29 @@ TrackedValueRule trackedValueRuleFor (const juce::String& parameterId)
     using Text = TrackedValueText;
 
     if (parameterId == ParameterIds::inputGain || parameterId == ParameterIds::outputGain)
-        return {0.0, Text::twoDecimals};
+        return { 0.0, Text::twoDecimals };
 
     if (parameterId == ParameterIds::toneTilt || parameterId == ParameterIds::globalMix)
-        return {1.0, Text::wholeNumber};
+        return { 1.0, Text::wholeNumber };
 
     if (parameterId == ParameterIds::tubeMix || parameterId == ParameterIds::tapeMix)
-        return {0.0001, Text::twoDecimalsOfPercent};
+        return { 0.0001, Text::twoDecimalsOfPercent };
 
     if (parameterId == ParameterIds::clipMode || parameterId == ParameterIds::trafoOn)
-        return {0.0, Text::wholeNumber};
+        return { 0.0, Text::wholeNumber };
 
     if (parameterId == ParameterIds::outLowCutFreq)
-        return {1.0, Text::lowCutWholeNumber};
+        return { 1.0, Text::lowCutWholeNumber };
 
     if (parameterId == ParameterIds::outHighCutFreq)
-        return {1.0, Text::highCutWholeNumber};
+        return { 1.0, Text::highCutWholeNumber };
 
-    return {0.0, Text::twoDecimals};
+    return { 0.0, Text::twoDecimals };
 }
 
 double roundToStep (double value, double step) noexcept
 {
-    if (!std::isfinite (value) || !std::isfinite (step) || step <= 0.0)
+    if (! std::isfinite (value) || ! std::isfinite (step) || step <= 0.0)
         return value;
 
     return std::round (value / step) * step;

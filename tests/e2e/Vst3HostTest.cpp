@@ -97,9 +97,18 @@ TEST_F (Vst3Host, HostSeesTheTwelveParametersThenTheHostBypass)
     };
 
     const Expected expected[] {
-        { "Bypass", "Off" }, { "Input", "0.00" }, { "Output", "0.00" }, { "TRAFO", "On" }, { "Output HPF", "OFF" },
-        { "Output LPF", "OFF" }, { "Global Mix", "100.00" }, { "Limiter Mode", "SAFE" }, { "Tone Post Tube/Tape", "Off" },
-        { "Tone", "50.00" }, { "TUBE", "0.00" }, { "TAPE", "0.00" },
+        { "Bypass", "Off" },
+        { "Input", "0.00" },
+        { "Output", "0.00" },
+        { "TRAFO", "On" },
+        { "Output HPF", "OFF" },
+        { "Output LPF", "OFF" },
+        { "Global Mix", "100.00" },
+        { "Limiter Mode", "SAFE" },
+        { "Tone Post Tube/Tape", "Off" },
+        { "Tone", "50.00" },
+        { "TUBE", "0.00" },
+        { "TAPE", "0.00" },
     };
 
     const auto& parameters = instance->getParameters();

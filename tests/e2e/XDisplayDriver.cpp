@@ -17,104 +17,104 @@
 
 namespace qel::test
 {
-struct XDisplayDriver::Connection
-{
-    Display* display = nullptr;
-    bool hasXTest = false;
-};
-
-XDisplayDriver::XDisplayDriver()
-    : connection (std::make_unique<Connection>())
-{
-    connection->display = XOpenDisplay (nullptr);
-
-    if (connection->display != nullptr)
+    struct XDisplayDriver::Connection
     {
-        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-        connection->hasXTest = XTestQueryExtension (connection->display, &eventBase, &errorBase, &major, &minor) != 0;
-    }
-}
+        Display* display = nullptr;
+        bool hasXTest = false;
+    };
 
-XDisplayDriver::~XDisplayDriver()
-{
-    if (connection->display != nullptr)
-        XCloseDisplay (connection->display);
-}
-
-bool XDisplayDriver::isUsable() const
-{
-    return connection->display != nullptr && connection->hasXTest;
-}
-
-unsigned long XDisplayDriver::findWindowOfSize (unsigned long top, int width, int height) const
-{
-    auto* display = connection->display;
-
-    if (display == nullptr || top == 0)
-        return 0;
-
-    unsigned long found = 0;
-    XWindowAttributes attributes{};
-
-    if (XGetWindowAttributes (display, (Window) top, &attributes) != 0 && attributes.map_state == IsViewable && attributes.width == width && attributes.height == height)
-        found = top;
-
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (display, (Window) top, &root, &parent, &children, &count) != 0)
+    XDisplayDriver::XDisplayDriver()
+        : connection (std::make_unique<Connection>())
     {
-        for (unsigned int i = 0; i < count; ++i)
-            if (const auto deeper = findWindowOfSize (children[i], width, height); deeper != 0)
-                found = deeper;
+        connection->display = XOpenDisplay (nullptr);
 
-        if (children != nullptr)
-            XFree (children);
+        if (connection->display != nullptr)
+        {
+            int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+            connection->hasXTest = XTestQueryExtension (connection->display, &eventBase, &errorBase, &major, &minor) != 0;
+        }
     }
 
-    return found;
-}
+    XDisplayDriver::~XDisplayDriver()
+    {
+        if (connection->display != nullptr)
+            XCloseDisplay (connection->display);
+    }
 
-void XDisplayDriver::click (unsigned long window, int x, int y, int button)
-{
-    auto* display = connection->display;
+    bool XDisplayDriver::isUsable() const
+    {
+        return connection->display != nullptr && connection->hasXTest;
+    }
 
-    if (!isUsable() || window == 0)
-        return;
+    unsigned long XDisplayDriver::findWindowOfSize (unsigned long top, int width, int height) const
+    {
+        auto* display = connection->display;
 
-    int screenX = 0, screenY = 0;
-    Window child = 0;
-    XTranslateCoordinates (display, (Window) window, DefaultRootWindow (display), x, y, &screenX, &screenY, &child);
+        if (display == nullptr || top == 0)
+            return 0;
 
-    XTestFakeMotionEvent (display, DefaultScreen (display), screenX, screenY, CurrentTime);
-    XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
-    XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
-    XSync (display, False);
-}
+        unsigned long found = 0;
+        XWindowAttributes attributes {};
 
-std::vector<std::uint32_t> XDisplayDriver::capture (unsigned long window, int x, int y, int width, int height) const
-{
-    std::vector<std::uint32_t> pixels;
-    auto* display = connection->display;
+        if (XGetWindowAttributes (display, (Window) top, &attributes) != 0 && attributes.map_state == IsViewable && attributes.width == width && attributes.height == height)
+            found = top;
 
-    if (display == nullptr || window == 0)
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, (Window) top, &root, &parent, &children, &count) != 0)
+        {
+            for (unsigned int i = 0; i < count; ++i)
+                if (const auto deeper = findWindowOfSize (children[i], width, height); deeper != 0)
+                    found = deeper;
+
+            if (children != nullptr)
+                XFree (children);
+        }
+
+        return found;
+    }
+
+    void XDisplayDriver::click (unsigned long window, int x, int y, int button)
+    {
+        auto* display = connection->display;
+
+        if (! isUsable() || window == 0)
+            return;
+
+        int screenX = 0, screenY = 0;
+        Window child = 0;
+        XTranslateCoordinates (display, (Window) window, DefaultRootWindow (display), x, y, &screenX, &screenY, &child);
+
+        XTestFakeMotionEvent (display, DefaultScreen (display), screenX, screenY, CurrentTime);
+        XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
+        XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
+        XSync (display, False);
+    }
+
+    std::vector<std::uint32_t> XDisplayDriver::capture (unsigned long window, int x, int y, int width, int height) const
+    {
+        std::vector<std::uint32_t> pixels;
+        auto* display = connection->display;
+
+        if (display == nullptr || window == 0)
+            return pixels;
+
+        auto* image = XGetImage (display, (Window) window, x, y, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return pixels;
+
+        pixels.reserve ((size_t) (width * height));
+
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                pixels.push_back ((std::uint32_t) XGetPixel (image, column, row) & 0xffffffu);
+
+        XDestroyImage (image);
         return pixels;
-
-    auto* image = XGetImage (display, (Window) window, x, y, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
-
-    if (image == nullptr)
-        return pixels;
-
-    pixels.reserve ((size_t) (width * height));
-
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column)
-            pixels.push_back ((std::uint32_t) XGetPixel (image, column, row) & 0xffffffu);
-
-    XDestroyImage (image);
-    return pixels;
-}
+    }
 } // namespace qel::test
 
 //==============================================================================
@@ -122,139 +122,139 @@ extern char** environ;
 
 namespace qel::test
 {
-namespace
-{
-    int spawn (std::vector<std::string> arguments)
+    namespace
     {
-        std::vector<char*> argv;
-
-        for (auto& argument : arguments)
-            argv.push_back (argument.data());
-
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-
-        pid_t pid = -1;
-        const auto result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy (&actions);
-        return result == 0 ? (int) pid : -1;
-    }
-
-    bool exists (const std::string& path)
-    {
-        struct stat info
+        int spawn (std::vector<std::string> arguments)
         {
-        };
-        return ::stat (path.c_str(), &info) == 0;
-    }
+            std::vector<char*> argv;
 
-    bool hasExited (int pid)
-    {
-        int status = 0;
-        return ::waitpid (pid, &status, WNOHANG) == pid;
-    }
+            for (auto& argument : arguments)
+                argv.push_back (argument.data());
 
-    void stop (int pid)
+            argv.push_back (nullptr);
+
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init (&actions);
+            posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+
+            pid_t pid = -1;
+            const auto result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy (&actions);
+            return result == 0 ? (int) pid : -1;
+        }
+
+        bool exists (const std::string& path)
+        {
+            struct stat info
+            {
+            };
+            return ::stat (path.c_str(), &info) == 0;
+        }
+
+        bool hasExited (int pid)
+        {
+            int status = 0;
+            return ::waitpid (pid, &status, WNOHANG) == pid;
+        }
+
+        void stop (int pid)
+        {
+            if (pid <= 0)
+                return;
+
+            ::kill (pid, SIGTERM);
+
+            for (int i = 0; i < 500 && ! hasExited (pid); ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        // Polls for a start-up condition of a child that runs on its own clock; bounded.
+        template <typename Condition>
+        bool waitFor (Condition&& condition, int pid)
+        {
+            for (int i = 0; i < 1000; ++i)
+            {
+                if (condition())
+                    return true;
+
+                if (hasExited (pid))
+                    return false;
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            }
+
+            return false;
+        }
+    } // namespace
+
+    PrivateXServer::PrivateXServer()
     {
-        if (pid <= 0)
+        // A display number of its own: the first free one from a start that differs per process.
+        for (int attempt = 0; attempt < 64 && serverPid < 0; ++attempt)
+        {
+            const auto number = 100 + (int) ((::getpid() + attempt * 7) % 800);
+            const auto name = ":" + std::to_string (number);
+
+            if (exists ("/tmp/.X" + std::to_string (number) + "-lock") || exists ("/tmp/.X11-unix/X" + std::to_string (number)))
+                continue;
+
+            const auto pid = spawn ({ "Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp" });
+
+            if (pid < 0)
+                return; // no Xvfb here
+
+            if (! waitFor ([&]
+                           { return exists ("/tmp/.X11-unix/X" + std::to_string (number)); },
+                           pid))
+            {
+                stop (pid);
+                continue;
+            }
+
+            serverPid = pid;
+
+            if (const auto* previous = std::getenv ("DISPLAY"))
+            {
+                previousDisplay = previous;
+                hadPreviousDisplay = true;
+            }
+
+            ::setenv ("DISPLAY", name.c_str(), 1);
+        }
+
+        if (serverPid < 0)
             return;
 
-        ::kill (pid, SIGTERM);
+        // JUCE 7 needs the atoms a window manager creates; Openbox reports when it is up.
+        char readyTemplate[] = "/tmp/qel-openbox-ready-XXXXXX";
+        const auto readyFile = std::string (::mkdtemp (readyTemplate) == nullptr ? "" : readyTemplate) + "/up";
 
-        for (int i = 0; i < 500 && !hasExited (pid); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        windowManagerPid = spawn ({ "openbox", "--sm-disable", "--startup", "touch '" + readyFile + "'" });
+        running = windowManagerPid > 0 && waitFor ([&]
+                                                   { return exists (readyFile); },
+                                                   windowManagerPid);
+
+        ::unlink (readyFile.c_str());
+        ::rmdir (readyFile.substr (0, readyFile.size() - 3).c_str());
     }
 
-    // Polls for a start-up condition of a child that runs on its own clock; bounded.
-    template <typename Condition>
-    bool waitFor (Condition&& condition, int pid)
+    PrivateXServer::~PrivateXServer()
     {
-        for (int i = 0; i < 1000; ++i)
-        {
-            if (condition())
-                return true;
+        stop (windowManagerPid);
+        stop (serverPid);
 
-            if (hasExited (pid))
-                return false;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-
-        return false;
+        if (hadPreviousDisplay)
+            ::setenv ("DISPLAY", previousDisplay.c_str(), 1);
+        else if (serverPid > 0)
+            ::unsetenv ("DISPLAY");
     }
-} // namespace
 
-PrivateXServer::PrivateXServer()
-{
-    // A display number of its own: the first free one from a start that differs per process.
-    for (int attempt = 0; attempt < 64 && serverPid < 0; ++attempt)
+    PrivateXServer& PrivateXServer::forThisProcess()
     {
-        const auto number = 100 + (int) ((::getpid() + attempt * 7) % 800);
-        const auto name = ":" + std::to_string (number);
-
-        if (exists ("/tmp/.X" + std::to_string (number) + "-lock") || exists ("/tmp/.X11-unix/X" + std::to_string (number)))
-            continue;
-
-        const auto pid = spawn ({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-
-        if (pid < 0)
-            return; // no Xvfb here
-
-        if (!waitFor ([&]
-                      { return exists ("/tmp/.X11-unix/X" + std::to_string (number)); },
-                      pid))
-        {
-            stop (pid);
-            continue;
-        }
-
-        serverPid = pid;
-
-        if (const auto* previous = std::getenv ("DISPLAY"))
-        {
-            previousDisplay = previous;
-            hadPreviousDisplay = true;
-        }
-
-        ::setenv ("DISPLAY", name.c_str(), 1);
+        // Destroyed only when the process ends: every display connection JUCE and the plug-in
+        // opened on it is closed by then, and Xlib ends a process whose server goes away under it.
+        static PrivateXServer server;
+        return server;
     }
-
-    if (serverPid < 0)
-        return;
-
-    // JUCE 7 needs the atoms a window manager creates; Openbox reports when it is up.
-    char readyTemplate[] = "/tmp/qel-openbox-ready-XXXXXX";
-    const auto readyFile = std::string (::mkdtemp (readyTemplate) == nullptr ? "" : readyTemplate) + "/up";
-
-    windowManagerPid = spawn ({"openbox", "--sm-disable", "--startup", "touch '" + readyFile + "'"});
-    running = windowManagerPid > 0 && waitFor ([&]
-                                               { return exists (readyFile); },
-                                               windowManagerPid);
-
-    ::unlink (readyFile.c_str());
-    ::rmdir (readyFile.substr (0, readyFile.size() - 3).c_str());
-}
-
-PrivateXServer::~PrivateXServer()
-{
-    stop (windowManagerPid);
-    stop (serverPid);
-
-    if (hadPreviousDisplay)
-        ::setenv ("DISPLAY", previousDisplay.c_str(), 1);
-    else if (serverPid > 0)
-        ::unsetenv ("DISPLAY");
-}
-
-PrivateXServer& PrivateXServer::forThisProcess()
-{
-    // Destroyed only when the process ends: every display connection JUCE and the plug-in
-    // opened on it is closed by then, and Xlib ends a process whose server goes away under it.
-    static PrivateXServer server;
-    return server;
-}
 } // namespace qel::test

@@ -199,7 +199,8 @@ TEST (Biquad, StereoFloatFollowsTheStandardLibraryLaneByLane)
         for (auto b : values)
         {
             const StereoFloat x { a, b }, y { b, a };
-            const auto same = [] (float p, float q) { return std::memcmp (&p, &q, sizeof (float)) == 0; };
+            const auto same = [] (float p, float q)
+            { return std::memcmp (&p, &q, sizeof (float)) == 0; };
 
             EXPECT_TRUE (same (min (x, y).left(), std::min (a, b))) << a << " " << b;
             EXPECT_TRUE (same (max (x, y).left(), std::max (a, b))) << a << " " << b;

@@ -30,8 +30,7 @@ namespace
         { 8000.0f, { 100, 3000, 1500, 1500, 3600, 50, 3920, 3600, 3600, 700, 3600, 3600, 752, 3600 } },
         // A validator's odd rate: half of it is 617 Hz, so the 700 Hz high-pass, the 752 Hz peak
         // and the 3 kHz shelf are held at 0.45 * fs too.
-        { 1234.5678f, { 100, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 50, 604.938232f, 555.555481f,
-                        555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f } },
+        { 1234.5678f, { 100, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 50, 604.938232f, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f } },
     };
 
     Coefficients::Ptr expectedSet (int set, const RateCase& rate, const CharacterCoefficientInputs& in)
@@ -46,21 +45,36 @@ namespace
 
         switch (set)
         {
-            case 0: return Coefficients::makeLowShelf (fs, f, 0.707f, dB (tilt < 50 ? (50 - tilt) * 24 / 50 : 0));
-            case 1: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (tilt > 50 ? (tilt - 50) * 12 / 50 : 0));
-            case 2: return Coefficients::makePeakFilter (fs, f, 0.707f, dB (7.5f * std::clamp ((tilt - 50) / 50, 0.0f, 1.0f)));
-            case 3: return Coefficients::makePeakFilter (fs, f, 0.707f, dB (4 * wt));
-            case 4: return Coefficients::makePeakFilter (fs, f, 3.0f, dB (-2 * wt));
-            case 5: return Coefficients::makePeakFilter (fs, f, 1.0f, dB (4 * aa));
-            case 6: return Coefficients::makeLowPass (fs, f, 0.707f);
-            case 7: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (2 * c + 1.5f));
-            case 8: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (-(2 * c + 1)));
-            case 9: return Coefficients::makeHighPass (fs, f, 0.707f);
-            case 10: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (4 * aa));
-            case 11: return Coefficients::makeHighShelf (fs, f, 0.707f, dB (-4 * at));
-            case 12: return Coefficients::makePeakFilter (fs, f, 0.5f, dB (2 * aa));
-            case 13: return Coefficients::makePeakFilter (fs, f, 3.0f, dB (-2 * at));
-            default: return {};
+            case 0:
+                return Coefficients::makeLowShelf (fs, f, 0.707f, dB (tilt < 50 ? (50 - tilt) * 24 / 50 : 0));
+            case 1:
+                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (tilt > 50 ? (tilt - 50) * 12 / 50 : 0));
+            case 2:
+                return Coefficients::makePeakFilter (fs, f, 0.707f, dB (7.5f * std::clamp ((tilt - 50) / 50, 0.0f, 1.0f)));
+            case 3:
+                return Coefficients::makePeakFilter (fs, f, 0.707f, dB (4 * wt));
+            case 4:
+                return Coefficients::makePeakFilter (fs, f, 3.0f, dB (-2 * wt));
+            case 5:
+                return Coefficients::makePeakFilter (fs, f, 1.0f, dB (4 * aa));
+            case 6:
+                return Coefficients::makeLowPass (fs, f, 0.707f);
+            case 7:
+                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (2 * c + 1.5f));
+            case 8:
+                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (-(2 * c + 1)));
+            case 9:
+                return Coefficients::makeHighPass (fs, f, 0.707f);
+            case 10:
+                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (4 * aa));
+            case 11:
+                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (-4 * at));
+            case 12:
+                return Coefficients::makePeakFilter (fs, f, 0.5f, dB (2 * aa));
+            case 13:
+                return Coefficients::makePeakFilter (fs, f, 3.0f, dB (-2 * at));
+            default:
+                return {};
         }
     }
 
@@ -123,7 +137,8 @@ TEST (CharacterCoefficients, TiltGainsAreTheirDesignGains)
 {
     SharedSets shared;
     const auto fs = 44100.0;
-    const auto gainDb = [&] (int set, double hz) { return juce::Decibels::gainToDecibels (shared.sets[set]->getMagnitudeForFrequency (hz, fs)); };
+    const auto gainDb = [&] (int set, double hz)
+    { return juce::Decibels::gainToDecibels (shared.sets[set]->getMagnitudeForFrequency (hz, fs)); };
 
     shared.rebuild (inputsFor (44100.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_NEAR (gainDb (CharacterCoefficientSet::toneLowShelf, 5.0), 24.0, 0.05);

@@ -120,7 +120,8 @@ TEST (CharacterCoreInProcessor, TiltShapesTheWholeChainByItsDesignGains)
     constexpr double fs = 44100.0;
 
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    const auto dB = [] (float x) { return std::pow (10.0f, 0.05f * x); };
+    const auto dB = [] (float x)
+    { return std::pow (10.0f, 0.05f * x); };
 
     struct Case
     {
@@ -130,7 +131,7 @@ TEST (CharacterCoreInProcessor, TiltShapesTheWholeChainByItsDesignGains)
     };
 
     const Case cases[] {
-        { 0.0f, 25.0, 23.6 }, // nearly all of the +24 dB low shelf at 100 Hz
+        { 0.0f, 25.0, 23.6 },  // nearly all of the +24 dB low shelf at 100 Hz
         { 0.0f, 100.0, 12.0 }, // half of it at its corner
         { 0.0f, 3000.0, 0.0 },
         { 100.0f, 1500.0, 8.4 }, // the +7.5 dB peak on the rising +12 dB shelf at 3 kHz
@@ -249,12 +250,11 @@ TEST (CharacterCoreInProcessor, ToneOrderSwitchesOverSixHundredSixtyOneSamples)
     int fadingSamples = 0;
 
     run (*switching, a, 1, [&] (int index)
-    {
+         {
         if (index == switchAt)
             setParameter (*switching, ParameterIds::tonePost, 1.0f);
         if (index > switchAt && access.toneOrderCrossfadeActive())
-            ++fadingSamples;
-    });
+            ++fadingSamples; });
 
     run (*stayingPre, b, 1, [] (int) {});
     run (*alwaysPost, c, 1, [] (int) {});
@@ -298,13 +298,12 @@ TEST (CharacterCoreInProcessor, ASwitchBackCancelsTheFadeAndLeavesThePrimaryChai
     bool sawFade = false;
 
     run (*switching, a, 1, [&] (int index)
-    {
+         {
         if (index == 4410)
             setParameter (*switching, ParameterIds::tonePost, 1.0f);
         if (index == 4410 + 220) // 5 ms into the fade
             setParameter (*switching, ParameterIds::tonePost, 0.0f);
-        sawFade = sawFade || access.toneOrderCrossfadeActive();
-    });
+        sawFade = sawFade || access.toneOrderCrossfadeActive(); });
 
     run (*stayingPre, b, 1, [] (int) {});
 
@@ -333,7 +332,6 @@ TEST (CharacterCoreInProcessor, ASwitchBackCancelsTheFadeAndLeavesThePrimaryChai
     access.processCharacterBlock (access.primaryChain(), x, false, block);
     reference.processCharacterBlock (reference.primaryChain(), y, false, block);
     EXPECT_TRUE (identical (x, y));
-
 }
 
 TEST (CharacterCoreInProcessor, WhileTheOutputIsDryTheOrderSwitchesAtOnce)
@@ -358,7 +356,8 @@ TEST (CharacterCoreInProcessor, WhileTheOutputIsDryTheOrderSwitchesAtOnce)
     setParameter (*processor, ParameterIds::bypassOn, 0.0f);
     bool sawFade = false;
     auto wet = noise (2, 4096, 10);
-    run (*processor, wet, 256, [&] (int) { sawFade = sawFade || access.toneOrderCrossfadeActive(); });
+    run (*processor, wet, 256, [&] (int)
+         { sawFade = sawFade || access.toneOrderCrossfadeActive(); });
     EXPECT_FALSE (sawFade);
     EXPECT_TRUE (access.activeToneOrder());
 }
@@ -369,7 +368,8 @@ TEST (CharacterCoreInProcessor, WithNeutralSettingsATonePostToggleChangesNothing
     auto steady = makeProcessor (48000.0, {});
 
     auto a = noise (2, 48000, 11), b = a;
-    run (*toggling, a, 480, [&] (int index) { setParameter (*toggling, ParameterIds::tonePost, (index / 3) % 2 == 0 ? 0.0f : 1.0f); });
+    run (*toggling, a, 480, [&] (int index)
+         { setParameter (*toggling, ParameterIds::tonePost, (index / 3) % 2 == 0 ? 0.0f : 1.0f); });
     run (*steady, b, 480);
 
     EXPECT_TRUE (identical (a, b));

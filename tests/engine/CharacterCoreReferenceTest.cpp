@@ -81,8 +81,10 @@ namespace
             auto tapeNow = b.tapeStageActive ? tapeSmoother.getCurrentValue() : 0.0f;
             float F = 0, G = 1, C = 0, J = 0, I = 0, H = 1;
 
-            const auto tubeValues = [&] { F = tubeCurve (tubeNow); G = dB (-10 * tubeNow); };
-            const auto tapeValues = [&] { C = J = tapeCurve (tapeNow); I = std::pow (std::max (J, 0.0f), 1.5f); H = dB (-8.5f * tapeNow); };
+            const auto tubeValues = [&]
+            { F = tubeCurve (tubeNow); G = dB (-10 * tubeNow); };
+            const auto tapeValues = [&]
+            { C = J = tapeCurve (tapeNow); I = std::pow (std::max (J, 0.0f), 1.5f); H = dB (-8.5f * tapeNow); };
 
             if (b.tubeActive)
                 tubeValues();
@@ -195,7 +197,8 @@ namespace
     /** Drives the optimised chain and the reference with the same per-block decisions. */
     struct Twins
     {
-        explicit Twins (double rate) : fs ((float) rate)
+        explicit Twins (double rate)
+            : fs ((float) rate)
         {
             makeNeutralCharacterCoefficients (sets, preciseSets, rate);
             shareCharacterCoefficients (chain, sets, preciseSets);
@@ -298,7 +301,8 @@ TEST (CharacterCoreReference, OptimisedCoreMatchesThePlainAlgorithmBitForBit)
                     input.setSample (c, i, level * (2.0f * random.nextFloat() - 1.0f) + 0.3f * level * std::sin (0.01f * (float) (blockIndex * 700 + i)));
 
             // The amounts hold for a few blocks at a time, so the core runs both gliding and at rest.
-            const auto pick = [&] { const auto r = random.nextInt (4); return r == 0 ? 0.0f : (r == 1 ? 1.0f : random.nextFloat()); };
+            const auto pick = [&]
+            { const auto r = random.nextInt (4); return r == 0 ? 0.0f : (r == 1 ? 1.0f : random.nextFloat()); };
             if (blockIndex % 5 == 0)
                 tubeTarget = pick();
             if (blockIndex % 7 == 0)

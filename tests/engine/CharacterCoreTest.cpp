@@ -18,7 +18,8 @@ namespace
     struct CoreHarness
     {
         explicit CoreHarness (double rate, float tiltValue = 50.0f, float tubeValue = 0.0f, float tapeValue = 0.0f)
-            : sampleRate (rate), fs ((float) rate)
+            : sampleRate (rate)
+            , fs ((float) rate)
         {
             makeNeutralCharacterCoefficients (sets, preciseSets, rate);
             shareCharacterCoefficients (chain, sets, preciseSets);
@@ -286,7 +287,7 @@ TEST (CharacterCore, TapeGateOpensClosesAndHolds)
 
     // From closed: the amount rises, dwells between the thresholds, falls and stays at 0.
     const Step steps[] {
-        { 0.001f, 512, false, 0 },   // between 0.0007 and 0.0015: a closed gate stays closed
+        { 0.001f, 512, false, 0 },    // between 0.0007 and 0.0015: a closed gate stays closed
         { 0.0015f, 512, true, 1323 }, // opens at 0.0015
         { 0.001f, 512, true, 1323 },  // between: open, hold rearmed
         { 0.0007f, 512, true, 811 },  // at 0.0007 the hold runs down
@@ -402,7 +403,7 @@ TEST (CharacterCore, ToneHoldsTwentyThreeMillisecondsAfterTheTiltCameToRest)
     }
 
     EXPECT_EQ (rampSamples, 3969 - 1); // the 90 ms glide; its last step lands on 50
-    EXPECT_EQ (heldSamples + 1, 1014);  // the block that lands on 50 starts the hold
+    EXPECT_EQ (heldSamples + 1, 1014); // the block that lands on 50 starts the hold
     EXPECT_EQ (holdSamples, 0);
 
     // Settled off neutral, the tone stays active.
@@ -490,7 +491,8 @@ TEST (CharacterCore, OutputStaysFiniteAndBoundedWithEverythingAtItsExtremes)
                 x = 4.0f * (random.nextFloat() - 0.5f);
 
             const auto out = core.run (noise);
-            const auto worst = std::accumulate (out.begin(), out.end(), 0.0f, [] (float a, float x) { return std::isfinite (x) ? std::max (a, std::abs (x)) : INFINITY; });
+            const auto worst = std::accumulate (out.begin(), out.end(), 0.0f, [] (float a, float x)
+                                                { return std::isfinite (x) ? std::max (a, std::abs (x)) : INFINITY; });
             EXPECT_LT (worst, 20.0f) << "fs " << fs;
         }
     }

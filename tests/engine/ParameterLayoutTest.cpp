@@ -108,15 +108,28 @@ TEST_F (ParameterLayoutTest, DefaultsInNormalisedAndRealUnits)
 TEST_F (ParameterLayoutTest, LowCutMapsNormalisedValuesToCutoffs)
 {
     const MappingCase fromNormalised[] {
-        { 0.0f, 0.0f }, { 0.02f, 0.0f }, { 0.0201f, 10.0f }, { 0.25f, 99.0f }, { 0.51f, 200.0f }, { 0.75f, 1908.0f }, { 1.0f, 20000.0f },
-        { -0.5f, 0.0f }, { 1.5f, 20000.0f },
+        { 0.0f, 0.0f },
+        { 0.02f, 0.0f },
+        { 0.0201f, 10.0f },
+        { 0.25f, 99.0f },
+        { 0.51f, 200.0f },
+        { 0.75f, 1908.0f },
+        { 1.0f, 20000.0f },
+        { -0.5f, 0.0f },
+        { 1.5f, 20000.0f },
     };
 
     for (const auto& c : fromNormalised)
         EXPECT_EQ (parameter (ParameterIds::outLowCutFreq).convertFrom0to1 (c.input), c.expected) << "normalised " << c.input;
 
     const MappingCase toNormalised[] {
-        { 200.0f, 0.51f }, { 20000.0f, 1.0f }, { 25000.0f, 1.0f }, { 9.4f, 0.0f }, { 9.5f, 0.02f }, { 10.0f, 0.02f }, { 0.0f, 0.0f },
+        { 200.0f, 0.51f },
+        { 20000.0f, 1.0f },
+        { 25000.0f, 1.0f },
+        { 9.4f, 0.0f },
+        { 9.5f, 0.02f },
+        { 10.0f, 0.02f },
+        { 0.0f, 0.0f },
     };
 
     for (const auto& c : toNormalised)
@@ -126,15 +139,29 @@ TEST_F (ParameterLayoutTest, LowCutMapsNormalisedValuesToCutoffs)
 TEST_F (ParameterLayoutTest, HighCutMapsNormalisedValuesToCutoffs)
 {
     const MappingCase fromNormalised[] {
-        { 0.0f, 10.0f }, { 0.25f, 1025.0f }, { 0.49f, 2000.0f }, { 0.75f, 6786.0f }, { 0.9799f, 19991.0f }, { 0.98f, 20001.0f }, { 1.0f, 20001.0f },
-        { -1.0f, 10.0f }, { 2.0f, 20001.0f },
+        { 0.0f, 10.0f },
+        { 0.25f, 1025.0f },
+        { 0.49f, 2000.0f },
+        { 0.75f, 6786.0f },
+        { 0.9799f, 19991.0f },
+        { 0.98f, 20001.0f },
+        { 1.0f, 20001.0f },
+        { -1.0f, 10.0f },
+        { 2.0f, 20001.0f },
     };
 
     for (const auto& c : fromNormalised)
         EXPECT_EQ (parameter (ParameterIds::outHighCutFreq).convertFrom0to1 (c.input), c.expected) << "normalised " << c.input;
 
     const MappingCase toNormalised[] {
-        { 3.0f, 0.0f }, { 10.0f, 0.0f }, { 2000.0f, 0.49f }, { 20000.0f, 0.98f }, { 20000.4f, 0.98f }, { 20000.5f, 1.0f }, { 20001.0f, 1.0f }, { 50000.0f, 1.0f },
+        { 3.0f, 0.0f },
+        { 10.0f, 0.0f },
+        { 2000.0f, 0.49f },
+        { 20000.0f, 0.98f },
+        { 20000.4f, 0.98f },
+        { 20000.5f, 1.0f },
+        { 20001.0f, 1.0f },
+        { 50000.0f, 1.0f },
     };
 
     for (const auto& c : toNormalised)
@@ -166,8 +193,15 @@ TEST_F (ParameterLayoutTest, TypedCutoffTexts)
     };
 
     const TextCase lowCut[] {
-        { "off", 0.0f }, { " OFF ", 0.0f }, { "Off", 0.0f }, { "5", 0.0f }, { "80", 80.0f }, { "12.7", 13.0f },
-        { "25000", 20000.0f }, { "100 Hz", 0.0f }, { "1k", 0.0f },
+        { "off", 0.0f },
+        { " OFF ", 0.0f },
+        { "Off", 0.0f },
+        { "5", 0.0f },
+        { "80", 80.0f },
+        { "12.7", 13.0f },
+        { "25000", 20000.0f },
+        { "100 Hz", 0.0f },
+        { "1k", 0.0f },
     };
 
     for (const auto& c : lowCut)
@@ -177,7 +211,11 @@ TEST_F (ParameterLayoutTest, TypedCutoffTexts)
         EXPECT_EQ (lowCutTextToValue (c.text), c.expected) << c.text;
 
     const TextCase highCut[] {
-        { "off", 20001.0f }, { "5", 10.0f }, { "25000", 20001.0f }, { "8000.4", 8000.0f }, { "1e4", 10.0f },
+        { "off", 20001.0f },
+        { "5", 10.0f },
+        { "25000", 20001.0f },
+        { "8000.4", 8000.0f },
+        { "1e4", 10.0f },
     };
 
     for (const auto& c : highCut)
@@ -220,12 +258,36 @@ TEST (ParseParameterValueText, AcceptsOneUnitSuffixAndPlainNumbersOnly)
     };
 
     const Case cases[] {
-        { "50%", 50.0f }, { "50 %", 50.0f }, { "-3dB", -3.0f }, { "-3 db", -3.0f }, { "-3DB", -3.0f }, { "20ms", 20.0f },
-        { "2 sec", 2.0f }, { "2s", 2.0f }, { "1.5x", 1.5f }, { "1.5X", 1.5f }, { "+7", 7.0f }, { "-.5", -0.5f }, { "5.", 5.0f },
+        { "50%", 50.0f },
+        { "50 %", 50.0f },
+        { "-3dB", -3.0f },
+        { "-3 db", -3.0f },
+        { "-3DB", -3.0f },
+        { "20ms", 20.0f },
+        { "2 sec", 2.0f },
+        { "2s", 2.0f },
+        { "1.5x", 1.5f },
+        { "1.5X", 1.5f },
+        { "+7", 7.0f },
+        { "-.5", -0.5f },
+        { "5.", 5.0f },
         { "  12.25  ", 12.25f },
         // Refused: read as 0.
-        { ".", 0.0f }, { "+", 0.0f }, { "1,5", 0.0f }, { "5 secs", 0.0f }, { "3 dbs", 0.0f }, { "1e3", 0.0f }, { "", 0.0f },
-        { "   ", 0.0f }, { "1.2.3", 0.0f }, { "5-", 0.0f }, { "--5", 0.0f }, { "5 5", 0.0f }, { "%", 0.0f }, { "nan", 0.0f }, { "inf", 0.0f },
+        { ".", 0.0f },
+        { "+", 0.0f },
+        { "1,5", 0.0f },
+        { "5 secs", 0.0f },
+        { "3 dbs", 0.0f },
+        { "1e3", 0.0f },
+        { "", 0.0f },
+        { "   ", 0.0f },
+        { "1.2.3", 0.0f },
+        { "5-", 0.0f },
+        { "--5", 0.0f },
+        { "5 5", 0.0f },
+        { "%", 0.0f },
+        { "nan", 0.0f },
+        { "inf", 0.0f },
     };
 
     for (const auto& c : cases)

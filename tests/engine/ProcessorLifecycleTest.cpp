@@ -106,10 +106,10 @@ TEST (ProcessorLifecycle, UiRequestsFromTwoThreadsCoalesceIntoOneChangeMessage)
     ChangeCounter counter;
     processor.addChangeListener (&counter);
 
-    std::thread other ([&] {
+    std::thread other ([&]
+                       {
         for (int i = 0; i < 5; ++i)
-            processor.requestUIUpdate();
-    });
+            processor.requestUIUpdate(); });
 
     for (int i = 0; i < 5; ++i)
         processor.requestUIUpdate();

@@ -8,7 +8,8 @@ namespace
     struct ToneOrder
     {
         explicit ToneOrder (bool order, double sampleRate = 44100.0)
-            : active (order), pending (order)
+            : active (order)
+            , pending (order)
         {
             crossfade.reset (sampleRate, 0.015f);
             crossfade.setCurrentAndTargetValue (1.0f);

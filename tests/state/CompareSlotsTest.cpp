@@ -6,11 +6,11 @@ using namespace qel::test;
 
 namespace
 {
-class CompareSlots : public ::testing::Test
-{
-protected:
-    QelAudioProcessor processor;
-};
+    class CompareSlots : public ::testing::Test
+    {
+    protected:
+        QelAudioProcessor processor;
+    };
 } // namespace
 
 TEST_F (CompareSlots, SwitchingBeforeAnyActivationStartsTheOtherSlotFromTheLiveValues)
@@ -163,14 +163,14 @@ TEST_F (CompareSlots, FirstActivationLeavesARestoredEmptySlotEmpty)
 
 TEST_F (CompareSlots, SlotMetaFallsBackToPresetsThatExistAndClampsTheBaseline)
 {
-    processor.setSlotMeta (1, "  User/Missing  ", true, true, {-0.5f, 1.7f, 0.25f, 0.5f, std::nanf ("")});
+    processor.setSlotMeta (1, "  User/Missing  ", true, true, { -0.5f, 1.7f, 0.25f, 0.5f, std::nanf ("") });
 
     EXPECT_EQ (processor.getSlotPresetPath (1), "Factory/Default");
     EXPECT_TRUE (processor.slotDirty[1].load()) << "taken as given, not recomputed";
     EXPECT_TRUE (processor.slotHasBaseline[1].load());
 
     const auto baseline = processor.getSlotBaseline (1);
-    const std::vector<float> expected{0.0f, 1.0f, 0.25f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    const std::vector<float> expected { 0.0f, 1.0f, 0.25f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
     EXPECT_EQ (baseline, expected);
 
     processor.setSlotMeta (0, "Factory/Default.velquin", false, false, {});

@@ -7,34 +7,34 @@ using namespace qel::test;
 
 namespace
 {
-class DamagedState : public ::testing::Test
-{
-protected:
-    void SetUp() override
+    class DamagedState : public ::testing::Test
     {
-        setReal (processor, ParameterIds::toneTilt, 22.0f);
-        processor.setSlotPresetPath (1, "User/Before");
-        good = saveState (processor);
-    }
+    protected:
+        void SetUp() override
+        {
+            setReal (processor, ParameterIds::toneTilt, 22.0f);
+            processor.setSlotPresetPath (1, "User/Before");
+            good = saveState (processor);
+        }
 
-    juce::String goodXmlText()
+        juce::String goodXmlText()
+        {
+            return xmlOfBlock (good)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        }
+
+        QelAudioProcessor processor;
+        juce::MemoryBlock good;
+    };
+
+    juce::MemoryBlock randomBytes (juce::Random& random, int size)
     {
-        return xmlOfBlock (good)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        juce::MemoryBlock block ((size_t) size);
+
+        for (size_t i = 0; i < block.getSize(); ++i)
+            block[i] = (char) random.nextInt (256);
+
+        return block;
     }
-
-    QelAudioProcessor processor;
-    juce::MemoryBlock good;
-};
-
-juce::MemoryBlock randomBytes (juce::Random& random, int size)
-{
-    juce::MemoryBlock block ((size_t) size);
-
-    for (size_t i = 0; i < block.getSize(); ++i)
-        block[i] = (char) random.nextInt (256);
-
-    return block;
-}
 } // namespace
 
 TEST_F (DamagedState, UnreadableBlocksChangeNothing)
@@ -52,15 +52,15 @@ TEST_F (DamagedState, UnreadableBlocksChangeNothing)
     brokenXml << brokenText;
     brokenXml.writeByte (0);
 
-    const std::pair<juce::MemoryBlock, const char*> cases[]{
-        {{}, "empty"},
-        {randomBytes (random, 3), "three random bytes"},
-        {randomBytes (random, 5000), "random bytes"},
-        {cut, "cut inside the XML text"},
-        {brokenXml.getMemoryBlock(), "a valid wrapper around broken XML"},
-        {blockOfXml ("<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"90.0\"/></QELParamsV3_RESET>"), "a slot blob, not a state"},
-        {blockOfXml ("<SOMETHING_ELSE isStateA=\"0\"/>"), "another root"},
-        {juce::MemoryBlock (goodXmlText().toRawUTF8(), goodXmlText().getNumBytesAsUTF8()), "XML without the wrapper"},
+    const std::pair<juce::MemoryBlock, const char*> cases[] {
+        { {}, "empty" },
+        { randomBytes (random, 3), "three random bytes" },
+        { randomBytes (random, 5000), "random bytes" },
+        { cut, "cut inside the XML text" },
+        { brokenXml.getMemoryBlock(), "a valid wrapper around broken XML" },
+        { blockOfXml ("<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"90.0\"/></QELParamsV3_RESET>"), "a slot blob, not a state" },
+        { blockOfXml ("<SOMETHING_ELSE isStateA=\"0\"/>"), "another root" },
+        { juce::MemoryBlock (goodXmlText().toRawUTF8(), goodXmlText().getNumBytesAsUTF8()), "XML without the wrapper" },
     };
 
     for (const auto& [block, why] : cases)
@@ -97,7 +97,7 @@ TEST_F (DamagedState, AbsurdBase64CountsLeaveOnlyThatBlob)
     source->setAttribute ("uiShortcutsEnabled", 0);
     source->getChildByName ("UI")->setAttribute ("presetBPath", "User/After");
 
-    for (const auto* count : {"-1.AAAA", "99999999999.AA", "2000000000.AA", "70000.AAAA"})
+    for (const auto* count : { "-1.AAAA", "99999999999.AA", "2000000000.AA", "70000.AAAA" })
     {
         source->getChildByName ("STATE_B")->deleteAllTextElements();
         source->getChildByName ("STATE_B")->addTextElement (count);
@@ -128,10 +128,10 @@ TEST_F (DamagedState, HugeAndOddAttributeValuesReadAsTheTablesSay)
 {
     const juce::String hugeNumber = juce::String::repeatedString ("9", 400);
     const auto state = blockOfXml ("<QELStateV3_RESET isStateA=\"" + hugeNumber + "\" uiShortcutsEnabled=\"-2147483648\" globalBypassOn=\"4294967296\">"
-                                                                                  "<UI dirtyA=\"99999999999\" hasBaselineB=\"1\" baselineB01=\"" +
-                                   hugeNumber + ",1" + juce::String::repeatedString ("0", 40) + ",nan,inf,-0\""
-                                                                                                " presetBPath=\"" +
-                                   juce::String::repeatedString ("x/", 5000) + "\"/></QELStateV3_RESET>");
+                                                                                  "<UI dirtyA=\"99999999999\" hasBaselineB=\"1\" baselineB01=\""
+                                   + hugeNumber + ",1" + juce::String::repeatedString ("0", 40) + ",nan,inf,-0\""
+                                                                                                  " presetBPath=\""
+                                   + juce::String::repeatedString ("x/", 5000) + "\"/></QELStateV3_RESET>");
     setReal (processor, ParameterIds::bypassOn, 1.0f);
 
     restoreState (processor, state);
@@ -163,15 +163,15 @@ TEST (DamagedStateValues, OddParameterValuesSaveAlikeWhateverTheInstanceHeldBefo
         const char* slotTree;
     };
 
-    const Case cases[]{
-        {"out of range", ParameterIds::globalMix,
-         "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"globalMix\" value=\"-50\"/></QELParamsV3_RESET>"},
-        {"not a number", ParameterIds::globalMix,
-         "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"globalMix\" value=\"abc\"/></QELParamsV3_RESET>"},
-        {"inside the OFF zone", ParameterIds::outHighCutFreq,
-         "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"outHighCutFreq\" value=\"20000.0\"/></QELParamsV3_RESET>"},
-        {"an element that is not PARAM", ParameterIds::outHighCutFreq,
-         "<QELParamsV3_RESET><PARQM id=\"outHighCutFreq\" value=\"20000.0\"/></QELParamsV3_RESET>"},
+    const Case cases[] {
+        { "out of range", ParameterIds::globalMix,
+          "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"globalMix\" value=\"-50\"/></QELParamsV3_RESET>" },
+        { "not a number", ParameterIds::globalMix,
+          "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"globalMix\" value=\"abc\"/></QELParamsV3_RESET>" },
+        { "inside the OFF zone", ParameterIds::outHighCutFreq,
+          "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"outHighCutFreq\" value=\"20000.0\"/></QELParamsV3_RESET>" },
+        { "an element that is not PARAM", ParameterIds::outHighCutFreq,
+          "<QELParamsV3_RESET><PARQM id=\"outHighCutFreq\" value=\"20000.0\"/></QELParamsV3_RESET>" },
     };
 
     for (const auto& c : cases)

@@ -9,41 +9,41 @@ using namespace qel::test;
 
 namespace
 {
-struct ChangeCounter : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
-
-class DirtyTracking : public ::testing::Test
-{
-protected:
-    DirtyTracking()
+    struct ChangeCounter : juce::ChangeListener
     {
-        processor.addChangeListener (&changes);
-    }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    };
 
-    ~DirtyTracking() override
+    class DirtyTracking : public ::testing::Test
     {
-        processor.removeChangeListener (&changes);
-    }
+    protected:
+        DirtyTracking()
+        {
+            processor.addChangeListener (&changes);
+        }
 
-    // UI notifications delivered since the last call.
-    int notifications()
-    {
-        pumpMessages();
-        return std::exchange (changes.count, 0);
-    }
+        ~DirtyTracking() override
+        {
+            processor.removeChangeListener (&changes);
+        }
 
-    std::unique_ptr<juce::XmlElement> savedUi()
-    {
-        auto xml = xmlOfBlock (saveState (processor));
-        return std::make_unique<juce::XmlElement> (*xml->getChildByName ("UI"));
-    }
+        // UI notifications delivered since the last call.
+        int notifications()
+        {
+            pumpMessages();
+            return std::exchange (changes.count, 0);
+        }
 
-    QelAudioProcessor processor;
-    ChangeCounter changes;
-};
+        std::unique_ptr<juce::XmlElement> savedUi()
+        {
+            auto xml = xmlOfBlock (saveState (processor));
+            return std::make_unique<juce::XmlElement> (*xml->getChildByName ("UI"));
+        }
+
+        QelAudioProcessor processor;
+        ChangeCounter changes;
+    };
 } // namespace
 
 TEST_F (DirtyTracking, ToneFollowsWholeNumbersAndEachFlipNotifiesOnce)
@@ -57,7 +57,7 @@ TEST_F (DirtyTracking, ToneFollowsWholeNumbersAndEachFlipNotifiesOnce)
         bool dirty;
     };
 
-    for (const auto step : {Step{50.4f, false}, Step{50.6f, true}, Step{50.2f, false}, Step{60.0f, true}, Step{62.0f, true}})
+    for (const auto step : { Step { 50.4f, false }, Step { 50.6f, true }, Step { 50.2f, false }, Step { 60.0f, true }, Step { 62.0f, true } })
     {
         const auto wasDirty = processor.slotDirty[0].load();
         setReal (processor, ParameterIds::toneTilt, step.tilt);
@@ -78,15 +78,15 @@ TEST_F (DirtyTracking, ComparesQuantisedBaselinesTheWayTheTextsRead)
     };
 
     // The baseline holds the odd value; the parameter itself only takes values on its grid.
-    const Case cases[]{
-        {ParameterIds::tubeMix, 30.00004f, 30.0f, false},
-        {ParameterIds::tubeMix, 30.0002f, 30.0f, true},
-        {ParameterIds::outLowCutFreq, 0.0f, 9.0f, false},
-        {ParameterIds::outLowCutFreq, 0.0f, 11.0f, true},
-        {ParameterIds::outHighCutFreq, 20001.0f, 19000.0f, true},
-        {ParameterIds::inputGain, 0.0f, -0.004f, false},
-        {ParameterIds::inputGain, 0.0f, -0.01f, true},
-        {ParameterIds::clipMode, 1.0f, 2.0f, true},
+    const Case cases[] {
+        { ParameterIds::tubeMix, 30.00004f, 30.0f, false },
+        { ParameterIds::tubeMix, 30.0002f, 30.0f, true },
+        { ParameterIds::outLowCutFreq, 0.0f, 9.0f, false },
+        { ParameterIds::outLowCutFreq, 0.0f, 11.0f, true },
+        { ParameterIds::outHighCutFreq, 20001.0f, 19000.0f, true },
+        { ParameterIds::inputGain, 0.0f, -0.004f, false },
+        { ParameterIds::inputGain, 0.0f, -0.01f, true },
+        { ParameterIds::clipMode, 1.0f, 2.0f, true },
     };
 
     for (const auto& c : cases)

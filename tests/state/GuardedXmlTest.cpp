@@ -46,7 +46,8 @@ TEST (GuardedXml, ReadsADocumentTypeDeclarationOnlyWhereItIsAllowed)
 TEST (GuardedXml, ReadsMarkupUpToTheLimit)
 {
     // "<a>", n - 2 empty children and "</a>" hold n openings.
-    const auto flat = [] (int openings) { return "<a>" + juce::String::repeatedString ("<b/>", openings - 2) + "</a>"; };
+    const auto flat = [] (int openings)
+    { return "<a>" + juce::String::repeatedString ("<b/>", openings - 2) + "</a>"; };
 
     EXPECT_NE (GuardedXml::parse (flat (limit), limit, DocumentType::refused), nullptr);
     EXPECT_EQ (GuardedXml::parse (flat (limit + 1), limit, DocumentType::refused), nullptr);

@@ -6,40 +6,40 @@ using namespace qel::test;
 
 namespace
 {
-juce::StringArray attributeNames (const juce::XmlElement& element)
-{
-    juce::StringArray names;
+    juce::StringArray attributeNames (const juce::XmlElement& element)
+    {
+        juce::StringArray names;
 
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        names.add (element.getAttributeName (i));
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            names.add (element.getAttributeName (i));
 
-    return names;
-}
+        return names;
+    }
 
-juce::StringArray childNames (const juce::XmlElement& element)
-{
-    juce::StringArray names;
+    juce::StringArray childNames (const juce::XmlElement& element)
+    {
+        juce::StringArray names;
 
-    for (const auto* child : element.getChildIterator())
-        names.add (child->getTagName());
+        for (const auto* child : element.getChildIterator())
+            names.add (child->getTagName());
 
-    return names;
-}
+        return names;
+    }
 
-// A processor with something in every part of the saved state.
-void fillEverything (QelAudioProcessor& processor)
-{
-    setReal (processor, ParameterIds::toneTilt, 35.0f);
-    processor.captureBaseline (0);
-    setReal (processor, ParameterIds::tubeMix, 42.0f);
-    processor.setSlotPresetPath (0, "User/Warm");
-    processor.switchToB();
-    setReal (processor, ParameterIds::outHighCutFreq, 9000.0f);
-    setReal (processor, ParameterIds::clipMode, 2.0f);
-    processor.setSlotPresetPath (1, "Factory/FX Old Radio");
-    processor.uiShortcutsEnabled = false;
-    setReal (processor, ParameterIds::bypassOn, 1.0f);
-}
+    // A processor with something in every part of the saved state.
+    void fillEverything (QelAudioProcessor& processor)
+    {
+        setReal (processor, ParameterIds::toneTilt, 35.0f);
+        processor.captureBaseline (0);
+        setReal (processor, ParameterIds::tubeMix, 42.0f);
+        processor.setSlotPresetPath (0, "User/Warm");
+        processor.switchToB();
+        setReal (processor, ParameterIds::outHighCutFreq, 9000.0f);
+        setReal (processor, ParameterIds::clipMode, 2.0f);
+        processor.setSlotPresetPath (1, "Factory/FX Old Radio");
+        processor.uiShortcutsEnabled = false;
+        setReal (processor, ParameterIds::bypassOn, 1.0f);
+    }
 } // namespace
 
 TEST (SavedState, HasTheDocumentedLayout)
@@ -125,33 +125,33 @@ TEST (SavedState, SavingRightAfterARestoreGivesTheSameBytes)
         std::function<void (QelAudioProcessor&)> prepare;
     };
 
-    const Case cases[]{
-        {"fresh instance", [] (QelAudioProcessor&) {}},
-        {"after activation", [] (QelAudioProcessor& p)
-         { p.prepareToPlay (44100.0, 256); }},
-        {"after edits", [] (QelAudioProcessor& p)
-         {
-             setReal (p, ParameterIds::inputGain, -3.5f);
-             setReal (p, ParameterIds::outLowCutFreq, 120.0f);
-             setReal (p, ParameterIds::tonePost, 1.0f);
-         }},
-        {"after switches", [] (QelAudioProcessor& p)
-         {
-             p.prepareToPlay (48000.0, 512);
-             p.switchToB();
-             setReal (p, ParameterIds::tapeMix, 70.0f);
-             p.switchToA();
-             p.switchToB();
-         }},
-        {"after a preset load", [] (QelAudioProcessor& p)
-         {
-             // What the editor does: load the file, name it, capture its baseline.
-             p.presetManager->loadPresetFile (p.presetManager->resolvePresetFile ("Factory/FX Old Radio"));
-             p.setSlotPresetPath (0, "Factory/FX Old Radio");
-             p.captureBaseline (0);
-             setReal (p, ParameterIds::toneTilt, 51.0f);
-         }},
-        {"everything", fillEverything},
+    const Case cases[] {
+        { "fresh instance", [] (QelAudioProcessor&) {} },
+        { "after activation", [] (QelAudioProcessor& p)
+          { p.prepareToPlay (44100.0, 256); } },
+        { "after edits", [] (QelAudioProcessor& p)
+          {
+              setReal (p, ParameterIds::inputGain, -3.5f);
+              setReal (p, ParameterIds::outLowCutFreq, 120.0f);
+              setReal (p, ParameterIds::tonePost, 1.0f);
+          } },
+        { "after switches", [] (QelAudioProcessor& p)
+          {
+              p.prepareToPlay (48000.0, 512);
+              p.switchToB();
+              setReal (p, ParameterIds::tapeMix, 70.0f);
+              p.switchToA();
+              p.switchToB();
+          } },
+        { "after a preset load", [] (QelAudioProcessor& p)
+          {
+              // What the editor does: load the file, name it, capture its baseline.
+              p.presetManager->loadPresetFile (p.presetManager->resolvePresetFile ("Factory/FX Old Radio"));
+              p.setSlotPresetPath (0, "Factory/FX Old Radio");
+              p.captureBaseline (0);
+              setReal (p, ParameterIds::toneTilt, 51.0f);
+          } },
+        { "everything", fillEverything },
     };
 
     for (const auto& c : cases)
@@ -218,42 +218,42 @@ TEST (SavedState, MissingPartsTakeTheirDefaults)
         std::function<void (QelAudioProcessor&)> check;
     };
 
-    const Case cases[]{
-        {"<QELStateV3_RESET/>", [] (QelAudioProcessor& p)
-         {
-             EXPECT_TRUE (p.isStateA.load());
-             EXPECT_TRUE (p.uiShortcutsEnabled.load());
-             EXPECT_TRUE (p.slotsInitialised.load());
-             EXPECT_EQ (p.getSlotPresetPath (0), "Factory/Default");
-             EXPECT_TRUE (p.slotHasBaseline[0].load()) << "the live slot gains a baseline";
-             EXPECT_FALSE (p.slotHasBaseline[1].load());
-         }},
-        {"<QELStateV3_RESET><UI presetA=\"User/Old\" presetB=\"User/Other\" presetBPath=\"User/New\"/></QELStateV3_RESET>", [] (QelAudioProcessor& p)
-         {
-             EXPECT_EQ (p.getSlotPresetPath (0), "User/Old");
-             EXPECT_EQ (p.getSlotPresetPath (1), "User/New");
-         }},
-        {"<QELStateV3_RESET><UI/></QELStateV3_RESET>", [] (QelAudioProcessor& p)
-         {
-             EXPECT_EQ (p.getSlotPresetPath (0), "Factory/Default");
-             EXPECT_EQ (p.getSlotPresetPath (1), "Factory/Default");
-         }},
-        {"<QELStateV3_RESET><UI hasBaselineA=\"1\" baselineA01=\"0.1,0.2,0.3\" hasBaselineB=\"yes\" baselineB01=\"1e-05,abc\"/></QELStateV3_RESET>", [] (QelAudioProcessor& p)
-         {
-             const std::vector<float> a{0.1f, 0.2f, 0.3f, 0, 0, 0, 0, 0, 0, 0, 0};
-             EXPECT_EQ (p.getSlotBaseline (0), a);
-             EXPECT_EQ (p.getSlotBaseline (1), std::vector<float> (11, 0.0f));
-             EXPECT_FALSE (p.slotHasBaseline[1].load()) << "\"yes\" is not a non-zero integer";
-         }},
-        {"<QELStateV3_RESET isStateA=\" yes\" uiShortcutsEnabled=\"0\"/>", [] (QelAudioProcessor& p)
-         {
-             EXPECT_TRUE (p.isStateA.load());
-             EXPECT_FALSE (p.uiShortcutsEnabled.load());
-         }},
-        {"<qelstatev3_reset isStateA=\"0\"/>", [] (QelAudioProcessor& p)
-         {
-             EXPECT_FALSE (p.isStateA.load()) << "the root's letter case does not matter";
-         }},
+    const Case cases[] {
+        { "<QELStateV3_RESET/>", [] (QelAudioProcessor& p)
+          {
+              EXPECT_TRUE (p.isStateA.load());
+              EXPECT_TRUE (p.uiShortcutsEnabled.load());
+              EXPECT_TRUE (p.slotsInitialised.load());
+              EXPECT_EQ (p.getSlotPresetPath (0), "Factory/Default");
+              EXPECT_TRUE (p.slotHasBaseline[0].load()) << "the live slot gains a baseline";
+              EXPECT_FALSE (p.slotHasBaseline[1].load());
+          } },
+        { "<QELStateV3_RESET><UI presetA=\"User/Old\" presetB=\"User/Other\" presetBPath=\"User/New\"/></QELStateV3_RESET>", [] (QelAudioProcessor& p)
+          {
+              EXPECT_EQ (p.getSlotPresetPath (0), "User/Old");
+              EXPECT_EQ (p.getSlotPresetPath (1), "User/New");
+          } },
+        { "<QELStateV3_RESET><UI/></QELStateV3_RESET>", [] (QelAudioProcessor& p)
+          {
+              EXPECT_EQ (p.getSlotPresetPath (0), "Factory/Default");
+              EXPECT_EQ (p.getSlotPresetPath (1), "Factory/Default");
+          } },
+        { "<QELStateV3_RESET><UI hasBaselineA=\"1\" baselineA01=\"0.1,0.2,0.3\" hasBaselineB=\"yes\" baselineB01=\"1e-05,abc\"/></QELStateV3_RESET>", [] (QelAudioProcessor& p)
+          {
+              const std::vector<float> a { 0.1f, 0.2f, 0.3f, 0, 0, 0, 0, 0, 0, 0, 0 };
+              EXPECT_EQ (p.getSlotBaseline (0), a);
+              EXPECT_EQ (p.getSlotBaseline (1), std::vector<float> (11, 0.0f));
+              EXPECT_FALSE (p.slotHasBaseline[1].load()) << "\"yes\" is not a non-zero integer";
+          } },
+        { "<QELStateV3_RESET isStateA=\" yes\" uiShortcutsEnabled=\"0\"/>", [] (QelAudioProcessor& p)
+          {
+              EXPECT_TRUE (p.isStateA.load());
+              EXPECT_FALSE (p.uiShortcutsEnabled.load());
+          } },
+        { "<qelstatev3_reset isStateA=\"0\"/>", [] (QelAudioProcessor& p)
+          {
+              EXPECT_FALSE (p.isStateA.load()) << "the root's letter case does not matter";
+          } },
     };
 
     for (const auto& c : cases)

@@ -4,11 +4,11 @@
 
 namespace
 {
-template <size_t size>
-juce::MemoryBlock bytes (const char (&text)[size])
-{
-    return juce::MemoryBlock (text, size - 1);
-}
+    template <size_t size>
+    juce::MemoryBlock bytes (const char (&text)[size])
+    {
+        return juce::MemoryBlock (text, size - 1);
+    }
 } // namespace
 
 TEST (SlotBlobText, RoundTripsJucesOwnBase64Form)
@@ -32,17 +32,17 @@ TEST (SlotBlobText, DamagedCountsLeaveTheBlobAsItWas)
         const char* why;
     };
 
-    const Case cases[]{
-        {"-1.AAAA", "negative count (JUCE throws std::bad_alloc)"},
-        {"99999999999.AA", "count in the billions (JUCE allocates about 1.2 GB)"},
-        {"4294967297.AAAAAAAAAAAAAAAAAAAAAAAAAAAA", "count that wraps to 1 in 32 bits"},
-        {"65537.AAAA", "above 64 KiB"},
-        {"8.AAAA", "more bytes than the text holds"},
-        {".AAAA", "no count"},
-        {"1x.AAAA", "count that is not a number"},
-        {"+3.AAAA", "signed count"},
-        {"AAAA", "no '.'"},
-        {"", "empty"},
+    const Case cases[] {
+        { "-1.AAAA", "negative count (JUCE throws std::bad_alloc)" },
+        { "99999999999.AA", "count in the billions (JUCE allocates about 1.2 GB)" },
+        { "4294967297.AAAAAAAAAAAAAAAAAAAAAAAAAAAA", "count that wraps to 1 in 32 bits" },
+        { "65537.AAAA", "above 64 KiB" },
+        { "8.AAAA", "more bytes than the text holds" },
+        { ".AAAA", "no count" },
+        { "1x.AAAA", "count that is not a number" },
+        { "+3.AAAA", "signed count" },
+        { "AAAA", "no '.'" },
+        { "", "empty" },
     };
 
     const auto before = bytes ("previous content");

@@ -14,16 +14,16 @@ using namespace qel::test;
 
 namespace
 {
-// A host's audio thread automating tracked parameters until told to stop.
-class Automation
-{
-public:
-    Automation (QelAudioProcessor& p, std::initializer_list<const char*> idsToAutomate)
-        : processor (p)
-        , ids (idsToAutomate)
+    // A host's audio thread automating tracked parameters until told to stop.
+    class Automation
     {
-        thread = std::thread ([this]
-                              {
+    public:
+        Automation (QelAudioProcessor& p, std::initializer_list<const char*> idsToAutomate)
+            : processor (p)
+            , ids (idsToAutomate)
+        {
+            thread = std::thread ([this]
+                                  {
                 juce::Random random (7);
 
                 while (! stop.load())
@@ -33,49 +33,49 @@ public:
 
                     rounds.fetch_add (1);
                 } });
-    }
+        }
 
-    ~Automation()
-    {
-        stop = true;
-        thread.join();
-    }
+        ~Automation()
+        {
+            stop = true;
+            thread.join();
+        }
 
-    void waitForRounds (int count) const
-    {
-        const auto target = rounds.load() + count;
+        void waitForRounds (int count) const
+        {
+            const auto target = rounds.load() + count;
 
-        while (rounds.load() < target)
-            std::this_thread::yield();
-    }
+            while (rounds.load() < target)
+                std::this_thread::yield();
+        }
 
-private:
-    QelAudioProcessor& processor;
-    std::vector<const char*> ids;
-    std::atomic<bool> stop{false};
-    std::atomic<int> rounds{0};
-    std::thread thread;
-};
-
-// Runs two jobs on two threads, started together.
-template <typename First, typename Second>
-void runTogether (First&& first, Second&& second)
-{
-    std::atomic<int> ready{0};
-    const auto startTogether = [&ready]
-    {
-        ready.fetch_add (1);
-
-        while (ready.load() < 2)
-            std::this_thread::yield();
+    private:
+        QelAudioProcessor& processor;
+        std::vector<const char*> ids;
+        std::atomic<bool> stop { false };
+        std::atomic<int> rounds { 0 };
+        std::thread thread;
     };
 
-    std::thread other ([&]
-                       { startTogether(); second(); });
-    startTogether();
-    first();
-    other.join();
-}
+    // Runs two jobs on two threads, started together.
+    template <typename First, typename Second>
+    void runTogether (First&& first, Second&& second)
+    {
+        std::atomic<int> ready { 0 };
+        const auto startTogether = [&ready]
+        {
+            ready.fetch_add (1);
+
+            while (ready.load() < 2)
+                std::this_thread::yield();
+        };
+
+        std::thread other ([&]
+                           { startTogether(); second(); });
+        startTogether();
+        first();
+        other.join();
+    }
 } // namespace
 
 TEST (StateConcurrency, AutomationDuringSlotOperationsAndSaves)
@@ -86,7 +86,7 @@ TEST (StateConcurrency, AutomationDuringSlotOperationsAndSaves)
 
     {
         // tubeMix and outputGain are automated; the slot operations move the other parameters.
-        Automation automation (processor, {ParameterIds::tubeMix, ParameterIds::outputGain});
+        Automation automation (processor, { ParameterIds::tubeMix, ParameterIds::outputGain });
         juce::Random random (3);
 
         for (int i = 0; i < 40; ++i)
@@ -116,7 +116,7 @@ TEST (StateConcurrency, SavesAndRestoresOnTheHostThreadWhileTheEditorSwitches)
     setReal (processor, ParameterIds::toneTilt, 20.0f);
     const auto saved = saveState (processor);
 
-    Automation automation (processor, {ParameterIds::tapeMix});
+    Automation automation (processor, { ParameterIds::tapeMix });
 
     runTogether (
         [&]
@@ -184,7 +184,7 @@ TEST (StateConcurrency, FirstActivationNeverFillsASlotRestoredAsEmpty)
 TEST (StateConcurrency, BaselinesCapturedDuringAutomation)
 {
     QelAudioProcessor processor;
-    Automation automation (processor, {ParameterIds::toneTilt, ParameterIds::clipMode});
+    Automation automation (processor, { ParameterIds::toneTilt, ParameterIds::clipMode });
 
     for (int i = 0; i < 500; ++i)
     {

@@ -11,98 +11,98 @@
 // Small helpers shared by the saved-state and compare-slot tests.
 namespace qel::test
 {
-inline juce::RangedAudioParameter& parameter (QelAudioProcessor& processor, const char* id)
-{
-    auto* p = processor.parameters.getParameter (id);
-    jassert (p != nullptr);
-    return *p;
-}
+    inline juce::RangedAudioParameter& parameter (QelAudioProcessor& processor, const char* id)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        jassert (p != nullptr);
+        return *p;
+    }
 
-/** Sets a parameter to a real value the way a host or the editor does (notifying listeners). */
-inline void setReal (QelAudioProcessor& processor, const char* id, float realValue)
-{
-    auto& p = parameter (processor, id);
-    p.setValueNotifyingHost (p.convertTo0to1 (realValue));
-}
+    /** Sets a parameter to a real value the way a host or the editor does (notifying listeners). */
+    inline void setReal (QelAudioProcessor& processor, const char* id, float realValue)
+    {
+        auto& p = parameter (processor, id);
+        p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+    }
 
-inline float real (QelAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
+    inline float real (QelAudioProcessor& processor, const char* id)
+    {
+        return processor.parameters.getRawParameterValue (id)->load();
+    }
 
-inline juce::MemoryBlock saveState (QelAudioProcessor& processor)
-{
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    return state;
-}
+    inline juce::MemoryBlock saveState (QelAudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
 
-inline void restoreState (QelAudioProcessor& processor, const juce::MemoryBlock& state)
-{
-    processor.setStateInformation (state.getData(), (int) state.getSize());
-}
+    inline void restoreState (QelAudioProcessor& processor, const juce::MemoryBlock& state)
+    {
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
 
-/** Restores a saved state into a fresh processor and saves it again. */
-inline juce::MemoryBlock saveThroughAFreshInstance (const juce::MemoryBlock& state)
-{
-    QelAudioProcessor restored;
-    restoreState (restored, state);
-    return saveState (restored);
-}
+    /** Restores a saved state into a fresh processor and saves it again. */
+    inline juce::MemoryBlock saveThroughAFreshInstance (const juce::MemoryBlock& state)
+    {
+        QelAudioProcessor restored;
+        restoreState (restored, state);
+        return saveState (restored);
+    }
 
-/** A block in the form the host stores: copyXmlToBinary of the given XML text. */
-inline juce::MemoryBlock blockOfXml (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
+    /** A block in the form the host stores: copyXmlToBinary of the given XML text. */
+    inline juce::MemoryBlock blockOfXml (const juce::String& xmlText)
+    {
+        juce::MemoryBlock block;
 
-    if (auto xml = juce::parseXML (xmlText))
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        if (auto xml = juce::parseXML (xmlText))
+            juce::AudioProcessor::copyXmlToBinary (*xml, block);
 
-    return block;
-}
+        return block;
+    }
 
-inline std::unique_ptr<juce::XmlElement> xmlOfBlock (const juce::MemoryBlock& block)
-{
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-}
+    inline std::unique_ptr<juce::XmlElement> xmlOfBlock (const juce::MemoryBlock& block)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
 
-/** The parameter tree held by a slot blob (invalid when the blob holds none). */
-inline juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
-{
-    if (auto xml = xmlOfBlock (blob))
-        return juce::ValueTree::fromXml (*xml);
+    /** The parameter tree held by a slot blob (invalid when the blob holds none). */
+    inline juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
+    {
+        if (auto xml = xmlOfBlock (blob))
+            return juce::ValueTree::fromXml (*xml);
 
-    return {};
-}
+        return {};
+    }
 
-/** The value of the first direct PARAM child with this id, as text ("" when missing). */
-inline juce::String paramText (const juce::ValueTree& tree, const char* id)
-{
-    for (const auto& child : tree)
-        if (child.hasType ("PARAM") && child["id"].toString() == id)
-            return child["value"].toString();
+    /** The value of the first direct PARAM child with this id, as text ("" when missing). */
+    inline juce::String paramText (const juce::ValueTree& tree, const char* id)
+    {
+        for (const auto& child : tree)
+            if (child.hasType ("PARAM") && child["id"].toString() == id)
+                return child["value"].toString();
 
-    return {};
-}
+        return {};
+    }
 
-inline juce::MemoryBlock storedBlob (QelAudioProcessor& processor, int slot)
-{
-    const juce::SpinLock::ScopedLockType lock (processor.stateBlobLock);
-    return slot == 0 ? processor.stateBlobA : processor.stateBlobB;
-}
+    inline juce::MemoryBlock storedBlob (QelAudioProcessor& processor, int slot)
+    {
+        const juce::SpinLock::ScopedLockType lock (processor.stateBlobLock);
+        return slot == 0 ? processor.stateBlobA : processor.stateBlobB;
+    }
 
-/** A slot blob holding the live tree's PARAM entries with the given values changed. */
-inline juce::MemoryBlock slotBlobWith (QelAudioProcessor& processor, std::initializer_list<std::pair<const char*, float>> values)
-{
-    auto tree = processor.parameters.copyState();
+    /** A slot blob holding the live tree's PARAM entries with the given values changed. */
+    inline juce::MemoryBlock slotBlobWith (QelAudioProcessor& processor, std::initializer_list<std::pair<const char*, float>> values)
+    {
+        auto tree = processor.parameters.copyState();
 
-    for (const auto& [id, value] : values)
-        for (auto child : tree)
-            if (child["id"].toString() == id)
-                child.setProperty ("value", value, nullptr);
+        for (const auto& [id, value] : values)
+            for (auto child : tree)
+                if (child["id"].toString() == id)
+                    child.setProperty ("value", value, nullptr);
 
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), blob);
-    return blob;
-}
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), blob);
+        return blob;
+    }
 } // namespace qel::test

@@ -6,29 +6,29 @@
 
 namespace
 {
-juce::ValueTree treeOf (const char* xmlText)
-{
-    return juce::ValueTree::fromXml (xmlText);
-}
+    juce::ValueTree treeOf (const char* xmlText)
+    {
+        return juce::ValueTree::fromXml (xmlText);
+    }
 
-int countParams (const juce::ValueTree& tree, const char* id)
-{
-    int count = tree.hasType ("PARAM") && tree["id"].toString() == id ? 1 : 0;
+    int countParams (const juce::ValueTree& tree, const char* id)
+    {
+        int count = tree.hasType ("PARAM") && tree["id"].toString() == id ? 1 : 0;
 
-    for (const auto& child : tree)
-        count += countParams (child, id);
+        for (const auto& child : tree)
+            count += countParams (child, id);
 
-    return count;
-}
+        return count;
+    }
 
-juce::String valueOf (const juce::ValueTree& tree, const char* id)
-{
-    for (const auto& child : tree)
-        if (child["id"].toString() == id)
-            return child["value"].toString();
+    juce::String valueOf (const juce::ValueTree& tree, const char* id)
+    {
+        for (const auto& child : tree)
+            if (child["id"].toString() == id)
+                return child["value"].toString();
 
-    return "missing";
-}
+        return "missing";
+    }
 } // namespace
 
 TEST (StateTreeEdits, SanitisingTouchesOnlyTheRootAndItsDirectEntries)
@@ -63,12 +63,12 @@ TEST (StateTreeEdits, MigratesOldCutFilterValuesOnce)
         const char* expectedHigh;
     };
 
-    const Case cases[]{
-        {nullptr, "10.00005", "20000", "0.0", "20001.0"},
-        {nullptr, "10.001", "19999.9", "10.001", "19999.9"},
-        {nullptr, "9.99991", "20000.00009", "0.0", "20001.0"},
-        {"0", "10.0", "20000.0", "10.0", "20000.0"}, // marked (whatever the value): left alone
-        {"1", "10.0", "20000.0", "10.0", "20000.0"},
+    const Case cases[] {
+        { nullptr, "10.00005", "20000", "0.0", "20001.0" },
+        { nullptr, "10.001", "19999.9", "10.001", "19999.9" },
+        { nullptr, "9.99991", "20000.00009", "0.0", "20001.0" },
+        { "0", "10.0", "20000.0", "10.0", "20000.0" }, // marked (whatever the value): left alone
+        { "1", "10.0", "20000.0", "10.0", "20000.0" },
     };
 
     for (const auto& c : cases)

@@ -8,23 +8,23 @@
 
 namespace
 {
-juce::MemoryBlock wrap (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    const auto xml = juce::parseXML (xmlText);
-    juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    return block;
-}
+    juce::MemoryBlock wrap (const juce::String& xmlText)
+    {
+        juce::MemoryBlock block;
+        const auto xml = juce::parseXML (xmlText);
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    }
 
-// The wrapper around arbitrary text, including text JUCE's own parser would not produce.
-juce::MemoryBlock wrapRaw (const std::string& text, std::optional<int> declaredLength = {})
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt (declaredLength.value_or ((int) text.size()));
-    out.write (text.data(), text.size());
-    return out.getMemoryBlock();
-}
+    // The wrapper around arbitrary text, including text JUCE's own parser would not produce.
+    juce::MemoryBlock wrapRaw (const std::string& text, std::optional<int> declaredLength = {})
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (declaredLength.value_or ((int) text.size()));
+        out.write (text.data(), text.size());
+        return out.getMemoryBlock();
+    }
 } // namespace
 
 TEST (StateXml, ReadsWhatCopyXmlToBinaryWrites)
@@ -52,25 +52,25 @@ TEST (StateXml, RefusesBlocksItCannotTrust)
         const char* why;
     };
 
-    const Case cases[]{
-        {{}, "empty"},
-        {juce::MemoryBlock ("VC2!\x05", 5), "shorter than the header"},
-        {wrapRaw ("<a/>", 0), "declared length 0"},
-        {wrapRaw ("<a/>", -4), "negative declared length"},
-        {[]
-         { auto b = wrapRaw ("<a/>"); b[0] = 'X'; return b; }(),
-         "wrong magic"},
-        {wrapRaw ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>"), "document type declaration"},
-        {wrapRaw (deep), "nesting thousands deep"},
-        {wrapRaw ("<a b=\"\xe2\x82\""), "cut inside a multi-byte sequence at the end"},
-        {wrapRaw ("<a b=\"\xff\xfe\"/>"), "not UTF-8"},
-        {wrapRaw ("<QELStateV3_RESET isStateA=\"1\">"), "cut inside the XML"},
+    const Case cases[] {
+        { {}, "empty" },
+        { juce::MemoryBlock ("VC2!\x05", 5), "shorter than the header" },
+        { wrapRaw ("<a/>", 0), "declared length 0" },
+        { wrapRaw ("<a/>", -4), "negative declared length" },
+        { []
+          { auto b = wrapRaw ("<a/>"); b[0] = 'X'; return b; }(),
+          "wrong magic" },
+        { wrapRaw ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>"), "document type declaration" },
+        { wrapRaw (deep), "nesting thousands deep" },
+        { wrapRaw ("<a b=\"\xe2\x82\""), "cut inside a multi-byte sequence at the end" },
+        { wrapRaw ("<a b=\"\xff\xfe\"/>"), "not UTF-8" },
+        { wrapRaw ("<QELStateV3_RESET isStateA=\"1\">"), "cut inside the XML" },
         // JUCE's parser would never return from this one.
-        {wrapRaw ("<?xml version=\"1.0\"?><a><b/><?x?>text</a>"), "a processing instruction followed by text"},
-        {wrapRaw ("<a><?x?>text</a>"), "a processing instruction without a declaration"},
+        { wrapRaw ("<?xml version=\"1.0\"?><a><b/><?x?>text</a>"), "a processing instruction followed by text" },
+        { wrapRaw ("<a><?x?>text</a>"), "a processing instruction without a declaration" },
         // JUCE's parser would read on past the end of the text.
-        {wrapRaw ("<a/>&#x"), "a character reference cut off at the end"},
-        {wrapRaw ("<a b=\"&#X1f"), "a character reference with digits cut off at the end"},
+        { wrapRaw ("<a/>&#x"), "a character reference cut off at the end" },
+        { wrapRaw ("<a b=\"&#X1f"), "a character reference with digits cut off at the end" },
     };
 
     for (const auto& c : cases)

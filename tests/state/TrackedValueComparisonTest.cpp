@@ -8,33 +8,33 @@
 
 namespace
 {
-class TrackedValueComparison : public ::testing::Test
-{
-protected:
-    // The comparison as the texts define it: quantise, convert, print, compare.
-    bool textsMatch (const juce::String& id, float a, float b)
+    class TrackedValueComparison : public ::testing::Test
     {
-        auto* parameter = processor.parameters.getParameter (id);
-        const auto& range = parameter->getNormalisableRange();
-        const auto qa = quantiseTrackedValue (processor.parameters, id, a);
-        const auto qb = quantiseTrackedValue (processor.parameters, id, b);
-        return trackedValueCompareText (id, range.convertFrom0to1 (qa)) == trackedValueCompareText (id, range.convertFrom0to1 (qb));
-    }
+    protected:
+        // The comparison as the texts define it: quantise, convert, print, compare.
+        bool textsMatch (const juce::String& id, float a, float b)
+        {
+            auto* parameter = processor.parameters.getParameter (id);
+            const auto& range = parameter->getNormalisableRange();
+            const auto qa = quantiseTrackedValue (processor.parameters, id, a);
+            const auto qb = quantiseTrackedValue (processor.parameters, id, b);
+            return trackedValueCompareText (id, range.convertFrom0to1 (qa)) == trackedValueCompareText (id, range.convertFrom0to1 (qb));
+        }
 
-    bool numbersMatch (const juce::String& id, float a, float b)
-    {
-        return trackedValuesMatch (processor.parameters, id,
-                                   quantiseTrackedValue (processor.parameters, id, a),
-                                   quantiseTrackedValue (processor.parameters, id, b));
-    }
+        bool numbersMatch (const juce::String& id, float a, float b)
+        {
+            return trackedValuesMatch (processor.parameters, id,
+                                       quantiseTrackedValue (processor.parameters, id, a),
+                                       quantiseTrackedValue (processor.parameters, id, b));
+        }
 
-    float normalised (const juce::String& id, float realValue)
-    {
-        return processor.parameters.getParameter (id)->getNormalisableRange().convertTo0to1 (realValue);
-    }
+        float normalised (const juce::String& id, float realValue)
+        {
+            return processor.parameters.getParameter (id)->getNormalisableRange().convertTo0to1 (realValue);
+        }
 
-    QelAudioProcessor processor;
-};
+        QelAudioProcessor processor;
+    };
 } // namespace
 
 TEST_F (TrackedValueComparison, CutsValuesTheWayTheTextsRead)
@@ -47,26 +47,26 @@ TEST_F (TrackedValueComparison, CutsValuesTheWayTheTextsRead)
         bool match;
     };
 
-    const Case cases[]{
-        {ParameterIds::toneTilt, 50.0f, 50.4f, true},
-        {ParameterIds::toneTilt, 50.0f, 50.6f, false},
-        {ParameterIds::toneTilt, 50.0f, 50.2f, true},
-        {ParameterIds::globalMix, 100.0f, 99.6f, true},
-        {ParameterIds::globalMix, 100.0f, 99.4f, false},
-        {ParameterIds::tubeMix, 30.0f, 30.00004f, true},
-        {ParameterIds::tubeMix, 30.0f, 30.0002f, false},
-        {ParameterIds::tapeMix, 0.0f, 0.00004f, true},
-        {ParameterIds::outLowCutFreq, 0.0f, 9.0f, true}, // both in the off zone
-        {ParameterIds::outLowCutFreq, 0.0f, 11.0f, false},
-        {ParameterIds::outLowCutFreq, 120.0f, 120.4f, true},
-        {ParameterIds::outHighCutFreq, 20001.0f, 19990.0f, false},
-        {ParameterIds::outHighCutFreq, 8000.0f, 8000.4f, true},
-        {ParameterIds::inputGain, 0.0f, -0.004f, true}, // "0.00" both
-        {ParameterIds::inputGain, 0.0f, -0.006f, false},
-        {ParameterIds::outputGain, 3.0f, 3.004f, true},
-        {ParameterIds::clipMode, 1.0f, 2.0f, false},
-        {ParameterIds::trafoOn, 1.0f, 1.0f, true},
-        {ParameterIds::tonePost, 0.0f, 1.0f, false},
+    const Case cases[] {
+        { ParameterIds::toneTilt, 50.0f, 50.4f, true },
+        { ParameterIds::toneTilt, 50.0f, 50.6f, false },
+        { ParameterIds::toneTilt, 50.0f, 50.2f, true },
+        { ParameterIds::globalMix, 100.0f, 99.6f, true },
+        { ParameterIds::globalMix, 100.0f, 99.4f, false },
+        { ParameterIds::tubeMix, 30.0f, 30.00004f, true },
+        { ParameterIds::tubeMix, 30.0f, 30.0002f, false },
+        { ParameterIds::tapeMix, 0.0f, 0.00004f, true },
+        { ParameterIds::outLowCutFreq, 0.0f, 9.0f, true }, // both in the off zone
+        { ParameterIds::outLowCutFreq, 0.0f, 11.0f, false },
+        { ParameterIds::outLowCutFreq, 120.0f, 120.4f, true },
+        { ParameterIds::outHighCutFreq, 20001.0f, 19990.0f, false },
+        { ParameterIds::outHighCutFreq, 8000.0f, 8000.4f, true },
+        { ParameterIds::inputGain, 0.0f, -0.004f, true }, // "0.00" both
+        { ParameterIds::inputGain, 0.0f, -0.006f, false },
+        { ParameterIds::outputGain, 3.0f, 3.004f, true },
+        { ParameterIds::clipMode, 1.0f, 2.0f, false },
+        { ParameterIds::trafoOn, 1.0f, 1.0f, true },
+        { ParameterIds::tonePost, 0.0f, 1.0f, false },
     };
 
     for (const auto& c : cases)
@@ -113,9 +113,9 @@ TEST_F (TrackedValueComparison, ComparisonTextsOfTheTable)
 // be the texts' verdicts everywhere, ties and off-zone edges included.
 TEST_F (TrackedValueComparison, NumbersGiveTheVerdictsOfTheTexts)
 {
-    const char* ids[]{ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
-                      ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
-                      ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost};
+    const char* ids[] { ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
+                        ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
+                        ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost };
 
     juce::Random random (20240601);
     int disagreements = 0;
@@ -177,7 +177,7 @@ TEST_F (TrackedValueComparison, ExactPrintingTiesGiveTheVerdictsOfTheTexts)
 
     for (int k = -23; k <= 23; ++k)
     {
-        for (const auto fraction : {0.125f, 0.375f, 0.625f, 0.875f})
+        for (const auto fraction : { 0.125f, 0.375f, 0.625f, 0.875f })
         {
             const auto tie = (float) k + (k < 0 ? -fraction : fraction);
 
@@ -192,7 +192,7 @@ TEST_F (TrackedValueComparison, ExactPrintingTiesGiveTheVerdictsOfTheTexts)
 
             ++tiesFound;
 
-            for (const auto offset : {-0.006f, -0.004f, 0.004f, 0.006f})
+            for (const auto offset : { -0.006f, -0.004f, 0.004f, 0.006f })
             {
                 const auto other = range.convertTo0to1 (tie + offset);
                 EXPECT_EQ (numbersMatch (ParameterIds::inputGain, n, other), textsMatch (ParameterIds::inputGain, n, other))

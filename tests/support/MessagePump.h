@@ -6,7 +6,7 @@ namespace juce
 {
     // JUCE's own dispatcher of one message from the system queue (defined in juce_events).
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+} // namespace juce
 
 namespace qel::test
 {

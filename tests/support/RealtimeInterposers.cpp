@@ -45,12 +45,12 @@ namespace
     }
 } // namespace
 
-#define QEL_FORWARD(returnType, name, parameters, arguments)                                            \
-    extern "C" returnType name parameters                                                               \
-    {                                                                                                   \
-        noteBlockingCall();                                                                             \
-        static std::atomic<void*> cache { nullptr };                                                    \
-        return realFunction<returnType (*) parameters> (cache, #name) arguments;                        \
+#define QEL_FORWARD(returnType, name, parameters, arguments)                     \
+    extern "C" returnType name parameters                                        \
+    {                                                                            \
+        noteBlockingCall();                                                      \
+        static std::atomic<void*> cache { nullptr };                             \
+        return realFunction<returnType (*) parameters> (cache, #name) arguments; \
     }
 
 //==============================================================================

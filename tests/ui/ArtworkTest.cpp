@@ -8,29 +8,29 @@
 
 namespace
 {
-using namespace qel::test;
+    using namespace qel::test;
 
-struct ArtworkImage
-{
-    const char* resourceName;
-    int width, height;
-    const char* knobType; // null for the background
-};
+    struct ArtworkImage
+    {
+        const char* resourceName;
+        int width, height;
+        const char* knobType; // null for the background
+    };
 
-const ArtworkImage artwork[]{
-    {"PHAT_Knob_Red_png", 256, 256, "red"},
-    {"PHAT_Knob_Orange_png", 256, 256, "orange"},
-    {"PHAT_Knob_Black_png", 128, 128, "black"},
-    {"PHAT_Knob_White_png", 128, 128, "white"},
-    {"QEL_BG_png", 1504, 768, nullptr},
-};
+    const ArtworkImage artwork[] {
+        { "PHAT_Knob_Red_png", 256, 256, "red" },
+        { "PHAT_Knob_Orange_png", 256, 256, "orange" },
+        { "PHAT_Knob_Black_png", 128, 128, "black" },
+        { "PHAT_Knob_White_png", 128, 128, "white" },
+        { "QEL_BG_png", 1504, 768, nullptr },
+    };
 
-juce::Image decode (const char* resourceName)
-{
-    int size = 0;
-    const auto* data = lookupEmbeddedResource (resourceName, size);
-    return data == nullptr ? juce::Image() : juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
+    juce::Image decode (const char* resourceName)
+    {
+        int size = 0;
+        const auto* data = lookupEmbeddedResource (resourceName, size);
+        return data == nullptr ? juce::Image() : juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    }
 } // namespace
 
 TEST (Artwork, EveryImageDecodesAtItsSize)
@@ -71,15 +71,15 @@ TEST (Artwork, KnobCornersAreTransparentAndTheBodyOpaque)
         const auto corner = n / 8;
 
         // The corners lie outside any turn of the round knob, so they must stay empty.
-        for (const auto& area : {juce::Rectangle<int> (0, 0, corner, corner), juce::Rectangle<int> (n - corner, 0, corner, corner),
-                                 juce::Rectangle<int> (0, n - corner, corner, corner), juce::Rectangle<int> (n - corner, n - corner, corner, corner)})
+        for (const auto& area : { juce::Rectangle<int> (0, 0, corner, corner), juce::Rectangle<int> (n - corner, 0, corner, corner),
+                                  juce::Rectangle<int> (0, n - corner, corner, corner), juce::Rectangle<int> (n - corner, n - corner, corner, corner) })
             EXPECT_TRUE (isTransparentIn (knob, area)) << area.toString();
 
         // A margin all round keeps the rim's antialiasing inside the image at every angle.
-        EXPECT_TRUE (isTransparentIn (knob, {0, 0, n, 1}));
-        EXPECT_TRUE (isTransparentIn (knob, {0, n - 1, n, 1}));
-        EXPECT_TRUE (isTransparentIn (knob, {0, 0, 1, n}));
-        EXPECT_TRUE (isTransparentIn (knob, {n - 1, 0, 1, n}));
+        EXPECT_TRUE (isTransparentIn (knob, { 0, 0, n, 1 }));
+        EXPECT_TRUE (isTransparentIn (knob, { 0, n - 1, n, 1 }));
+        EXPECT_TRUE (isTransparentIn (knob, { 0, 0, 1, n }));
+        EXPECT_TRUE (isTransparentIn (knob, { n - 1, 0, 1, n }));
 
         EXPECT_EQ (knob.getPixelAt (n / 2, n / 2).getAlpha(), 255);
     }

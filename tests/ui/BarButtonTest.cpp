@@ -10,77 +10,77 @@
 
 namespace
 {
-using namespace qel::test;
+    using namespace qel::test;
 
-struct BarButtonFixture : ::testing::Test
-{
-    ManualUiClock clock;
-    BarButton button{"", UiFonts::montserratBold (30.0f)};
-
-    BarButtonFixture()
+    struct BarButtonFixture : ::testing::Test
     {
-        button.setSize (120, 40);
-        button.setVisible (true); // JUCE's Button takes presses only while visible
-    }
+        ManualUiClock clock;
+        BarButton button { "", UiFonts::montserratBold (30.0f) };
 
-    float hoverAfter (juce::uint32 ms)
-    {
-        clock.advance (ms);
-        button.timerCallback();
-        return button.getHoverAmount();
-    }
-
-    void settleHoverAt (float amount)
-    {
-        button.animateHoverTo (amount);
-        hoverAfter (150);
-    }
-
-    juce::Image render() { return renderComponent (button); }
-};
-
-// The ink colour of the text: the pixel inside the body that differs most from the background.
-juce::Colour textInk (const juce::Image& image, juce::Colour background)
-{
-    juce::Colour ink = background;
-    int largest = -1;
-
-    for (int y = 4; y < image.getHeight() - 4; ++y)
-    {
-        for (int x = 12; x < image.getWidth() - 12; ++x)
+        BarButtonFixture()
         {
-            const auto c = image.getPixelAt (x, y);
-            const auto difference = std::abs (c.getRed() - background.getRed()) + std::abs (c.getGreen() - background.getGreen()) + std::abs (c.getBlue() - background.getBlue());
+            button.setSize (120, 40);
+            button.setVisible (true); // JUCE's Button takes presses only while visible
+        }
 
-            if (difference > largest)
+        float hoverAfter (juce::uint32 ms)
+        {
+            clock.advance (ms);
+            button.timerCallback();
+            return button.getHoverAmount();
+        }
+
+        void settleHoverAt (float amount)
+        {
+            button.animateHoverTo (amount);
+            hoverAfter (150);
+        }
+
+        juce::Image render() { return renderComponent (button); }
+    };
+
+    // The ink colour of the text: the pixel inside the body that differs most from the background.
+    juce::Colour textInk (const juce::Image& image, juce::Colour background)
+    {
+        juce::Colour ink = background;
+        int largest = -1;
+
+        for (int y = 4; y < image.getHeight() - 4; ++y)
+        {
+            for (int x = 12; x < image.getWidth() - 12; ++x)
             {
-                largest = difference;
-                ink = c;
+                const auto c = image.getPixelAt (x, y);
+                const auto difference = std::abs (c.getRed() - background.getRed()) + std::abs (c.getGreen() - background.getGreen()) + std::abs (c.getBlue() - background.getBlue());
+
+                if (difference > largest)
+                {
+                    largest = difference;
+                    ink = c;
+                }
             }
         }
+
+        return ink;
     }
 
-    return ink;
-}
+    void expectColourNear (juce::Colour actual, juce::Colour expected, int tolerance = 1)
+    {
+        EXPECT_NEAR (actual.getAlpha(), expected.getAlpha(), tolerance) << actual.toString() << " vs " << expected.toString();
+        EXPECT_NEAR (actual.getRed(), expected.getRed(), tolerance) << actual.toString() << " vs " << expected.toString();
+        EXPECT_NEAR (actual.getGreen(), expected.getGreen(), tolerance) << actual.toString() << " vs " << expected.toString();
+        EXPECT_NEAR (actual.getBlue(), expected.getBlue(), tolerance) << actual.toString() << " vs " << expected.toString();
+    }
 
-void expectColourNear (juce::Colour actual, juce::Colour expected, int tolerance = 1)
-{
-    EXPECT_NEAR (actual.getAlpha(), expected.getAlpha(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getRed(), expected.getRed(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getGreen(), expected.getGreen(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getBlue(), expected.getBlue(), tolerance) << actual.toString() << " vs " << expected.toString();
-}
+    // The first column where text ink shows, looking only at the rows clear of the rounded corners.
+    int leftmostInk (const juce::Image& image, juce::Colour background)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 12; y < image.getHeight() - 12; ++y)
+                if (image.getPixelAt (x, y) != background)
+                    return x;
 
-// The first column where text ink shows, looking only at the rows clear of the rounded corners.
-int leftmostInk (const juce::Image& image, juce::Colour background)
-{
-    for (int x = 0; x < image.getWidth(); ++x)
-        for (int y = 12; y < image.getHeight() - 12; ++y)
-            if (image.getPixelAt (x, y) != background)
-                return x;
-
-    return -1;
-}
+        return -1;
+    }
 } // namespace
 
 TEST_F (BarButtonFixture, HoverFadesInWithSmoothstepOver150Milliseconds)
@@ -97,7 +97,7 @@ TEST_F (BarButtonFixture, HoverFadesInWithSmoothstepOver150Milliseconds)
         float expected;
     };
 
-    const Step steps[]{{15, 0.028f}, {75, 0.5f}, {120, 0.896f}, {149, 0.99987f}};
+    const Step steps[] { { 15, 0.028f }, { 75, 0.5f }, { 120, 0.896f }, { 149, 0.99987f } };
     juce::uint32 elapsed = 0;
 
     for (const auto& step : steps)
@@ -175,7 +175,7 @@ TEST_F (BarButtonFixture, KeysNeverClickAndPassOnToTheParent)
     button.onClick = [&]
     { ++clicks; };
 
-    for (const auto& key : {juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey), juce::KeyPress ('a')})
+    for (const auto& key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey), juce::KeyPress ('a') })
         EXPECT_FALSE (button.keyPressed (key));
 
     EXPECT_EQ (clicks, 0);
@@ -219,20 +219,20 @@ TEST_F (BarButtonFixture, FilledStyleBlendsTowardsItsHoverColourOnlyWhenAsked)
         juce::Colour expected;
     };
 
-    const Case cases[]{
-        {"no property, no tint", [] (BarButton&) {}, 1.0f, filled},
-        {"hoverARGB black, half", [] (BarButton& b)
-         { b.getProperties().set ("hoverARGB", (int) 0xff000000); },
-         0.5f, filled.interpolatedWith (juce::Colours::black, 0.5f)},
-        {"hoverARGB black, full", [] (BarButton& b)
-         { b.getProperties().set ("hoverARGB", (int) 0xff000000); },
-         1.0f, juce::Colours::black},
-        {"tint without property", [] (BarButton& b)
-         { b.setHoverTintEnabled(); },
-         1.0f, juce::Colour (0xffd368ac)},
-        {"custom colours", [] (BarButton& b)
-         { b.setCustomColours (juce::Colour (0xff102030), juce::Colours::yellow); },
-         0.0f, juce::Colour (0xff102030)},
+    const Case cases[] {
+        { "no property, no tint", [] (BarButton&) {}, 1.0f, filled },
+        { "hoverARGB black, half", [] (BarButton& b)
+          { b.getProperties().set ("hoverARGB", (int) 0xff000000); },
+          0.5f, filled.interpolatedWith (juce::Colours::black, 0.5f) },
+        { "hoverARGB black, full", [] (BarButton& b)
+          { b.getProperties().set ("hoverARGB", (int) 0xff000000); },
+          1.0f, juce::Colours::black },
+        { "tint without property", [] (BarButton& b)
+          { b.setHoverTintEnabled(); },
+          1.0f, juce::Colour (0xffd368ac) },
+        { "custom colours", [] (BarButton& b)
+          { b.setCustomColours (juce::Colour (0xff102030), juce::Colours::yellow); },
+          0.0f, juce::Colour (0xff102030) },
     };
 
     for (const auto& c : cases)
@@ -294,16 +294,16 @@ TEST (BarButton, TextColourFollowsStyleAndState)
     };
 
     const juce::Colour dark (0xff1c1c1c), light (0xfff2f0e9);
-    const Case cases[]{
-        {"default", false, false, false, false, false, juce::Colour (0xff4c4c4c), dark},
-        {"default selected", false, false, false, false, true, juce::Colour (0xff4c4c4c), light},
-        {"default toggled", false, false, false, true, false, juce::Colour (0xff4c4c4c), light},
-        {"default light", false, false, true, false, false, juce::Colour (0xff4c4c4c), light},
-        {"flat", true, false, false, false, false, juce::Colour (0xff383838), dark},
-        {"flat selected", true, false, false, false, true, juce::Colour (0xff383838), light},
-        {"flat toggled", true, false, false, true, false, juce::Colour (0xff383838), light},
-        {"filled", false, true, false, false, false, juce::Colour (0xff2d2d2d), juce::Colours::white},
-        {"filled selected", false, true, false, false, true, juce::Colour (0xff2d2d2d), juce::Colours::white},
+    const Case cases[] {
+        { "default", false, false, false, false, false, juce::Colour (0xff4c4c4c), dark },
+        { "default selected", false, false, false, false, true, juce::Colour (0xff4c4c4c), light },
+        { "default toggled", false, false, false, true, false, juce::Colour (0xff4c4c4c), light },
+        { "default light", false, false, true, false, false, juce::Colour (0xff4c4c4c), light },
+        { "flat", true, false, false, false, false, juce::Colour (0xff383838), dark },
+        { "flat selected", true, false, false, false, true, juce::Colour (0xff383838), light },
+        { "flat toggled", true, false, false, true, false, juce::Colour (0xff383838), light },
+        { "filled", false, true, false, false, false, juce::Colour (0xff2d2d2d), juce::Colours::white },
+        { "filled selected", false, true, false, false, true, juce::Colour (0xff2d2d2d), juce::Colours::white },
     };
 
     for (const auto& c : cases)
@@ -362,11 +362,11 @@ TEST_F (BarButtonFixture, CornersAndOutline)
         bool topLeftRounded, bottomRightRounded;
     };
 
-    const Case cases[]{
-        {"radius 0", 0.0f, true, true, true, true, false, false},
-        {"no corner flags", 12.0f, false, false, false, false, false, false},
-        {"left corners only", 12.0f, true, false, true, false, true, false},
-        {"bottom right only", 12.0f, false, false, false, true, false, true},
+    const Case cases[] {
+        { "radius 0", 0.0f, true, true, true, true, false, false },
+        { "no corner flags", 12.0f, false, false, false, false, false, false },
+        { "left corners only", 12.0f, true, false, true, false, true, false },
+        { "bottom right only", 12.0f, false, false, false, true, false, true },
     };
 
     for (const auto& c : cases)

@@ -11,41 +11,41 @@
 
 namespace
 {
-struct BareXServerAtoms
-{
-    BareXServerAtoms()
+    struct BareXServerAtoms
     {
-        if (std::getenv ("DISPLAY") == nullptr)
-            return;
+        BareXServerAtoms()
+        {
+            if (std::getenv ("DISPLAY") == nullptr)
+                return;
 
-        auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+            auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
 
-        if (x11 == nullptr)
-            return;
+            if (x11 == nullptr)
+                return;
 
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
+            using OpenDisplay = void* (*) (const char*);
+            using InternAtom = unsigned long (*) (void*, const char*, int);
 
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+            auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+            auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
 
-        if (openDisplay == nullptr || internAtom == nullptr)
-            return;
+            if (openDisplay == nullptr || internAtom == nullptr)
+                return;
 
-        display = openDisplay (nullptr);
+            display = openDisplay (nullptr);
 
-        if (display != nullptr)
-            for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-                               "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                               "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                               "_NET_WM_STATE_FULLSCREEN", "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS",
-                               "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_WIN_HINTS", "KWM_WIN_DECORATION",
-                               "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"})
-                internAtom (display, name, 0);
-    }
+            if (display != nullptr)
+                for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+                                    "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                    "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                                    "_NET_WM_STATE_FULLSCREEN", "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS",
+                                    "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_WIN_HINTS", "KWM_WIN_DECORATION",
+                                    "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE" })
+                    internAtom (display, name, 0);
+        }
 
-    void* display = nullptr;
-};
+        void* display = nullptr;
+    };
 
-const BareXServerAtoms bareXServerAtoms;
+    const BareXServerAtoms bareXServerAtoms;
 } // namespace

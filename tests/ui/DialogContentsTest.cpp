@@ -11,67 +11,67 @@
 
 namespace
 {
-using VelquinDialog::ConfirmContent;
-using VelquinDialog::EmbeddedDialogHost;
-using VelquinDialog::PresetNameContent;
+    using VelquinDialog::ConfirmContent;
+    using VelquinDialog::EmbeddedDialogHost;
+    using VelquinDialog::PresetNameContent;
 
-struct Delivery
-{
-    int result;
-    juce::String text;
-};
-
-/** The editor's stand-in: 752 x 384, visible, collecting what the dialogs deliver. */
-class DialogTest : public ::testing::Test
-{
-protected:
-    DialogTest()
+    struct Delivery
     {
-        parent.setSize (752, 384);
-        parent.setVisible (true);
-    }
+        int result;
+        juce::String text;
+    };
 
-    ~DialogTest() override { qel::test::pumpMessages(); }
-
-    template <typename ContentT>
-    ContentT* openContent() const
+    /** The editor's stand-in: 752 x 384, visible, collecting what the dialogs deliver. */
+    class DialogTest : public ::testing::Test
     {
-        for (int i = parent.getNumChildComponents(); --i >= 0;)
-            if (auto* host = dynamic_cast<EmbeddedDialogHost*> (parent.getChildComponent (i)))
-                if (auto* content = dynamic_cast<ContentT*> (host->getContent()))
-                    return content;
+    protected:
+        DialogTest()
+        {
+            parent.setSize (752, 384);
+            parent.setVisible (true);
+        }
 
-        return nullptr;
-    }
+        ~DialogTest() override { qel::test::pumpMessages(); }
 
-    EmbeddedDialogHost* openHost() const
-    {
-        const auto n = parent.getNumChildComponents();
-        return n > 0 ? dynamic_cast<EmbeddedDialogHost*> (parent.getChildComponent (n - 1)) : nullptr;
-    }
+        template <typename ContentT>
+        ContentT* openContent() const
+        {
+            for (int i = parent.getNumChildComponents(); --i >= 0;)
+                if (auto* host = dynamic_cast<EmbeddedDialogHost*> (parent.getChildComponent (i)))
+                    if (auto* content = dynamic_cast<ContentT*> (host->getContent()))
+                        return content;
 
-    void confirm (const juce::String& ok = "Delete", const juce::String& cancel = "Cancel")
-    {
-        showConfirmDialog (&parent, "Delete Preset", "Sure?", ok, cancel, [this] (int r)
-                           { deliveries.push_back ({r, {}}); });
-    }
+            return nullptr;
+        }
 
-    void askForName (const juce::String& proposed = "My Preset")
-    {
-        showPresetNameDialog (&parent, "Save Preset", "Enter a name for the new preset", proposed,
-                              [this] (int r, const juce::String& text)
-                              { deliveries.push_back ({r, text}); });
-    }
+        EmbeddedDialogHost* openHost() const
+        {
+            const auto n = parent.getNumChildComponents();
+            return n > 0 ? dynamic_cast<EmbeddedDialogHost*> (parent.getChildComponent (n - 1)) : nullptr;
+        }
 
-    static void click (juce::Button& button)
-    {
-        button.triggerClick();
-        qel::test::pumpMessages();
-    }
+        void confirm (const juce::String& ok = "Delete", const juce::String& cancel = "Cancel")
+        {
+            showConfirmDialog (&parent, "Delete Preset", "Sure?", ok, cancel, [this] (int r)
+                               { deliveries.push_back ({ r, {} }); });
+        }
 
-    juce::Component parent;
-    std::vector<Delivery> deliveries;
-};
+        void askForName (const juce::String& proposed = "My Preset")
+        {
+            showPresetNameDialog (&parent, "Save Preset", "Enter a name for the new preset", proposed,
+                                  [this] (int r, const juce::String& text)
+                                  { deliveries.push_back ({ r, text }); });
+        }
+
+        static void click (juce::Button& button)
+        {
+            button.triggerClick();
+            qel::test::pumpMessages();
+        }
+
+        juce::Component parent;
+        std::vector<Delivery> deliveries;
+    };
 } // namespace
 
 //==============================================================================
@@ -153,10 +153,10 @@ TEST_F (DialogTest, ConfirmDialogDeliversOneResultPerDecision)
     };
 
     const std::pair<Decision, int> cases[] = {
-        {Decision::okButton, 1},
-        {Decision::cancelButton, 0},
-        {Decision::returnOnHost, 1},
-        {Decision::escapeOnHost, 0},
+        { Decision::okButton, 1 },
+        { Decision::cancelButton, 0 },
+        { Decision::returnOnHost, 1 },
+        { Decision::escapeOnHost, 0 },
     };
 
     for (const auto& [decision, expected] : cases)
@@ -272,7 +272,7 @@ TEST_F (DialogTest, ClosingTheParentWithTheNameDialogOpenDeliversNothing)
     auto owner = std::make_unique<juce::Component>();
     owner->setSize (752, 384);
     showPresetNameDialog (owner.get(), "Save Preset", "Name?", "Open", [this] (int r, const juce::String& t)
-                          { deliveries.push_back ({r, t}); });
+                          { deliveries.push_back ({ r, t }); });
     owner.reset();
     qel::test::pumpMessages();
     EXPECT_TRUE (deliveries.empty());
@@ -290,7 +290,7 @@ TEST_F (DialogTest, FocusedTextFieldShowsItsOutline)
     ASSERT_NE (content, nullptr);
     auto& field = content->textField;
 
-    if (!field.hasKeyboardFocus (true))
+    if (! field.hasKeyboardFocus (true))
         GTEST_SKIP() << "the display gives the test window no keyboard focus";
 
     const auto focused = qel::test::renderComponent (field);
@@ -319,7 +319,7 @@ TEST_F (DialogTest, ClosingTheWindowWhileTheNameFieldHasTheFocus)
     window->addToDesktop (0);
     window->setVisible (true);
     showPresetNameDialog (window.get(), "Save Preset", "Name?", "Focused", [this] (int r, const juce::String& t)
-                          { deliveries.push_back ({r, t}); });
+                          { deliveries.push_back ({ r, t }); });
 
     juce::Component::SafePointer<EmbeddedDialogHost> host (dynamic_cast<EmbeddedDialogHost*> (window->getChildComponent (0)));
     ASSERT_NE (host.getComponent(), nullptr);

@@ -10,125 +10,125 @@
 
 namespace
 {
-using VelquinDialog::EmbeddedDialogHost;
-using Finish = std::function<void (int)>;
+    using VelquinDialog::EmbeddedDialogHost;
+    using Finish = std::function<void (int)>;
 
-/** A text field that hands Return to its owner, as the dialogs' fields do. */
-class ReturnField : public juce::TextEditor
-{
-public:
-    void returnPressed() override
+    /** A text field that hands Return to its owner, as the dialogs' fields do. */
+    class ReturnField : public juce::TextEditor
     {
-        if (auto handler = onReturn)
-            handler();
-    }
+    public:
+        void returnPressed() override
+        {
+            if (auto handler = onReturn)
+                handler();
+        }
 
-    std::function<void()> onReturn;
-};
+        std::function<void()> onReturn;
+    };
 
-/** A content with a button and a text field, each of which can finish the dialog from inside
-    its own handler. */
-class TestContent : public VelquinDialog::VelquinModalContent
-{
-public:
-    TestContent (const juce::String& dialogName, int w, int h, bool plainReturnConfirms = true)
-        : confirms (plainReturnConfirms)
+    /** A content with a button and a text field, each of which can finish the dialog from inside
+        its own handler. */
+    class TestContent : public VelquinDialog::VelquinModalContent
     {
-        setName (dialogName);
-        addAndMakeVisible (okButton);
-        okButton.setBounds (10, 10, 80, 30);
-        addAndMakeVisible (field);
-        field.setBounds (10, 50, 200, 30);
-        setSize (w, h);
-    }
+    public:
+        TestContent (const juce::String& dialogName, int w, int h, bool plainReturnConfirms = true)
+            : confirms (plainReturnConfirms)
+        {
+            setName (dialogName);
+            addAndMakeVisible (okButton);
+            okButton.setBounds (10, 10, 80, 30);
+            addAndMakeVisible (field);
+            field.setBounds (10, 50, 200, 30);
+            setSize (w, h);
+        }
 
-    bool returnKeyConfirms() const override { return confirms; }
+        bool returnKeyConfirms() const override { return confirms; }
 
-    juce::TextButton okButton{"OK"};
-    ReturnField field;
-    bool confirms;
-};
+        juce::TextButton okButton { "OK" };
+        ReturnField field;
+        bool confirms;
+    };
 
-/** The editor's part: a parent that is told when dialogs open and close over it. */
-class NotifiedParent : public juce::Component,
-                       public VelquinDialog::DialogNotificationTarget
-{
-public:
-    explicit NotifiedParent (std::vector<juce::String>& eventLog)
-        : log (eventLog)
+    /** The editor's part: a parent that is told when dialogs open and close over it. */
+    class NotifiedParent : public juce::Component,
+                           public VelquinDialog::DialogNotificationTarget
     {
-        setSize (752, 384);
-    }
+    public:
+        explicit NotifiedParent (std::vector<juce::String>& eventLog)
+            : log (eventLog)
+        {
+            setSize (752, 384);
+        }
 
-    void dialogOpened (juce::Component* host) override
+        void dialogOpened (juce::Component* host) override
+        {
+            names[host] = host->getNumChildComponents() > 0 ? host->getChildComponent (0)->getName() : juce::String();
+            log.push_back ("opened " + names[host]);
+            openedHostWasInFront = host->getParentComponent() == this && getChildComponent (getNumChildComponents() - 1) == host && host->getBounds() == getLocalBounds();
+        }
+
+        void dialogClosed (juce::Component* host) override
+        {
+            log.push_back ("closed " + names[host]);
+            closedHostStillAttached = host->getParentComponent() == this;
+        }
+
+        std::map<juce::Component*, juce::String> names;
+        std::vector<juce::String>& log;
+        bool openedHostWasInFront = false;
+        bool closedHostStillAttached = false;
+    };
+
+    class EmbeddedDialogTest : public ::testing::Test
     {
-        names[host] = host->getNumChildComponents() > 0 ? host->getChildComponent (0)->getName() : juce::String();
-        log.push_back ("opened " + names[host]);
-        openedHostWasInFront = host->getParentComponent() == this && getChildComponent (getNumChildComponents() - 1) == host && host->getBounds() == getLocalBounds();
-    }
+    protected:
+        ~EmbeddedDialogTest() override { qel::test::pumpMessages(); }
 
-    void dialogClosed (juce::Component* host) override
-    {
-        log.push_back ("closed " + names[host]);
-        closedHostStillAttached = host->getParentComponent() == this;
-    }
+        /** Shows a TestContent over the parent, names its host, keeps its finish function and logs
+            its results. */
+        TestContent* show (juce::Component& parent, const juce::String& dialogName, int w = 640, int h = 224,
+                           bool plainReturnConfirms = true, std::function<void (int)> extraOnResult = {})
+        {
+            TestContent* shown = nullptr;
 
-    std::map<juce::Component*, juce::String> names;
-    std::vector<juce::String>& log;
-    bool openedHostWasInFront = false;
-    bool closedHostStillAttached = false;
-};
+            VelquinDialog::showEmbeddedDialog<TestContent> (
+                &parent,
+                [dialogName, w, h, plainReturnConfirms]
+                { return new TestContent (dialogName, w, h, plainReturnConfirms); },
+                [this, dialogName, &shown] (TestContent* content, juce::Component* host, Finish finish)
+                {
+                    host->setLookAndFeel (&content->dialogLookAndFeel);
+                    log.push_back ("wired " + dialogName);
+                    content->okButton.onClick = [finish]
+                    { finish (1); };
+                    content->field.onReturn = [finish]
+                    { finish (1); };
+                    finishes[dialogName] = finish;
+                    shown = content;
+                },
+                [this, dialogName, extraOnResult] (TestContent* content, int result)
+                {
+                    log.push_back ("result " + dialogName + " " + juce::String (result));
+                    ASSERT_NE (content->getParentComponent(), nullptr);
+                    EXPECT_NE (content->getParentComponent()->getParentComponent(), nullptr); // still on screen
 
-class EmbeddedDialogTest : public ::testing::Test
-{
-protected:
-    ~EmbeddedDialogTest() override { qel::test::pumpMessages(); }
+                    if (extraOnResult != nullptr)
+                        extraOnResult (result);
+                });
 
-    /** Shows a TestContent over the parent, names its host, keeps its finish function and logs
-        its results. */
-    TestContent* show (juce::Component& parent, const juce::String& dialogName, int w = 640, int h = 224,
-                       bool plainReturnConfirms = true, std::function<void (int)> extraOnResult = {})
-    {
-        TestContent* shown = nullptr;
+            return shown;
+        }
 
-        VelquinDialog::showEmbeddedDialog<TestContent> (
-            &parent,
-            [dialogName, w, h, plainReturnConfirms]
-            { return new TestContent (dialogName, w, h, plainReturnConfirms); },
-            [this, dialogName, &shown] (TestContent* content, juce::Component* host, Finish finish)
-            {
-                host->setLookAndFeel (&content->dialogLookAndFeel);
-                log.push_back ("wired " + dialogName);
-                content->okButton.onClick = [finish]
-                { finish (1); };
-                content->field.onReturn = [finish]
-                { finish (1); };
-                finishes[dialogName] = finish;
-                shown = content;
-            },
-            [this, dialogName, extraOnResult] (TestContent* content, int result)
-            {
-                log.push_back ("result " + dialogName + " " + juce::String (result));
-                ASSERT_NE (content->getParentComponent(), nullptr);
-                EXPECT_NE (content->getParentComponent()->getParentComponent(), nullptr); // still on screen
+        static EmbeddedDialogHost* hostOf (juce::Component* content)
+        {
+            return dynamic_cast<EmbeddedDialogHost*> (content->getParentComponent());
+        }
 
-                if (extraOnResult != nullptr)
-                    extraOnResult (result);
-            });
+        std::vector<juce::String> log;
+        std::map<juce::String, Finish> finishes;
+    };
 
-        return shown;
-    }
-
-    static EmbeddedDialogHost* hostOf (juce::Component* content)
-    {
-        return dynamic_cast<EmbeddedDialogHost*> (content->getParentComponent());
-    }
-
-    std::vector<juce::String> log;
-    std::map<juce::String, Finish> finishes;
-};
-
-using Log = std::vector<juce::String>;
+    using Log = std::vector<juce::String>;
 } // namespace
 
 TEST_F (EmbeddedDialogTest, CoversTheParentAndCentresTheContent)
@@ -173,13 +173,13 @@ TEST_F (EmbeddedDialogTest, KeysOnTheHost)
 
     const auto ctrl = juce::ModifierKeys::commandModifier;
     const Case cases[] = {
-        {juce::KeyPress (juce::KeyPress::escapeKey), true, true, "0"},
-        {juce::KeyPress (juce::KeyPress::returnKey), true, true, "1"},
-        {juce::KeyPress (juce::KeyPress::returnKey), false, false, nullptr},
-        {juce::KeyPress (juce::KeyPress::returnKey, ctrl, 0), false, true, "1"},
-        {juce::KeyPress (juce::KeyPress::escapeKey), false, true, "0"},
-        {juce::KeyPress ('a'), true, false, nullptr},
-        {juce::KeyPress (juce::KeyPress::spaceKey), true, false, nullptr},
+        { juce::KeyPress (juce::KeyPress::escapeKey), true, true, "0" },
+        { juce::KeyPress (juce::KeyPress::returnKey), true, true, "1" },
+        { juce::KeyPress (juce::KeyPress::returnKey), false, false, nullptr },
+        { juce::KeyPress (juce::KeyPress::returnKey, ctrl, 0), false, true, "1" },
+        { juce::KeyPress (juce::KeyPress::escapeKey), false, true, "0" },
+        { juce::KeyPress ('a'), true, false, nullptr },
+        { juce::KeyPress (juce::KeyPress::spaceKey), true, false, nullptr },
     };
 
     for (const auto& c : cases)
@@ -236,12 +236,12 @@ TEST_F (EmbeddedDialogTest, DeliversAtMostOneResultWhateverTheUserDoes)
     };
 
     const std::vector<std::vector<Step>> sequences = {
-        {clickTwiceQuickly},
-        {returnKey, click},
-        {click, escapeKey, returnKey},
-        {finishOne, finishOne},
-        {finishZero, finishOne, click},
-        {escapeKey, escapeKey},
+        { clickTwiceQuickly },
+        { returnKey, click },
+        { click, escapeKey, returnKey },
+        { finishOne, finishOne },
+        { finishZero, finishOne, click },
+        { escapeKey, escapeKey },
     };
 
     for (const auto& steps : sequences)
@@ -302,7 +302,7 @@ TEST_F (EmbeddedDialogTest, NotificationsComeInOrderWithTheSameHost)
     EXPECT_TRUE (parent.openedHostWasInFront);
     finishes["d"](1);
 
-    EXPECT_EQ (log, (Log{"opened d", "wired d", "result d 1", "closed d"}));
+    EXPECT_EQ (log, (Log { "opened d", "wired d", "result d 1", "closed d" }));
     EXPECT_TRUE (parent.closedHostStillAttached);
     EXPECT_EQ (parent.getNumChildComponents(), 0);
 }
@@ -316,7 +316,7 @@ TEST_F (EmbeddedDialogTest, AResultCallbackMayOpenTheNextDialog)
           { second = show (parent, "second"); });
     finishes["first"](1);
 
-    EXPECT_EQ (log, (Log{"opened first", "wired first", "result first 1", "opened second", "wired second", "closed first"}));
+    EXPECT_EQ (log, (Log { "opened first", "wired first", "result first 1", "opened second", "wired second", "closed first" }));
     qel::test::pumpMessages();
 
     ASSERT_EQ (parent.getNumChildComponents(), 1);
@@ -370,7 +370,7 @@ TEST_F (EmbeddedDialogTest, DestroyingTheParentFreesAnOpenDialogWithoutResultOrN
 
     // A copy of finish kept elsewhere delivers nothing afterwards.
     finishes["d"](1);
-    EXPECT_EQ (log, (Log{"opened d", "wired d"}));
+    EXPECT_EQ (log, (Log { "opened d", "wired d" }));
 }
 
 TEST_F (EmbeddedDialogTest, ParentDestroyedFromInsideTheResultCallback)
@@ -385,7 +385,7 @@ TEST_F (EmbeddedDialogTest, ParentDestroyedFromInsideTheResultCallback)
 
     EXPECT_TRUE (content->field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (parent, nullptr);
-    EXPECT_EQ (log, (Log{"opened d", "wired d", "result d 1"}));
+    EXPECT_EQ (log, (Log { "opened d", "wired d", "result d 1" }));
 
     qel::test::pumpMessages();
     EXPECT_EQ (host.getComponent(), nullptr);
@@ -442,6 +442,6 @@ TEST_F (EmbeddedDialogTest, ContentOrHostDeletedBySomeoneElse)
     content = show (parent, "host");
     delete hostOf (content);
     finishes["host"](1);
-    EXPECT_EQ (log, (Log{"opened host", "wired host"}));
+    EXPECT_EQ (log, (Log { "opened host", "wired host" }));
     EXPECT_EQ (parent.getNumChildComponents(), 0);
 }

@@ -12,78 +12,78 @@
 
 namespace
 {
-using qel::test::ManualUiClock;
+    using qel::test::ManualUiClock;
 
-struct DisplaySettings
-{
-    bool percent = false;
-    bool integer = false;
-    double start = 0.0, end = 1.0;
-    const char* suffix = "";
-};
-
-void configure (InteractiveSlider& slider, const DisplaySettings& s)
-{
-    slider.setRange (s.start, s.end, 0.0);
-    slider.getProperties().set ("percentDisplay", s.percent);
-    slider.getProperties().set ("integerDisplay", s.integer);
-    slider.setTextValueSuffix (s.suffix);
-}
-
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
-{
-    return qel::test::mouseEventOn (c, mods, position);
-}
-
-/** A knob inside a parent, as the editor holds it, with an inline entry opened by double-click. */
-class InlineEntryTest : public ::testing::Test
-{
-protected:
-    InlineEntryTest()
+    struct DisplaySettings
     {
-        parent = std::make_unique<juce::Component>();
-        parent->setSize (200, 200);
-        slider = new InteractiveSlider();
-        parent->addAndMakeVisible (slider);
-        slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        slider->setBounds (0, 0, 60, 60);
-        slider->setRange (0.0, 1.0, 0.0);
-        slider->setValue (0.3, juce::dontSendNotification);
-        slider->onValueChange = [this]
-        { ++valueChanges; };
+        bool percent = false;
+        bool integer = false;
+        double start = 0.0, end = 1.0;
+        const char* suffix = "";
+    };
+
+    void configure (InteractiveSlider& slider, const DisplaySettings& s)
+    {
+        slider.setRange (s.start, s.end, 0.0);
+        slider.getProperties().set ("percentDisplay", s.percent);
+        slider.getProperties().set ("integerDisplay", s.integer);
+        slider.setTextValueSuffix (s.suffix);
     }
 
-    ~InlineEntryTest() override
+    juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
     {
-        delete slider.getComponent();
-        qel::test::pumpMessages();
+        return qel::test::mouseEventOn (c, mods, position);
     }
 
-    InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor& openEntry()
+    /** A knob inside a parent, as the editor holds it, with an inline entry opened by double-click. */
+    class InlineEntryTest : public ::testing::Test
     {
-        slider->mouseDoubleClick (eventAt (*slider, {30.0f, 30.0f}));
-        label = slider->getInlineEditLabel();
-        EXPECT_NE (label.getComponent(), nullptr);
-        auto* field = label->getConfirmEditor();
-        EXPECT_NE (field, nullptr);
-        return *field;
-    }
+    protected:
+        InlineEntryTest()
+        {
+            parent = std::make_unique<juce::Component>();
+            parent->setSize (200, 200);
+            slider = new InteractiveSlider();
+            parent->addAndMakeVisible (slider);
+            slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+            slider->setBounds (0, 0, 60, 60);
+            slider->setRange (0.0, 1.0, 0.0);
+            slider->setValue (0.3, juce::dontSendNotification);
+            slider->onValueChange = [this]
+            { ++valueChanges; };
+        }
 
-    static void type (juce::TextEditor& field, const juce::String& text)
-    {
-        field.insertTextAtCaret (text);
-    }
+        ~InlineEntryTest() override
+        {
+            delete slider.getComponent();
+            qel::test::pumpMessages();
+        }
 
-    static bool press (juce::TextEditor& field, int keyCode)
-    {
-        return field.keyPressed (juce::KeyPress (keyCode));
-    }
+        InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor& openEntry()
+        {
+            slider->mouseDoubleClick (eventAt (*slider, { 30.0f, 30.0f }));
+            label = slider->getInlineEditLabel();
+            EXPECT_NE (label.getComponent(), nullptr);
+            auto* field = label->getConfirmEditor();
+            EXPECT_NE (field, nullptr);
+            return *field;
+        }
 
-    std::unique_ptr<juce::Component> parent;
-    juce::Component::SafePointer<InteractiveSlider> slider;
-    juce::Component::SafePointer<InteractiveSlider::InlineEditLabel> label;
-    int valueChanges = 0;
-};
+        static void type (juce::TextEditor& field, const juce::String& text)
+        {
+            field.insertTextAtCaret (text);
+        }
+
+        static bool press (juce::TextEditor& field, int keyCode)
+        {
+            return field.keyPressed (juce::KeyPress (keyCode));
+        }
+
+        std::unique_ptr<juce::Component> parent;
+        juce::Component::SafePointer<InteractiveSlider> slider;
+        juce::Component::SafePointer<InteractiveSlider::InlineEditLabel> label;
+        int valueChanges = 0;
+    };
 } // namespace
 
 //==============================================================================
@@ -97,16 +97,16 @@ TEST (InteractiveSliderText, ReadOutTexts)
     };
 
     const Case cases[] = {
-        {{true, false, 0.0, 1.0}, 0.255, "25.50"},
-        {{true, false, 0.0, 1.0, "%"}, 0.255, "25.50%"},
-        {{true, true, 0.0, 1.0}, 0.255, "26"},
-        {{true, false, 0.0, 2.0}, 0.255, "0.26"}, // percent needs the range within 0..1
-        {{true, false, -1.0, 1.0}, 0.5, "0.50"},  // and a start of at least 0
-        {{true, true, 0.0, 1.0, "%"}, 1.0, "100%"},
-        {{false, false, -1.0, 1.0}, -0.001, "0.00"}, // never "-0.00"
-        {{false, false, -1.0, 1.0}, -0.006, "-0.01"},
-        {{false, true, 0.0, 20001.0}, 440.4, "440"},
-        {{false, false, -24.0, 24.0, " dB"}, 3.0, "3.00 dB"},
+        { { true, false, 0.0, 1.0 }, 0.255, "25.50" },
+        { { true, false, 0.0, 1.0, "%" }, 0.255, "25.50%" },
+        { { true, true, 0.0, 1.0 }, 0.255, "26" },
+        { { true, false, 0.0, 2.0 }, 0.255, "0.26" }, // percent needs the range within 0..1
+        { { true, false, -1.0, 1.0 }, 0.5, "0.50" },  // and a start of at least 0
+        { { true, true, 0.0, 1.0, "%" }, 1.0, "100%" },
+        { { false, false, -1.0, 1.0 }, -0.001, "0.00" }, // never "-0.00"
+        { { false, false, -1.0, 1.0 }, -0.006, "-0.01" },
+        { { false, true, 0.0, 20001.0 }, 440.4, "440" },
+        { { false, false, -24.0, 24.0, " dB" }, 3.0, "3.00 dB" },
     };
 
     for (const auto& c : cases)
@@ -126,34 +126,34 @@ TEST (InteractiveSliderText, TypedTextsWithTwoDecimalTruncation)
         double expected;
     };
 
-    const DisplaySettings percentUnit{true, false, 0.0, 1.0};
-    const DisplaySettings plain{false, false, -10.0, 10.0};
-    const DisplaySettings decibels{false, false, -24.0, 24.0, " dB"};
-    const DisplaySettings wholeHertz{false, true, 10.0, 20000.0};
-    const DisplaySettings wholePercent{true, true, 0.0, 1.0, "%"};
+    const DisplaySettings percentUnit { true, false, 0.0, 1.0 };
+    const DisplaySettings plain { false, false, -10.0, 10.0 };
+    const DisplaySettings decibels { false, false, -24.0, 24.0, " dB" };
+    const DisplaySettings wholeHertz { false, true, 10.0, 20000.0 };
+    const DisplaySettings wholePercent { true, true, 0.0, 1.0, "%" };
 
     const Case cases[] = {
-        {percentUnit, "50%", 0.5},
-        {percentUnit, "50 %", 0.5},
-        {percentUnit, "150", 1.0},   // clamped to the range end
-        {percentUnit, "-3", 0.0},    // and to its start
-        {percentUnit, "55.9", 0.55}, // whole percents are kept
-        {percentUnit, "29", 0.29},   // not 0.28: 29 / 100 * 100 is 28.999999999999996
-        {percentUnit, "57", 0.57},
-        {plain, "4.35", 4.35},   // not 4.34
-        {plain, "-4.35", -4.35}, // toward zero for both signs
-        {plain, "4.349", 4.34},  // the guard is tiny
-        {plain, "-4.349", -4.34},
-        {plain, "1,5", 1.5},
-        {plain, "+2", 2.0},
-        {plain, "  2  ", 2.0},
-        {plain, "8.0199999", 8.01},
-        {decibels, "3 dB", 3.0},
-        {decibels, "-6.5 DB", -6.5}, // the suffix ignores case
-        {wholeHertz, "440.6", 441.0},
-        {wholeHertz, "5", 10.0},
-        {wholePercent, "50%", 0.5},
-        {wholePercent, "33.4", 0.33},
+        { percentUnit, "50%", 0.5 },
+        { percentUnit, "50 %", 0.5 },
+        { percentUnit, "150", 1.0 },   // clamped to the range end
+        { percentUnit, "-3", 0.0 },    // and to its start
+        { percentUnit, "55.9", 0.55 }, // whole percents are kept
+        { percentUnit, "29", 0.29 },   // not 0.28: 29 / 100 * 100 is 28.999999999999996
+        { percentUnit, "57", 0.57 },
+        { plain, "4.35", 4.35 },   // not 4.34
+        { plain, "-4.35", -4.35 }, // toward zero for both signs
+        { plain, "4.349", 4.34 },  // the guard is tiny
+        { plain, "-4.349", -4.34 },
+        { plain, "1,5", 1.5 },
+        { plain, "+2", 2.0 },
+        { plain, "  2  ", 2.0 },
+        { plain, "8.0199999", 8.01 },
+        { decibels, "3 dB", 3.0 },
+        { decibels, "-6.5 DB", -6.5 }, // the suffix ignores case
+        { wholeHertz, "440.6", 441.0 },
+        { wholeHertz, "5", 10.0 },
+        { wholePercent, "50%", 0.5 },
+        { wholePercent, "33.4", 0.33 },
     };
 
     for (const auto& c : cases)
@@ -167,10 +167,10 @@ TEST (InteractiveSliderText, TypedTextsWithTwoDecimalTruncation)
 TEST (InteractiveSliderText, UnreadableTextKeepsTheCurrentValue)
 {
     InteractiveSlider slider;
-    configure (slider, {false, false, -10.0, 10.0});
+    configure (slider, { false, false, -10.0, 10.0 });
     slider.setValue (3.25);
 
-    for (auto* text : {"", "1.2.3", "abc", "1e3", "5 %%", "-", "1,5.0", "OFF"})
+    for (auto* text : { "", "1.2.3", "abc", "1e3", "5 %%", "-", "1,5.0", "OFF" })
         EXPECT_EQ (slider.getValueFromText (text), 3.25) << text;
 }
 
@@ -184,7 +184,7 @@ TEST (InteractiveSliderText, AttachedKnobShowsTheParameterTextButParsesOnItsOwn)
     auto* parameter = processor.parameters.getParameter (ParameterIds::outLowCutFreq);
     ASSERT_NE (parameter, nullptr);
 
-    for (auto value : {slider.getMinimum(), 120.0})
+    for (auto value : { slider.getMinimum(), 120.0 })
         EXPECT_EQ (slider.getTextFromValue (value), parameter->getText (parameter->convertTo0to1 ((float) value), 1024)) << value;
 
     // The attachment installs its own parser; typed text still goes through the knob's.
@@ -197,18 +197,18 @@ TEST (InteractiveSliderText, AttachedKnobShowsTheParameterTextButParsesOnItsOwn)
 TEST (InteractiveSliderReadout, HoldsThenFadesOnTheMonotonicClock)
 {
     // Started just before the millisecond counter wraps: the fade still ends on time.
-    for (juce::uint32 start : {100000u, 0xffffff00u})
+    for (juce::uint32 start : { 100000u, 0xffffff00u })
     {
         ManualUiClock clock (start);
         InteractiveSlider slider;
         slider.setSize (60, 60);
         EXPECT_EQ (slider.getReadoutAlpha(), 0.0f);
 
-        slider.mouseDown (eventAt (slider, {30.0f, 30.0f}));
+        slider.mouseDown (eventAt (slider, { 30.0f, 30.0f }));
         EXPECT_EQ (slider.getReadoutAlpha(), 1.0f);
         EXPECT_FALSE (slider.isTimerRunning());
 
-        slider.mouseUp (eventAt (slider, {30.0f, 30.0f}));
+        slider.mouseUp (eventAt (slider, { 30.0f, 30.0f }));
         EXPECT_EQ (slider.getTimerInterval(), 2500);
         EXPECT_EQ (slider.getReadoutAlpha(), 1.0f);
 
@@ -252,7 +252,7 @@ TEST (InteractiveSliderReadout, PaintsTheReadOutOnlyWhileVisible)
         { return juce::String (text); };
 
         if (pressed)
-            slider.mouseDown (eventAt (slider, {40.0f, 40.0f}));
+            slider.mouseDown (eventAt (slider, { 40.0f, 40.0f }));
 
         return qel::test::renderComponent (slider);
     };
@@ -275,12 +275,12 @@ TEST (InteractiveSliderReadout, ValueFontFollowsKnobType)
     ASSERT_NE (jost, montserrat);
 
     const std::pair<const char*, juce::String> cases[] = {
-        {"red", jost},
-        {"orange", jost},
-        {"black", montserrat},
-        {"white", montserrat},
-        {"White", jost},
-        {"", jost},
+        { "red", jost },
+        { "orange", jost },
+        { "black", montserrat },
+        { "white", montserrat },
+        { "White", jost },
+        { "", jost },
     };
 
     for (const auto& [type, expected] : cases)
@@ -303,22 +303,22 @@ TEST (InteractiveSliderDrag, ShiftSelectsFineSensitivityFromTheNextEventOn)
     const juce::ModifierKeys shift (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
 
     slider.setValue (0.0);
-    slider.mouseDown (eventAt (slider, {30.0f, 30.0f}, plain));
+    slider.mouseDown (eventAt (slider, { 30.0f, 30.0f }, plain));
     EXPECT_EQ (slider.getMouseDragSensitivity(), 500);
-    slider.mouseDrag (eventAt (slider, {30.0f, -220.0f}, plain)); // 250 pixels up
+    slider.mouseDrag (eventAt (slider, { 30.0f, -220.0f }, plain)); // 250 pixels up
     EXPECT_NEAR (slider.getValue(), 0.5, 1.0e-9);
-    slider.mouseUp (eventAt (slider, {30.0f, -220.0f}, plain));
+    slider.mouseUp (eventAt (slider, { 30.0f, -220.0f }, plain));
 
     slider.setValue (0.0);
-    slider.mouseDown (eventAt (slider, {30.0f, 30.0f}, shift));
+    slider.mouseDown (eventAt (slider, { 30.0f, 30.0f }, shift));
     EXPECT_EQ (slider.getMouseDragSensitivity(), 4000);
-    slider.mouseDrag (eventAt (slider, {30.0f, -220.0f}, shift));
+    slider.mouseDrag (eventAt (slider, { 30.0f, -220.0f }, shift));
     EXPECT_NEAR (slider.getValue(), 250.0 / 4000.0, 1.0e-9);
 
     // Releasing Shift mid-drag counts from the next drag event.
-    slider.mouseDrag (eventAt (slider, {30.0f, -220.0f}, plain));
+    slider.mouseDrag (eventAt (slider, { 30.0f, -220.0f }, plain));
     EXPECT_EQ (slider.getMouseDragSensitivity(), 500);
-    slider.mouseUp (eventAt (slider, {30.0f, -220.0f}, plain));
+    slider.mouseUp (eventAt (slider, { 30.0f, -220.0f }, plain));
 }
 
 //==============================================================================
@@ -327,7 +327,7 @@ TEST_F (InlineEntryTest, OpensEmptyWithTheCaretAtTheStartOverTheKnobCentre)
     slider->setValue (0.3, juce::dontSendNotification);
     slider->setDoubleClickReturnValue (true, 0.9);
     slider->valueFontHeight = 18.0f;
-    slider->mouseDown (eventAt (*slider, {30.0f, 30.0f}));
+    slider->mouseDown (eventAt (*slider, { 30.0f, 30.0f }));
 
     auto& field = openEntry();
 
@@ -343,7 +343,7 @@ TEST_F (InlineEntryTest, OpensEmptyWithTheCaretAtTheStartOverTheKnobCentre)
     EXPECT_FALSE (field.isOpaque());
 
     // A second double-click while the entry is open changes nothing.
-    slider->mouseDoubleClick (eventAt (*slider, {30.0f, 30.0f}));
+    slider->mouseDoubleClick (eventAt (*slider, { 30.0f, 30.0f }));
     EXPECT_EQ (slider->getInlineEditLabel(), label.getComponent());
 }
 
@@ -389,7 +389,7 @@ TEST_F (InlineEntryTest, EscapeFocusLossAndClicksElsewhereRestoreTheValue)
         clickElsewhere
     };
 
-    for (auto way : {Way::escape, Way::focusLoss, Way::clickElsewhere})
+    for (auto way : { Way::escape, Way::focusLoss, Way::clickElsewhere })
     {
         slider->setValue (0.3, juce::dontSendNotification);
         auto& field = openEntry();

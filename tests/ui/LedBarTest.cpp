@@ -9,37 +9,37 @@
 
 namespace
 {
-constexpr int left = 0;
-constexpr int right = 1;
+    constexpr int left = 0;
+    constexpr int right = 1;
 
-class LedBarTest : public ::testing::Test
-{
-protected:
-    QelAudioProcessor processor;
-
-    /** One block's output reaching the meter feed. */
-    void feed (float leftDb, float rightDb)
+    class LedBarTest : public ::testing::Test
     {
-        processor.outputPeakDb[0] = leftDb;
-        processor.outputPeakDb[1] = rightDb;
-        ++processor.meterUpdateCounter;
-    }
+    protected:
+        QelAudioProcessor processor;
 
-    static LEDBar::SegmentLevels settle (const LEDBar& meter, float levelDb)
+        /** One block's output reaching the meter feed. */
+        void feed (float leftDb, float rightDb)
+        {
+            processor.outputPeakDb[0] = leftDb;
+            processor.outputPeakDb[1] = rightDb;
+            ++processor.meterUpdateCounter;
+        }
+
+        static LEDBar::SegmentLevels settle (const LEDBar& meter, float levelDb)
+        {
+            LEDBar::SegmentLevels brightness {};
+
+            for (int i = 0; i < 200; ++i)
+                meter.updateChannelLeds (levelDb, brightness);
+
+            return brightness;
+        }
+    };
+
+    juce::Colour pixelAtCentre (const juce::Image& image, juce::Rectangle<float> cell)
     {
-        LEDBar::SegmentLevels brightness{};
-
-        for (int i = 0; i < 200; ++i)
-            meter.updateChannelLeds (levelDb, brightness);
-
-        return brightness;
+        return image.getPixelAt (juce::roundToInt (cell.getCentreX()), juce::roundToInt (cell.getCentreY()));
     }
-};
-
-juce::Colour pixelAtCentre (const juce::Image& image, juce::Rectangle<float> cell)
-{
-    return image.getPixelAt (juce::roundToInt (cell.getCentreX()), juce::roundToInt (cell.getCentreY()));
-}
 } // namespace
 
 TEST_F (LedBarTest, SettledBrightnessFollowsThresholdsKneeAndPartialRange)
@@ -57,15 +57,15 @@ TEST_F (LedBarTest, SettledBrightnessFollowsThresholdsKneeAndPartialRange)
     const auto halfWay = (0.5f - 0.08f) / 0.92f * 0.82f + 0.10f;
 
     const Case cases[] = {
-        {-24.0f, 3, 1.0f},    // at the threshold: fully lit
-        {-24.0f, 4, 0.0f},    // not above the lower threshold: no partial light
-        {-21.0f, 4, halfWay}, // about 0.474
-        {-21.0f, 5, 0.0f},    // two segments up: dark
-        {-29.9f, 3, 0.0f},    // smoothstep about 0.0008, below the knee
-        {-50.0f, 0, 1.0f},    // segment 0 only lights at its threshold
-        {-50.5f, 0, 0.0f},    // and has no partial range below it
-        {0.0f, 8, 1.0f},
-        {-1.0f, 8, 0.8273044f}, // p = 0.8, smoothstep 0.896
+        { -24.0f, 3, 1.0f },    // at the threshold: fully lit
+        { -24.0f, 4, 0.0f },    // not above the lower threshold: no partial light
+        { -21.0f, 4, halfWay }, // about 0.474
+        { -21.0f, 5, 0.0f },    // two segments up: dark
+        { -29.9f, 3, 0.0f },    // smoothstep about 0.0008, below the knee
+        { -50.0f, 0, 1.0f },    // segment 0 only lights at its threshold
+        { -50.5f, 0, 0.0f },    // and has no partial range below it
+        { 0.0f, 8, 1.0f },
+        { -1.0f, 8, 0.8273044f }, // p = 0.8, smoothstep 0.896
     };
 
     for (const auto& c : cases)
@@ -81,7 +81,7 @@ TEST_F (LedBarTest, BrightnessRisesWithAttackAndFallsWithRelease)
 {
     LEDBar meter (processor);
 
-    LEDBar::SegmentLevels brightness{};
+    LEDBar::SegmentLevels brightness {};
     EXPECT_TRUE (meter.updateChannelLeds (0.0f, brightness));
     EXPECT_NEAR (brightness[0], 0.45f, 1.0e-6f);
     meter.updateChannelLeds (0.0f, brightness);

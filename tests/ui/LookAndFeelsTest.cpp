@@ -9,66 +9,66 @@
 
 namespace
 {
-using namespace qel::test;
-constexpr auto pi = juce::MathConstants<float>::pi;
+    using namespace qel::test;
+    constexpr auto pi = juce::MathConstants<float>::pi;
 
-struct Knob
-{
-    juce::Slider slider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
-
-    Knob (juce::LookAndFeel& lookAndFeel, int width, int height, const juce::var& knobType)
+    struct Knob
     {
-        slider.setLookAndFeel (&lookAndFeel);
-        slider.setRange (0.0, 1.0);
-        slider.setSize (width, height);
+        juce::Slider slider { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
 
-        if (!knobType.isVoid())
-            slider.getProperties().set ("knob_type", knobType);
-    }
-
-    ~Knob() { slider.setLookAndFeel (nullptr); }
-
-    juce::Image renderAt (double position, float startAngle, float endAngle)
-    {
-        slider.setRotaryParameters (startAngle, endAngle, true);
-        slider.setValue (position, juce::dontSendNotification);
-        return renderComponent (slider);
-    }
-};
-
-// An image turned by whole quarter turns clockwise about its centre, pixel by pixel: an
-// oracle that shares nothing with JUCE's transformed drawing.
-juce::Image turnedByQuarters (const juce::Image& source, int quarters)
-{
-    const auto n = source.getWidth();
-    juce::Image turned (juce::Image::ARGB, n, n, true, juce::SoftwareImageType());
-
-    for (int y = 0; y < n; ++y)
-    {
-        for (int x = 0; x < n; ++x)
+        Knob (juce::LookAndFeel& lookAndFeel, int width, int height, const juce::var& knobType)
         {
-            int tx = x, ty = y;
+            slider.setLookAndFeel (&lookAndFeel);
+            slider.setRange (0.0, 1.0);
+            slider.setSize (width, height);
 
-            for (int q = 0; q < (quarters % 4 + 4) % 4; ++q)
-            {
-                const auto nx = n - 1 - ty;
-                ty = tx;
-                tx = nx;
-            }
-
-            turned.setPixelAt (tx, ty, source.getPixelAt (x, y));
+            if (! knobType.isVoid())
+                slider.getProperties().set ("knob_type", knobType);
         }
+
+        ~Knob() { slider.setLookAndFeel (nullptr); }
+
+        juce::Image renderAt (double position, float startAngle, float endAngle)
+        {
+            slider.setRotaryParameters (startAngle, endAngle, true);
+            slider.setValue (position, juce::dontSendNotification);
+            return renderComponent (slider);
+        }
+    };
+
+    // An image turned by whole quarter turns clockwise about its centre, pixel by pixel: an
+    // oracle that shares nothing with JUCE's transformed drawing.
+    juce::Image turnedByQuarters (const juce::Image& source, int quarters)
+    {
+        const auto n = source.getWidth();
+        juce::Image turned (juce::Image::ARGB, n, n, true, juce::SoftwareImageType());
+
+        for (int y = 0; y < n; ++y)
+        {
+            for (int x = 0; x < n; ++x)
+            {
+                int tx = x, ty = y;
+
+                for (int q = 0; q < (quarters % 4 + 4) % 4; ++q)
+                {
+                    const auto nx = n - 1 - ty;
+                    ty = tx;
+                    tx = nx;
+                }
+
+                turned.setPixelAt (tx, ty, source.getPixelAt (x, y));
+            }
+        }
+
+        return turned;
     }
 
-    return turned;
-}
-
-juce::Image embeddedImage (const char* name)
-{
-    int size = 0;
-    const auto* data = lookupEmbeddedResource (name, size);
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size).convertedToFormat (juce::Image::ARGB);
-}
+    juce::Image embeddedImage (const char* name)
+    {
+        int size = 0;
+        const auto* data = lookupEmbeddedResource (name, size);
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size).convertedToFormat (juce::Image::ARGB);
+    }
 } // namespace
 
 TEST (PhatLookAndFeel, KnobImageTurnsWithTheValueBetweenTheRotaryAngles)
@@ -86,12 +86,12 @@ TEST (PhatLookAndFeel, KnobImageTurnsWithTheValueBetweenTheRotaryAngles)
         int quarters;
     };
 
-    const TurnCase cases[]{
-        {0.5f * pi, 1.5f * pi, 0.0, 1}, // the start angle at 0
-        {0.5f * pi, 1.5f * pi, 0.5, 2}, // their mean at 0.5
-        {0.5f * pi, 1.5f * pi, 1.0, 3}, // the end angle at 1
-        {1.2f * pi, 2.8f * pi, 0.5, 0}, // JUCE's default range points straight up at the middle
-        {1.0f * pi, 3.0f * pi, 0.25, 3},
+    const TurnCase cases[] {
+        { 0.5f * pi, 1.5f * pi, 0.0, 1 }, // the start angle at 0
+        { 0.5f * pi, 1.5f * pi, 0.5, 2 }, // their mean at 0.5
+        { 0.5f * pi, 1.5f * pi, 1.0, 3 }, // the end angle at 1
+        { 1.2f * pi, 2.8f * pi, 0.5, 0 }, // JUCE's default range points straight up at the middle
+        { 1.0f * pi, 3.0f * pi, 0.25, 3 },
     };
 
     Knob knob (lookAndFeel, 128, 128, "black");
@@ -122,12 +122,12 @@ TEST (PhatLookAndFeel, KnobImageFitsTheSliderAndSitsCentred)
 
     const auto red = embeddedImage ("PHAT_Knob_Red_png");
     const auto expected = paintInto (100, 60, [&] (juce::Graphics& g)
-                                     { g.drawImage (red, {20.0f, 0.0f, 60.0f, 60.0f}); });
+                                     { g.drawImage (red, { 20.0f, 0.0f, 60.0f, 60.0f }); });
 
     EXPECT_LE (maxChannelDifference (rendered, expected), 8);
-    EXPECT_TRUE (isTransparentIn (rendered, {0, 0, 20, 60}));
-    EXPECT_TRUE (isTransparentIn (rendered, {80, 0, 20, 60}));
-    EXPECT_FALSE (isTransparentIn (rendered, {20, 0, 60, 60}));
+    EXPECT_TRUE (isTransparentIn (rendered, { 0, 0, 20, 60 }));
+    EXPECT_TRUE (isTransparentIn (rendered, { 80, 0, 20, 60 }));
+    EXPECT_FALSE (isTransparentIn (rendered, { 20, 0, 60, 60 }));
 }
 
 TEST (PhatLookAndFeel, UnknownKnobTypesFallBackToTheFrameworkKnob)
@@ -138,7 +138,7 @@ TEST (PhatLookAndFeel, UnknownKnobTypesFallBackToTheFrameworkKnob)
     Knob reference (framework, 80, 80, {});
     const auto frameworkKnob = reference.renderAt (0.3, 1.2f * pi, 2.8f * pi);
 
-    const juce::var knobTypes[]{juce::var(), "", "Red", "RED", "purple", " red", 1};
+    const juce::var knobTypes[] { juce::var(), "", "Red", "RED", "purple", " red", 1 };
 
     for (const auto& knobType : knobTypes)
     {
@@ -147,7 +147,7 @@ TEST (PhatLookAndFeel, UnknownKnobTypesFallBackToTheFrameworkKnob)
         EXPECT_EQ (maxChannelDifference (knob.renderAt (0.3, 1.2f * pi, 2.8f * pi), frameworkKnob), 0);
     }
 
-    for (const auto* knobType : {"red", "orange", "black", "white"})
+    for (const auto* knobType : { "red", "orange", "black", "white" })
     {
         SCOPED_TRACE (knobType);
         EXPECT_TRUE (phat.getKnobImage (knobType).isValid());
@@ -237,7 +237,7 @@ TEST (VelquinDialogLookAndFeel, TextFieldIsRoundedAndUnfocusedFieldHasNoOutline)
     const auto outline = [&]
     { return paintInto (200, 40, [&] (juce::Graphics& g)
                         { lookAndFeel.drawTextEditorOutline (g, 200, 40, field); }); };
-    EXPECT_TRUE (isTransparentIn (outline(), {0, 0, 200, 40}));
+    EXPECT_TRUE (isTransparentIn (outline(), { 0, 0, 200, 40 }));
 
     // The focused outline is left out: focus needs a desktop window, and JUCE 7.0.5 aborts when it
     // opens one on an X server without a window manager (the headless CI server has none).
@@ -259,9 +259,9 @@ TEST (TransparentCalloutLaf_Global, CalloutShowsOnlyItsContentAtFullSize)
     content.setSize (120, 80);
 
     {
-        juce::CallOutBox box (content, {150, 100, 20, 20}, &parent);
+        juce::CallOutBox box (content, { 150, 100, 20, 20 }, &parent);
         box.setArrowSize (0.0f);
-        box.updatePosition ({150, 100, 20, 20}, parent.getLocalBounds());
+        box.updatePosition ({ 150, 100, 20, 20 }, parent.getLocalBounds());
 
         EXPECT_EQ (box.getBorderSize(), 0);
         EXPECT_EQ (box.getWidth(), 120);

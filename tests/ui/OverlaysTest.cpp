@@ -10,26 +10,26 @@
 
 namespace
 {
-using namespace qel::test;
+    using namespace qel::test;
 
-// The alpha after each tick until the overlay stops (at most `limit` ticks).
-std::vector<float> runToEnd (EphemeralOverlay& overlay, int limit = 200)
-{
-    std::vector<float> alphas;
-
-    while (overlay.isTimerRunning() && (int) alphas.size() < limit)
+    // The alpha after each tick until the overlay stops (at most `limit` ticks).
+    std::vector<float> runToEnd (EphemeralOverlay& overlay, int limit = 200)
     {
-        overlay.timerCallback();
-        alphas.push_back (overlay.getAlpha());
+        std::vector<float> alphas;
+
+        while (overlay.isTimerRunning() && (int) alphas.size() < limit)
+        {
+            overlay.timerCallback();
+            alphas.push_back (overlay.getAlpha());
+        }
+
+        return alphas;
     }
 
-    return alphas;
-}
-
-float quantised (float alpha)
-{
-    return (float) juce::jlimit (0, 255, juce::roundToInt (alpha * 255.0)) / 255.0f;
-}
+    float quantised (float alpha)
+    {
+        return (float) juce::jlimit (0, 255, juce::roundToInt (alpha * 255.0)) / 255.0f;
+    }
 } // namespace
 
 TEST (EphemeralOverlay, StartsHiddenAndLetsClicksThroughToTheControlsBelow)
@@ -93,12 +93,12 @@ TEST (EphemeralOverlay, RepeatsOfZeroFlashOnceAndZeroDurationsActAsOneMillisecon
         size_t ticks;
     };
 
-    const Case cases[]{
-        {60, 260, 0, 20},
-        {60, 260, 1, 20},
-        {0, 0, 1, 2},
-        {0, 0, 3, 6},
-        {-5, 0, 1, 2},
+    const Case cases[] {
+        { 60, 260, 0, 20 },
+        { 60, 260, 1, 20 },
+        { 0, 0, 1, 2 },
+        { 0, 0, 3, 6 },
+        { -5, 0, 1, 2 },
     };
 
     for (const auto& c : cases)
@@ -153,7 +153,7 @@ TEST (EphemeralOverlay, FadeOutAndHideOfAnInvisibleOverlayHidesAtOnce)
         EXPECT_FALSE (hidden.isTimerRunning());
     }
 
-    for (const auto alpha : {0.0f, 0.001f})
+    for (const auto alpha : { 0.0f, 0.001f })
     {
         EphemeralOverlay overlay;
         overlay.setVisible (true);
@@ -223,7 +223,7 @@ TEST (InfoPanel, PaintsTheDarkGlassAndReusesItsShadows)
     auto style = defaultPanelStyle();
     style.cornerRadius = 12.0f;
     const auto expected = paintInto (200, 300, [&] (juce::Graphics& g)
-                                     { drawStandardPanel (g, {0.0f, 0.0f, 200.0f, 300.0f}, style); });
+                                     { drawStandardPanel (g, { 0.0f, 0.0f, 200.0f, 300.0f }, style); });
     EXPECT_EQ (maxChannelDifference (first, expected), 0);
     EXPECT_EQ (first.getPixelAt (0, 0).getAlpha(), 0);
 }

@@ -6,24 +6,24 @@
 
 namespace
 {
-using namespace qel::test;
+    using namespace qel::test;
 
-PanelStyle panelStyle (float cornerRadius = 12.0f)
-{
-    auto style = defaultPanelStyle();
-    style.cornerRadius = cornerRadius;
-    return style;
-}
+    PanelStyle panelStyle (float cornerRadius = 12.0f)
+    {
+        auto style = defaultPanelStyle();
+        style.cornerRadius = cornerRadius;
+        return style;
+    }
 
-// Paints like a component: into an image whose pixel (0, 0) is (originX, originY) in the
-// painter's coordinates, with JUCE's initial opaque black fill.
-juce::Image paintAt (int width, int height, int originX, int originY, const std::function<void (juce::Graphics&)>& painter)
-{
-    return paintInto (width, height, [&] (juce::Graphics& g)
-                      {
+    // Paints like a component: into an image whose pixel (0, 0) is (originX, originY) in the
+    // painter's coordinates, with JUCE's initial opaque black fill.
+    juce::Image paintAt (int width, int height, int originX, int originY, const std::function<void (juce::Graphics&)>& painter)
+    {
+        return paintInto (width, height, [&] (juce::Graphics& g)
+                          {
                               g.setOrigin (-originX, -originY);
                               painter (g); });
-}
+    }
 } // namespace
 
 TEST (PanelPainter, StylesHoldTheirColoursAndShadows)
@@ -39,23 +39,23 @@ TEST (PanelPainter, StylesHoldTheirColoursAndShadows)
     const auto dark = defaultPanelStyle();
     const auto accent = accentPanelStyle (juce::Colour::fromString ("FF4C4C4C"));
 
-    const ColourCase colours[]{
-        {"fresh outer", fresh.outerShadow.colour, 0x00000000},
-        {"fresh gradientTop", fresh.gradientTop, 0x00000000},
-        {"default outer", dark.outerShadow.colour, 0x7a000000},
-        {"default inner", dark.innerShadow.colour, 0x3b000000},
-        {"default gradientTop", dark.gradientTop, 0xde0f0f12},
-        {"default gradientBottom", dark.gradientBottom, 0xd1030305},
-        {"default outline", dark.outlineColour, 0x33ffffff},
-        {"default gloss", dark.topGlossColour, 0x1affffff},
-        {"default shade", dark.bottomShadeColour, 0x3d000000},
-        {"accent outer", accent.outerShadow.colour, 0x4c000000},
-        {"accent inner", accent.innerShadow.colour, 0x246e6e6e},
-        {"accent gradientTop", accent.gradientTop, 0xe6646464},
-        {"accent gradientBottom", accent.gradientBottom, 0xd63d3d3d},
-        {"accent outline", accent.outlineColour, 0x2effffff},
-        {"accent gloss", accent.topGlossColour, 0x08ffffff},
-        {"accent shade", accent.bottomShadeColour, 0x2e000000},
+    const ColourCase colours[] {
+        { "fresh outer", fresh.outerShadow.colour, 0x00000000 },
+        { "fresh gradientTop", fresh.gradientTop, 0x00000000 },
+        { "default outer", dark.outerShadow.colour, 0x7a000000 },
+        { "default inner", dark.innerShadow.colour, 0x3b000000 },
+        { "default gradientTop", dark.gradientTop, 0xde0f0f12 },
+        { "default gradientBottom", dark.gradientBottom, 0xd1030305 },
+        { "default outline", dark.outlineColour, 0x33ffffff },
+        { "default gloss", dark.topGlossColour, 0x1affffff },
+        { "default shade", dark.bottomShadeColour, 0x3d000000 },
+        { "accent outer", accent.outerShadow.colour, 0x4c000000 },
+        { "accent inner", accent.innerShadow.colour, 0x246e6e6e },
+        { "accent gradientTop", accent.gradientTop, 0xe6646464 },
+        { "accent gradientBottom", accent.gradientBottom, 0xd63d3d3d },
+        { "accent outline", accent.outlineColour, 0x2effffff },
+        { "accent gloss", accent.topGlossColour, 0x08ffffff },
+        { "accent shade", accent.bottomShadeColour, 0x2e000000 },
     };
 
     for (const auto& c : colours)
@@ -69,13 +69,13 @@ TEST (PanelPainter, StylesHoldTheirColoursAndShadows)
         float spread, offsetY;
     };
 
-    const ShadowCase shadows[]{
-        {"fresh outer", fresh.outerShadow, 52, 8.0f, 16.0f},
-        {"fresh inner", fresh.innerShadow, 28, 2.0f, 3.0f},
-        {"default outer", dark.outerShadow, 52, 8.0f, 16.0f},
-        {"default inner", dark.innerShadow, 32, 4.0f, 5.0f},
-        {"accent outer", accent.outerShadow, 36, 5.0f, 10.0f},
-        {"accent inner", accent.innerShadow, 24, 2.0f, 2.0f},
+    const ShadowCase shadows[] {
+        { "fresh outer", fresh.outerShadow, 52, 8.0f, 16.0f },
+        { "fresh inner", fresh.innerShadow, 28, 2.0f, 3.0f },
+        { "default outer", dark.outerShadow, 52, 8.0f, 16.0f },
+        { "default inner", dark.innerShadow, 32, 4.0f, 5.0f },
+        { "accent outer", accent.outerShadow, 36, 5.0f, 10.0f },
+        { "accent inner", accent.innerShadow, 24, 2.0f, 2.0f },
     };
 
     for (const auto& s : shadows)
@@ -85,7 +85,7 @@ TEST (PanelPainter, StylesHoldTheirColoursAndShadows)
         EXPECT_FLOAT_EQ (s.shadow.offsetY, s.offsetY) << s.name;
     }
 
-    for (const auto* style : {&fresh, &dark, &accent})
+    for (const auto* style : { &fresh, &dark, &accent })
     {
         EXPECT_FLOAT_EQ (style->cornerRadius, 18.0f);
         EXPECT_FLOAT_EQ (style->outlineThickness, 1.0f);
@@ -111,16 +111,16 @@ TEST (PanelPainter, ShadowImagesHaveTheirMarginsAndSitUnderThePanel)
         return shadow;
     };
 
-    const PlacementCase cases[]{
+    const PlacementCase cases[] {
         // 216 x 116 body with a 110-pixel margin, 8 up and left, 16 down.
-        {"outer", style.outerShadow, {-118, -102, 436, 336}},
+        { "outer", style.outerShadow, { -118, -102, 436, 336 } },
         // 208 x 108 body with a 70-pixel margin.
-        {"inner", style.innerShadow, {-74, -69, 348, 248}},
+        { "inner", style.innerShadow, { -74, -69, 348, 248 } },
         // Blur radii 0 and 1 count as 2: a margin of 10.
-        {"blur 0", blurOf (0), {-14, -9, 228, 128}},
-        {"blur 1", blurOf (1), {-14, -9, 228, 128}},
-        {"blur 2", blurOf (2), {-14, -9, 228, 128}},
-        {"blur 3", blurOf (3), {-16, -11, 232, 132}},
+        { "blur 0", blurOf (0), { -14, -9, 228, 128 } },
+        { "blur 1", blurOf (1), { -14, -9, 228, 128 } },
+        { "blur 2", blurOf (2), { -14, -9, 228, 128 } },
+        { "blur 3", blurOf (3), { -16, -11, 232, 132 } },
     };
 
     for (const auto& c : cases)
@@ -233,7 +233,7 @@ TEST (PanelPainter, TransparentShadowsAreSkipped)
 
 TEST (PanelPainter, NothingIsDrawnOutsideTheRoundedPlate)
 {
-    for (auto rounded : {defaultPanelStyle(), accentPanelStyle (juce::Colour (0xff4c4c4c))})
+    for (auto rounded : { defaultPanelStyle(), accentPanelStyle (juce::Colour (0xff4c4c4c)) })
     {
         rounded.cornerRadius = 12.0f;
 
@@ -249,9 +249,9 @@ TEST (PanelPainter, NothingIsDrawnOutsideTheRoundedPlate)
             for (int x = 0; x < image.getWidth(); ++x)
             {
                 // Pixels the plate's edge passes through carry its antialiasing; all others outside stay empty.
-                const auto touched = plate.intersectsLine ({(float) x, (float) y, (float) x + 1.0f, (float) y + 1.0f}) || plate.intersectsLine ({(float) x + 1.0f, (float) y, (float) x, (float) y + 1.0f}) || plate.contains ((float) x + 0.5f, (float) y + 0.5f);
+                const auto touched = plate.intersectsLine ({ (float) x, (float) y, (float) x + 1.0f, (float) y + 1.0f }) || plate.intersectsLine ({ (float) x + 1.0f, (float) y, (float) x, (float) y + 1.0f }) || plate.contains ((float) x + 0.5f, (float) y + 0.5f);
 
-                if (!touched)
+                if (! touched)
                 {
                     ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
                 }
@@ -264,7 +264,7 @@ TEST (PanelPainter, NothingIsDrawnOutsideTheRoundedPlate)
 
 TEST (PanelPainter, ShadowsTakeTheCurrentFillNotTheirOwnHue)
 {
-    PanelShadow red{juce::Colour (0x80ff0000), 4, 0.0f, 0.0f};
+    PanelShadow red { juce::Colour (0x80ff0000), 4, 0.0f, 0.0f };
     const juce::Rectangle<float> body (10.0f, 10.0f, 40.0f, 40.0f);
 
     const auto image = paintAt (60, 60, 0, 0, [&] (juce::Graphics& g)

@@ -16,16 +16,16 @@ TEST (ParseNumberText, AcceptsSignDigitsAndOneSeparator)
     };
 
     const Case cases[] = {
-        {"+5", 5.0},
-        {"5.", 5.0},
-        {".5", 0.5},
-        {"1,5", 1.5},
-        {"-1,25", -1.25},
-        {"  -3  ", -3.0},
-        {"0", 0.0},
-        {"-0.001", -0.001},
-        {"007", 7.0},
-        {"20000", 20000.0},
+        { "+5", 5.0 },
+        { "5.", 5.0 },
+        { ".5", 0.5 },
+        { "1,5", 1.5 },
+        { "-1,25", -1.25 },
+        { "  -3  ", -3.0 },
+        { "0", 0.0 },
+        { "-0.001", -0.001 },
+        { "007", 7.0 },
+        { "20000", 20000.0 },
     };
 
     for (const auto& c : cases)
@@ -94,7 +94,7 @@ TEST (ParseNumberText, PointMeansTheSameUnderACommaLocale)
     const ScopedLocalePath localePath (QEL_COMMA_LOCALE_DIR);
 #endif
 
-    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"};
+    const char* const commaLocales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8" };
     const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
     const char* installed = nullptr;
 

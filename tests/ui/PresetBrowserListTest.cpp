@@ -11,87 +11,87 @@
 
 namespace
 {
-using VelquinDialog::PresetCalloutContent;
-using Log = std::vector<juce::String>;
-using Folders = std::map<juce::String, bool>;
+    using VelquinDialog::PresetCalloutContent;
+    using Log = std::vector<juce::String>;
+    using Folders = std::map<juce::String, bool>;
 
-PresetListEntry header (const juce::String& key)
-{
-    return {PresetListEntry::folderHeader, key, key.toUpperCase(), false};
-}
-PresetListEntry preset (const juce::String& id, bool current = false)
-{
-    return {PresetListEntry::preset, id, id.fromLastOccurrenceOf ("/", false, false), current};
-}
-PresetListEntry row (int kind)
-{
-    return {kind, {}, {}, false};
-}
-
-/** Two folders, then the separator and the two action rows, as the editor builds them. */
-std::vector<PresetListEntry> browserRows (int currentIndex = 1)
-{
-    std::vector<PresetListEntry> rows{header ("Factory")};
-
-    for (int i = 0; i < 4; ++i)
-        rows.push_back (preset ("Factory/F" + juce::String (i), i == currentIndex));
-
-    rows.push_back (header ("User"));
-    rows.push_back (preset ("User/Mine"));
-    rows.push_back (row (PresetListEntry::separator));
-    rows.push_back (row (PresetListEntry::saveRow));
-    rows.push_back (row (PresetListEntry::deleteRow));
-    return rows;
-}
-
-juce::StringArray ids (const PresetCalloutContent& content)
-{
-    juce::StringArray result;
-
-    for (const auto& r : content.getVisibleRows())
-        result.add (juce::String (r.kind) + ":" + r.id);
-
-    return result;
-}
-
-class PresetBrowserListTest : public ::testing::Test
-{
-protected:
-    std::unique_ptr<PresetCalloutContent> makeContent (std::vector<PresetListEntry> rows, bool canDelete = true, Folders* folders = nullptr)
+    PresetListEntry header (const juce::String& key)
     {
-        auto content = std::make_unique<PresetCalloutContent> (
-            std::move (rows),
-            [this] (const juce::String& id)
-            { log.push_back ("choose " + id); },
-            [this]
-            { log.push_back ("save"); },
-            [this]
-            { log.push_back ("delete"); },
-            canDelete, folders,
-            [this]
-            { log.push_back ("dismiss"); });
-        content->setVisible (true);
-        return content;
+        return { PresetListEntry::folderHeader, key, key.toUpperCase(), false };
+    }
+    PresetListEntry preset (const juce::String& id, bool current = false)
+    {
+        return { PresetListEntry::preset, id, id.fromLastOccurrenceOf ("/", false, false), current };
+    }
+    PresetListEntry row (int kind)
+    {
+        return { kind, {}, {}, false };
     }
 
-    static void clickRow (PresetCalloutContent& content, int rowNumber)
+    /** Two folders, then the separator and the two action rows, as the editor builds them. */
+    std::vector<PresetListEntry> browserRows (int currentIndex = 1)
     {
-        auto& list = content.getList();
+        std::vector<PresetListEntry> rows { header ("Factory") };
 
-        if (rowNumber >= 0 && rowNumber < content.getNumRows())
-            list.selectRow (rowNumber); // the list selects the row before it reports the click
+        for (int i = 0; i < 4; ++i)
+            rows.push_back (preset ("Factory/F" + juce::String (i), i == currentIndex));
 
-        content.listBoxItemClicked (rowNumber, qel::test::leftButtonEventOn (list));
+        rows.push_back (header ("User"));
+        rows.push_back (preset ("User/Mine"));
+        rows.push_back (row (PresetListEntry::separator));
+        rows.push_back (row (PresetListEntry::saveRow));
+        rows.push_back (row (PresetListEntry::deleteRow));
+        return rows;
     }
 
-    static juce::Image renderRow (PresetCalloutContent& content, int rowNumber, bool selected, int width = 300)
+    juce::StringArray ids (const PresetCalloutContent& content)
     {
-        return qel::test::paintInto (width, 28, [&] (juce::Graphics& g)
-                                     { content.paintListBoxItem (rowNumber, g, width, 28, selected); });
+        juce::StringArray result;
+
+        for (const auto& r : content.getVisibleRows())
+            result.add (juce::String (r.kind) + ":" + r.id);
+
+        return result;
     }
 
-    Log log;
-};
+    class PresetBrowserListTest : public ::testing::Test
+    {
+    protected:
+        std::unique_ptr<PresetCalloutContent> makeContent (std::vector<PresetListEntry> rows, bool canDelete = true, Folders* folders = nullptr)
+        {
+            auto content = std::make_unique<PresetCalloutContent> (
+                std::move (rows),
+                [this] (const juce::String& id)
+                { log.push_back ("choose " + id); },
+                [this]
+                { log.push_back ("save"); },
+                [this]
+                { log.push_back ("delete"); },
+                canDelete, folders,
+                [this]
+                { log.push_back ("dismiss"); });
+            content->setVisible (true);
+            return content;
+        }
+
+        static void clickRow (PresetCalloutContent& content, int rowNumber)
+        {
+            auto& list = content.getList();
+
+            if (rowNumber >= 0 && rowNumber < content.getNumRows())
+                list.selectRow (rowNumber); // the list selects the row before it reports the click
+
+            content.listBoxItemClicked (rowNumber, qel::test::leftButtonEventOn (list));
+        }
+
+        static juce::Image renderRow (PresetCalloutContent& content, int rowNumber, bool selected, int width = 300)
+        {
+            return qel::test::paintInto (width, 28, [&] (juce::Graphics& g)
+                                         { content.paintListBoxItem (rowNumber, g, width, 28, selected); });
+        }
+
+        Log log;
+    };
 } // namespace
 
 //==============================================================================
@@ -103,7 +103,7 @@ TEST_F (PresetBrowserListTest, SizeFollowsTheVisibleRowsUpToTen)
         int expectedHeight;
     };
 
-    for (const auto& c : {Case{3, 92}, Case{1, 36}, Case{10, 288}, Case{15, 288}})
+    for (const auto& c : { Case { 3, 92 }, Case { 1, 36 }, Case { 10, 288 }, Case { 15, 288 } })
     {
         std::vector<PresetListEntry> rows;
 
@@ -125,11 +125,11 @@ TEST_F (PresetBrowserListTest, FoldersFoldAndTheOwnersMapRemembers)
     auto content = makeContent (browserRows(), true, &folders);
 
     // Keys never seen before enter the map as expanded.
-    EXPECT_EQ (folders, (Folders{{"Factory", true}, {"User", true}}));
+    EXPECT_EQ (folders, (Folders { { "Factory", true }, { "User", true } }));
     EXPECT_EQ (content->getNumRows(), 10);
 
     content->toggleFolder (content->getVisibleRows()[0]);
-    EXPECT_EQ (ids (*content), juce::StringArray ({"0:Factory", "0:User", "1:User/Mine", "2:", "3:", "4:"}));
+    EXPECT_EQ (ids (*content), juce::StringArray ({ "0:Factory", "0:User", "1:User/Mine", "2:", "3:", "4:" }));
     EXPECT_FALSE (folders["Factory"]);
     EXPECT_EQ (content->getHeight(), 6 * 28 + 8);
 
@@ -146,11 +146,11 @@ TEST_F (PresetBrowserListTest, FoldersFoldAndTheOwnersMapRemembers)
 
 TEST_F (PresetBrowserListTest, HeadersSharingAKeyFoldTogetherAndLooseRowsStay)
 {
-    const std::vector<PresetListEntry> rows{
+    const std::vector<PresetListEntry> rows {
         preset ("Loose"),
         header ("A"),
         preset ("A/1"),
-        {PresetListEntry::folderHeader, {}, "A", false},
+        { PresetListEntry::folderHeader, {}, "A", false },
         preset ("A/2"),
         row (7),
         row (PresetListEntry::saveRow),
@@ -161,12 +161,12 @@ TEST_F (PresetBrowserListTest, HeadersSharingAKeyFoldTogetherAndLooseRowsStay)
 
     // The header without an id takes its label as key, so both "A" headers are shut; rows of an
     // unknown kind are always shown.
-    EXPECT_EQ (ids (*content), juce::StringArray ({"1:Loose", "0:A", "0:", "7:", "3:"}));
+    EXPECT_EQ (ids (*content), juce::StringArray ({ "1:Loose", "0:A", "0:", "7:", "3:" }));
 }
 
 TEST_F (PresetBrowserListTest, OpensOnTheCurrentPresetAsTheSecondRow)
 {
-    std::vector<PresetListEntry> rows{header ("Factory")};
+    std::vector<PresetListEntry> rows { header ("Factory") };
 
     for (int i = 0; i < 20; ++i)
         rows.push_back (preset ("Factory/P" + juce::String (i).paddedLeft ('0', 2), i == 7));
@@ -186,7 +186,7 @@ TEST_F (PresetBrowserListTest, OpensOnTheCurrentPresetAsTheSecondRow)
 
 TEST_F (PresetBrowserListTest, CollapsingScrollsTheToggledHeaderToTheTop)
 {
-    std::vector<PresetListEntry> rows{header ("A")};
+    std::vector<PresetListEntry> rows { header ("A") };
 
     for (int i = 0; i < 12; ++i)
         rows.push_back (preset ("A/" + juce::String (i)));
@@ -215,14 +215,14 @@ TEST_F (PresetBrowserListTest, ClicksReportOnceAndDismissAfterActionRows)
     };
 
     const Case cases[] = {
-        {2, true, {"choose Factory/F1", "dismiss"}},
-        {8, true, {"save", "dismiss"}},
-        {9, true, {"delete", "dismiss"}},
-        {9, false, {"dismiss"}},
-        {7, true, {}},  // separator
-        {0, true, {}},  // folder header: folds, never dismisses
-        {42, true, {}}, // beyond the rows
-        {-1, true, {}},
+        { 2, true, { "choose Factory/F1", "dismiss" } },
+        { 8, true, { "save", "dismiss" } },
+        { 9, true, { "delete", "dismiss" } },
+        { 9, false, { "dismiss" } },
+        { 7, true, {} },  // separator
+        { 0, true, {} },  // folder header: folds, never dismisses
+        { 42, true, {} }, // beyond the rows
+        { -1, true, {} },
     };
 
     for (const auto& c : cases)
@@ -253,7 +253,7 @@ TEST_F (PresetBrowserListTest, ACallbackMayDeleteTheContent)
         { log.push_back ("dismiss"); });
 
     clickRow (*content, 3);
-    EXPECT_EQ (log, (Log{"choose Factory/F2"}));
+    EXPECT_EQ (log, (Log { "choose Factory/F2" }));
     EXPECT_EQ (content, nullptr);
 
     // onDismiss closing the box at once is the owner's usual way.
@@ -268,7 +268,7 @@ TEST_F (PresetBrowserListTest, ACallbackMayDeleteTheContent)
         content.reset();
     };
     clickRow (*content, 8);
-    EXPECT_EQ (log, (Log{"save", "dismiss"}));
+    EXPECT_EQ (log, (Log { "save", "dismiss" }));
 }
 
 TEST_F (PresetBrowserListTest, HoverFollowsTheMouseOverRows)
@@ -282,7 +282,7 @@ TEST_F (PresetBrowserListTest, HoverFollowsTheMouseOverRows)
     { ++exits; };
 
     auto moveTo = [&list] (float x, float y)
-    { list.mouseMove (qel::test::mouseEventOn (list, {}, {x, y})); };
+    { list.mouseMove (qel::test::mouseEventOn (list, {}, { x, y })); };
 
     moveTo (20.0f, 2 * 28 + 5.0f);
     EXPECT_EQ (list.getHoveredRow(), 2);
@@ -302,7 +302,7 @@ TEST_F (PresetBrowserListTest, HoverFollowsTheMouseOverRows)
     long_->setAnchor (0, 0, 300);
     long_->setSize (300, 288);
     long_->getList().getViewport()->setViewPosition (0, 5 * 28);
-    long_->getList().mouseMove (qel::test::mouseEventOn (long_->getList(), {}, {20.0f, 10.0f}));
+    long_->getList().mouseMove (qel::test::mouseEventOn (long_->getList(), {}, { 20.0f, 10.0f }));
     EXPECT_EQ (long_->getList().getHoveredRow(), 5);
 }
 
@@ -327,11 +327,11 @@ TEST_F (PresetBrowserListTest, RowBackgroundsHighlightAndHover)
     EXPECT_EQ (plateColour (8, true), highlight);    // a pressed save row
     EXPECT_EQ (plateColour (9, true).getAlpha(), 0); // delete is not active
     EXPECT_EQ (plateColour (0, true).getAlpha(), 0); // headers never
-    EXPECT_TRUE (qel::test::isTransparentIn (renderRow (*content, 42, false), {0, 0, 300, 28}));
+    EXPECT_TRUE (qel::test::isTransparentIn (renderRow (*content, 42, false), { 0, 0, 300, 28 }));
 
-    for (int r : {3, 8, 9, 0, 7})
+    for (int r : { 3, 8, 9, 0, 7 })
     {
-        list.mouseMove (qel::test::mouseEventOn (list, {}, {20.0f, (float) (r * 28) + 10.0f}));
+        list.mouseMove (qel::test::mouseEventOn (list, {}, { 20.0f, (float) (r * 28) + 10.0f }));
         ASSERT_EQ (list.getHoveredRow(), r);
         const auto colour = plateColour (r, false);
 

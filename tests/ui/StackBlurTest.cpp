@@ -7,113 +7,113 @@
 
 namespace
 {
-// Straightforward Stack Blur: every output is the triangle-weighted sum of the 2r + 1 pixels
-// around it (edge pixels repeated), scaled by the same published tables. Rows first, then columns.
-struct Plane
-{
-    int width, height, channels;
-    std::vector<int> values;
-
-    int& at (int x, int y, int c) { return values[(size_t) ((y * width + x) * channels + c)]; }
-};
-
-Plane blurredByDefinition (Plane in, int radius)
-{
-    const auto multiplier = (long long) StackBlurTables::multipliers[radius];
-    const auto shift = StackBlurTables::shifts[radius];
-
-    auto pass = [&] (Plane& source, bool horizontal)
+    // Straightforward Stack Blur: every output is the triangle-weighted sum of the 2r + 1 pixels
+    // around it (edge pixels repeated), scaled by the same published tables. Rows first, then columns.
+    struct Plane
     {
-        Plane out = source;
+        int width, height, channels;
+        std::vector<int> values;
 
-        for (int y = 0; y < source.height; ++y)
+        int& at (int x, int y, int c) { return values[(size_t) ((y * width + x) * channels + c)]; }
+    };
+
+    Plane blurredByDefinition (Plane in, int radius)
+    {
+        const auto multiplier = (long long) StackBlurTables::multipliers[radius];
+        const auto shift = StackBlurTables::shifts[radius];
+
+        auto pass = [&] (Plane& source, bool horizontal)
         {
-            for (int x = 0; x < source.width; ++x)
+            Plane out = source;
+
+            for (int y = 0; y < source.height; ++y)
             {
-                for (int c = 0; c < source.channels; ++c)
+                for (int x = 0; x < source.width; ++x)
                 {
-                    long long sum = 0;
-
-                    for (int k = -radius; k <= radius; ++k)
+                    for (int c = 0; c < source.channels; ++c)
                     {
-                        const auto sx = horizontal ? juce::jlimit (0, source.width - 1, x + k) : x;
-                        const auto sy = horizontal ? y : juce::jlimit (0, source.height - 1, y + k);
-                        sum += (long long) (radius + 1 - std::abs (k)) * source.at (sx, sy, c);
-                    }
+                        long long sum = 0;
 
-                    out.at (x, y, c) = (int) ((sum * multiplier) >> shift);
+                        for (int k = -radius; k <= radius; ++k)
+                        {
+                            const auto sx = horizontal ? juce::jlimit (0, source.width - 1, x + k) : x;
+                            const auto sy = horizontal ? y : juce::jlimit (0, source.height - 1, y + k);
+                            sum += (long long) (radius + 1 - std::abs (k)) * source.at (sx, sy, c);
+                        }
+
+                        out.at (x, y, c) = (int) ((sum * multiplier) >> shift);
+                    }
+                }
+            }
+
+            return out;
+        };
+
+        auto rows = pass (in, true);
+        return pass (rows, false);
+    }
+
+    int channelsOf (juce::Image::PixelFormat format)
+    {
+        return format == juce::Image::ARGB ? 4 : (format == juce::Image::RGB ? 3 : 1);
+    }
+
+    Plane planeOf (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        Plane plane { data.width, data.height, channelsOf (image.getFormat()), {} };
+        plane.values.resize ((size_t) (plane.width * plane.height * plane.channels));
+
+        for (int y = 0; y < plane.height; ++y)
+            for (int x = 0; x < plane.width; ++x)
+                for (int c = 0; c < plane.channels; ++c)
+                    plane.at (x, y, c) = data.getPixelPointer (x, y)[c];
+
+        return plane;
+    }
+
+    // A small image of noise; ARGB pixels are valid premultiplied values (no channel above alpha).
+    juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height, int seed)
+    {
+        juce::Image image (format, width, height, true, juce::SoftwareImageType());
+        juce::Random random (seed);
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                if (format == juce::Image::ARGB)
+                {
+                    const auto alpha = (juce::uint8) random.nextInt (256);
+                    auto* pixel = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
+                    pixel->setARGB (alpha, (juce::uint8) random.nextInt (alpha + 1), (juce::uint8) random.nextInt (alpha + 1), (juce::uint8) random.nextInt (alpha + 1));
+                }
+                else
+                {
+                    for (int c = 0; c < channelsOf (format); ++c)
+                        data.getPixelPointer (x, y)[c] = (juce::uint8) random.nextInt (256);
                 }
             }
         }
 
-        return out;
-    };
-
-    auto rows = pass (in, true);
-    return pass (rows, false);
-}
-
-int channelsOf (juce::Image::PixelFormat format)
-{
-    return format == juce::Image::ARGB ? 4 : (format == juce::Image::RGB ? 3 : 1);
-}
-
-Plane planeOf (const juce::Image& image)
-{
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    Plane plane{data.width, data.height, channelsOf (image.getFormat()), {}};
-    plane.values.resize ((size_t) (plane.width * plane.height * plane.channels));
-
-    for (int y = 0; y < plane.height; ++y)
-        for (int x = 0; x < plane.width; ++x)
-            for (int c = 0; c < plane.channels; ++c)
-                plane.at (x, y, c) = data.getPixelPointer (x, y)[c];
-
-    return plane;
-}
-
-// A small image of noise; ARGB pixels are valid premultiplied values (no channel above alpha).
-juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height, int seed)
-{
-    juce::Image image (format, width, height, true, juce::SoftwareImageType());
-    juce::Random random (seed);
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            if (format == juce::Image::ARGB)
-            {
-                const auto alpha = (juce::uint8) random.nextInt (256);
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
-                pixel->setARGB (alpha, (juce::uint8) random.nextInt (alpha + 1), (juce::uint8) random.nextInt (alpha + 1), (juce::uint8) random.nextInt (alpha + 1));
-            }
-            else
-            {
-                for (int c = 0; c < channelsOf (format); ++c)
-                    data.getPixelPointer (x, y)[c] = (juce::uint8) random.nextInt (256);
-            }
-        }
+        return image;
     }
 
-    return image;
-}
+    using BlurRoutine = void (*) (juce::Image&, int);
 
-using BlurRoutine = void (*) (juce::Image&, int);
+    struct FormatCase
+    {
+        juce::Image::PixelFormat format;
+        BlurRoutine blur;
+        const char* name;
+    };
 
-struct FormatCase
-{
-    juce::Image::PixelFormat format;
-    BlurRoutine blur;
-    const char* name;
-};
-
-const FormatCase formats[]{
-    {juce::Image::ARGB, stackBlurARGB, "ARGB"},
-    {juce::Image::RGB, stackBlurRGB, "RGB"},
-    {juce::Image::SingleChannel, stackBlurSingleChannel, "single channel"},
-};
+    const FormatCase formats[] {
+        { juce::Image::ARGB, stackBlurARGB, "ARGB" },
+        { juce::Image::RGB, stackBlurRGB, "RGB" },
+        { juce::Image::SingleChannel, stackBlurSingleChannel, "single channel" },
+    };
 } // namespace
 
 TEST (StackBlur, PublishedTablesScaleByTheStackWeightOfEachRadius)
@@ -143,7 +143,7 @@ TEST (StackBlur, MatchesTheWeightedSumOfItsDefinition)
     for (const auto& format : formats)
     {
         // Radii below, at and well beyond the image's size, where edges repeat many times.
-        for (const auto radius : {1, 2, 3, 5, 8, 13, 40, 254})
+        for (const auto radius : { 1, 2, 3, 5, 8, 13, 40, 254 })
         {
             SCOPED_TRACE (juce::String (format.name) + " radius " + juce::String (radius));
             auto image = noiseImage (format.format, 13, 9, radius);

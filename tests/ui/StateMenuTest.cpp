@@ -8,40 +8,40 @@
 
 namespace
 {
-using VelquinDialog::VelquinStateMenu;
-using Log = std::vector<juce::String>;
+    using VelquinDialog::VelquinStateMenu;
+    using Log = std::vector<juce::String>;
 
-class StateMenuTest : public ::testing::Test
-{
-protected:
-    std::unique_ptr<VelquinStateMenu> makeMenu (bool pasteEnabled = true)
+    class StateMenuTest : public ::testing::Test
     {
-        auto record = [this] (const char* what)
-        { return [this, what]
-          { log.push_back (what); }; };
+    protected:
+        std::unique_ptr<VelquinStateMenu> makeMenu (bool pasteEnabled = true)
+        {
+            auto record = [this] (const char* what)
+            { return [this, what]
+              { log.push_back (what); }; };
 
-        auto menu = std::make_unique<VelquinStateMenu> ("Copy A to B", pasteEnabled,
-                                                        record ("first"), record ("copy"), record ("paste"), record ("reset"),
-                                                        record ("dismiss"));
-        menu->setSize (160, 128);
-        menu->setVisible (true);
-        return menu;
-    }
+            auto menu = std::make_unique<VelquinStateMenu> ("Copy A to B", pasteEnabled,
+                                                            record ("first"), record ("copy"), record ("paste"), record ("reset"),
+                                                            record ("dismiss"));
+            menu->setSize (160, 128);
+            menu->setVisible (true);
+            return menu;
+        }
 
-    static void click (juce::Button& button)
-    {
-        button.triggerClick();
-        qel::test::pumpMessages();
-    }
+        static void click (juce::Button& button)
+        {
+            button.triggerClick();
+            qel::test::pumpMessages();
+        }
 
-    Log log;
-};
+        Log log;
+    };
 } // namespace
 
 TEST_F (StateMenuTest, ItemsStackFromTheTopAndShrinkWithTheMenu)
 {
     auto menu = makeMenu();
-    BarButton* items[] = {&menu->firstItemButton, &menu->copyStateButton, &menu->pasteStateButton, &menu->resetButton};
+    BarButton* items[] = { &menu->firstItemButton, &menu->copyStateButton, &menu->pasteStateButton, &menu->resetButton };
 
     EXPECT_EQ (items[0]->getButtonText(), "Copy A to B");
     EXPECT_EQ (items[1]->getButtonText(), "Copy state");
@@ -61,19 +61,19 @@ TEST_F (StateMenuTest, ItemsStackFromTheTopAndShrinkWithTheMenu)
     const auto first = menu->firstItemButton.getRoundedCorners();
     const auto middle = menu->pasteStateButton.getRoundedCorners();
     const auto last = menu->resetButton.getRoundedCorners();
-    EXPECT_TRUE (first.topLeft && first.topRight && !first.bottomLeft && !first.bottomRight);
+    EXPECT_TRUE (first.topLeft && first.topRight && ! first.bottomLeft && ! first.bottomRight);
     EXPECT_FALSE (middle.topLeft || middle.topRight || middle.bottomLeft || middle.bottomRight);
-    EXPECT_TRUE (!last.topLeft && !last.topRight && last.bottomLeft && last.bottomRight);
+    EXPECT_TRUE (! last.topLeft && ! last.topRight && last.bottomLeft && last.bottomRight);
     EXPECT_FALSE (menu->isOpaque());
 }
 
 TEST_F (StateMenuTest, EachItemRunsItsActionThenDismissesOnce)
 {
     const std::pair<BarButton VelquinStateMenu::*, const char*> items[] = {
-        {&VelquinStateMenu::firstItemButton, "first"},
-        {&VelquinStateMenu::copyStateButton, "copy"},
-        {&VelquinStateMenu::pasteStateButton, "paste"},
-        {&VelquinStateMenu::resetButton, "reset"},
+        { &VelquinStateMenu::firstItemButton, "first" },
+        { &VelquinStateMenu::copyStateButton, "copy" },
+        { &VelquinStateMenu::pasteStateButton, "paste" },
+        { &VelquinStateMenu::resetButton, "reset" },
     };
 
     for (const auto& [item, action] : items)
@@ -81,7 +81,7 @@ TEST_F (StateMenuTest, EachItemRunsItsActionThenDismissesOnce)
         log.clear();
         auto menu = makeMenu();
         click ((*menu).*item);
-        EXPECT_EQ (log, (Log{action, "dismiss"}));
+        EXPECT_EQ (log, (Log { action, "dismiss" }));
     }
 }
 
@@ -103,11 +103,11 @@ TEST_F (StateMenuTest, EmptyCallbacks)
         { log.push_back ("dismiss"); });
     menu.setVisible (true);
     click (menu.firstItemButton);
-    EXPECT_EQ (log, (Log{"dismiss"}));
+    EXPECT_EQ (log, (Log { "dismiss" }));
 
     menu.onDismiss = nullptr;
     click (menu.copyStateButton);
-    EXPECT_EQ (log, (Log{"dismiss", "copy"}));
+    EXPECT_EQ (log, (Log { "dismiss", "copy" }));
 }
 
 TEST_F (StateMenuTest, AnActionOrDismissThatDeletesTheMenuIsSafe)
@@ -124,7 +124,7 @@ TEST_F (StateMenuTest, AnActionOrDismissThatDeletesTheMenuIsSafe)
         { log.push_back ("dismiss"); });
     menu->setVisible (true);
     click (menu->resetButton);
-    EXPECT_EQ (log, (Log{"reset"}));
+    EXPECT_EQ (log, (Log { "reset" }));
     EXPECT_EQ (menu, nullptr);
 
     // onDismiss deletes the menu while it runs, as closing its call-out box at once would.
@@ -140,7 +140,7 @@ TEST_F (StateMenuTest, AnActionOrDismissThatDeletesTheMenuIsSafe)
     };
     menu->setVisible (true);
     click (menu->firstItemButton);
-    EXPECT_EQ (log, (Log{"first", "dismiss"}));
+    EXPECT_EQ (log, (Log { "first", "dismiss" }));
 }
 
 TEST_F (StateMenuTest, KeysDoNothing)

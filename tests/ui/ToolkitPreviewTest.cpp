@@ -15,90 +15,90 @@
 
 namespace
 {
-using qel::test::writeTestOutputPng;
+    using qel::test::writeTestOutputPng;
 
-// The editor's background and its five main knobs, laid out as the editor lays them out, with
-// the editor's look-and-feel drawing the knobs.
-class BackgroundWithKnobs : public juce::Component
-{
-public:
-    BackgroundWithKnobs()
+    // The editor's background and its five main knobs, laid out as the editor lays them out, with
+    // the editor's look-and-feel drawing the knobs.
+    class BackgroundWithKnobs : public juce::Component
     {
-        int size = 0;
-        const auto* data = lookupEmbeddedResource ("QEL_BG_png", size);
-        background = juce::ImageCache::getFromMemory (data, size);
-
-        setLookAndFeel (&lookAndFeel);
-
-        for (size_t i = 0; i < knobs.size(); ++i)
+    public:
+        BackgroundWithKnobs()
         {
-            knobs[i] = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
-            knobs[i]->setRange (0.0, 1.0);
-            knobs[i]->getProperties().set ("knob_type", placements[i].knobType);
-            knobs[i]->setBounds (placements[i].bounds);
-            addAndMakeVisible (*knobs[i]);
+            int size = 0;
+            const auto* data = lookupEmbeddedResource ("QEL_BG_png", size);
+            background = juce::ImageCache::getFromMemory (data, size);
+
+            setLookAndFeel (&lookAndFeel);
+
+            for (size_t i = 0; i < knobs.size(); ++i)
+            {
+                knobs[i] = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+                knobs[i]->setRange (0.0, 1.0);
+                knobs[i]->getProperties().set ("knob_type", placements[i].knobType);
+                knobs[i]->setBounds (placements[i].bounds);
+                addAndMakeVisible (*knobs[i]);
+            }
+
+            setSize (752, 384);
         }
 
-        setSize (752, 384);
-    }
+        ~BackgroundWithKnobs() override { setLookAndFeel (nullptr); }
 
-    ~BackgroundWithKnobs() override { setLookAndFeel (nullptr); }
+        void setKnobPositions (double position)
+        {
+            for (auto& knob : knobs)
+                knob->setValue (position, juce::dontSendNotification);
+        }
 
-    void setKnobPositions (double position)
-    {
-        for (auto& knob : knobs)
-            knob->setValue (position, juce::dontSendNotification);
-    }
+        void paint (juce::Graphics& g) override
+        {
+            g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+        }
 
-    void paint (juce::Graphics& g) override
-    {
-        g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
-    }
+        juce::Image background;
 
-    juce::Image background;
+    private:
+        struct Placement
+        {
+            juce::Rectangle<int> bounds;
+            const char* knobType;
+        };
 
-private:
-    struct Placement
-    {
-        juce::Rectangle<int> bounds;
-        const char* knobType;
+        inline static const std::array<Placement, 5> placements { {
+            { { 48, 144, 128, 128 }, "red" },     // tube
+            { { 208, 144, 128, 128 }, "orange" }, // tape
+            { { 368, 176, 64, 64 }, "white" },    // tone
+            { { 448, 120, 64, 64 }, "black" },    // input
+            { { 448, 232, 64, 64 }, "black" },    // output
+        } };
+
+        PhatLookAndFeel lookAndFeel;
+        std::array<std::unique_ptr<juce::Slider>, 5> knobs;
     };
 
-    inline static const std::array<Placement, 5> placements{{
-        {{48, 144, 128, 128}, "red"},     // tube
-        {{208, 144, 128, 128}, "orange"}, // tape
-        {{368, 176, 64, 64}, "white"},    // tone
-        {{448, 120, 64, 64}, "black"},    // input
-        {{448, 232, 64, 64}, "black"},    // output
-    }};
-
-    PhatLookAndFeel lookAndFeel;
-    std::array<std::unique_ptr<juce::Slider>, 5> knobs;
-};
-
-// The editor with every knob at 0, 0.5 and 1, stacked top to bottom, at a display scale.
-juce::Image renderPositions (BackgroundWithKnobs& editor, float scale)
-{
-    const auto width = juce::roundToInt ((float) editor.getWidth() * scale);
-    const auto height = juce::roundToInt ((float) editor.getHeight() * scale);
-    constexpr int gap = 8;
-    constexpr double positions[]{0.0, 0.5, 1.0};
-
-    juce::Image preview (juce::Image::RGB, width, 3 * height + 2 * gap, true);
-    juce::Graphics g (preview);
-    g.fillAll (juce::Colour (0xff808080));
-
-    for (int i = 0; i < 3; ++i)
+    // The editor with every knob at 0, 0.5 and 1, stacked top to bottom, at a display scale.
+    juce::Image renderPositions (BackgroundWithKnobs& editor, float scale)
     {
-        editor.setKnobPositions (positions[i]);
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (0, i * (height + gap), width, height);
-        g.addTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) (i * (height + gap))));
-        editor.paintEntireComponent (g, true);
-    }
+        const auto width = juce::roundToInt ((float) editor.getWidth() * scale);
+        const auto height = juce::roundToInt ((float) editor.getHeight() * scale);
+        constexpr int gap = 8;
+        constexpr double positions[] { 0.0, 0.5, 1.0 };
 
-    return preview;
-}
+        juce::Image preview (juce::Image::RGB, width, 3 * height + 2 * gap, true);
+        juce::Graphics g (preview);
+        g.fillAll (juce::Colour (0xff808080));
+
+        for (int i = 0; i < 3; ++i)
+        {
+            editor.setKnobPositions (positions[i]);
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (0, i * (height + gap), width, height);
+            g.addTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) (i * (height + gap))));
+            editor.paintEntireComponent (g, true);
+        }
+
+        return preview;
+    }
 } // namespace
 
 TEST (ToolkitPreview, BackgroundWithKnobsAtThreePositions)
@@ -106,7 +106,7 @@ TEST (ToolkitPreview, BackgroundWithKnobsAtThreePositions)
     BackgroundWithKnobs editor;
     ASSERT_TRUE (editor.background.isValid());
 
-    for (const auto scale : {1.0f, 2.0f})
+    for (const auto scale : { 1.0f, 2.0f })
     {
         const auto preview = renderPositions (editor, scale);
         EXPECT_EQ (preview.getWidth(), juce::roundToInt (752 * scale));

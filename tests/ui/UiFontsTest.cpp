@@ -9,48 +9,48 @@
 
 namespace
 {
-using Face = UiFonts::EmbeddedFace;
+    using Face = UiFonts::EmbeddedFace;
 
-juce::Typeface::Ptr typefaceOf (Face face)
-{
-    switch (face)
+    juce::Typeface::Ptr typefaceOf (Face face)
     {
-        case Face::montserratMedium:
-            return UiFonts::montserratMediumTypeface();
-        case Face::montserratBold:
-            return UiFonts::montserratBoldTypeface();
-        case Face::montserratLight:
-            return UiFonts::montserratLightTypeface();
-        case Face::jostBlack:
-            return UiFonts::jostBlackTypeface();
+        switch (face)
+        {
+            case Face::montserratMedium:
+                return UiFonts::montserratMediumTypeface();
+            case Face::montserratBold:
+                return UiFonts::montserratBoldTypeface();
+            case Face::montserratLight:
+                return UiFonts::montserratLightTypeface();
+            case Face::jostBlack:
+                return UiFonts::jostBlackTypeface();
+        }
+
+        return {};
     }
 
-    return {};
-}
+    struct MappingCase
+    {
+        const char* typefaceName;
+        int styleFlags;
+        Face expected;
+    };
 
-struct MappingCase
-{
-    const char* typefaceName;
-    int styleFlags;
-    Face expected;
-};
-
-// Fonts that no factory made, as a look-and-feel is asked about them.
-const MappingCase mappingCases[]{
-    {"Montserrat Light", juce::Font::bold, Face::montserratLight},
-    {"montserrat light", juce::Font::plain, Face::montserratLight},
-    {"MONTSERRAT", juce::Font::plain, Face::montserratMedium},
-    {"MONTSERRAT", juce::Font::bold, Face::montserratBold},
-    {"Montserrat", juce::Font::italic, Face::montserratMedium},
-    {"Jost Montserrat", juce::Font::bold, Face::montserratBold},
-    {"Montserrat Jost", juce::Font::plain, Face::montserratMedium},
-    {"Jost", juce::Font::plain, Face::jostBlack},
-    {"jOST", juce::Font::bold, Face::jostBlack},
-    {"<Sans-Serif>", juce::Font::plain, Face::montserratMedium},
-    {"<Sans-Serif>", juce::Font::bold, Face::montserratMedium},
-    {"DejaVu Sans Light", juce::Font::plain, Face::montserratMedium},
-    {"", juce::Font::plain, Face::montserratMedium},
-};
+    // Fonts that no factory made, as a look-and-feel is asked about them.
+    const MappingCase mappingCases[] {
+        { "Montserrat Light", juce::Font::bold, Face::montserratLight },
+        { "montserrat light", juce::Font::plain, Face::montserratLight },
+        { "MONTSERRAT", juce::Font::plain, Face::montserratMedium },
+        { "MONTSERRAT", juce::Font::bold, Face::montserratBold },
+        { "Montserrat", juce::Font::italic, Face::montserratMedium },
+        { "Jost Montserrat", juce::Font::bold, Face::montserratBold },
+        { "Montserrat Jost", juce::Font::plain, Face::montserratMedium },
+        { "Jost", juce::Font::plain, Face::jostBlack },
+        { "jOST", juce::Font::bold, Face::jostBlack },
+        { "<Sans-Serif>", juce::Font::plain, Face::montserratMedium },
+        { "<Sans-Serif>", juce::Font::bold, Face::montserratMedium },
+        { "DejaVu Sans Light", juce::Font::plain, Face::montserratMedium },
+        { "", juce::Font::plain, Face::montserratMedium },
+    };
 } // namespace
 
 TEST (UiFonts, EveryEmbeddedTypefaceLoadsWithItsOwnFamilyAndStyle)
@@ -62,11 +62,11 @@ TEST (UiFonts, EveryEmbeddedTypefaceLoadsWithItsOwnFamilyAndStyle)
         const char* style;
     };
 
-    const Expected faces[]{
-        {Face::montserratMedium, "Montserrat", "Medium"},
-        {Face::montserratBold, "Montserrat", "Bold"},
-        {Face::montserratLight, "Montserrat", "Light"},
-        {Face::jostBlack, "Jost", "Black"},
+    const Expected faces[] {
+        { Face::montserratMedium, "Montserrat", "Medium" },
+        { Face::montserratBold, "Montserrat", "Bold" },
+        { Face::montserratLight, "Montserrat", "Light" },
+        { Face::jostBlack, "Jost", "Black" },
     };
 
     for (const auto& expected : faces)
@@ -113,11 +113,11 @@ TEST (UiFonts, FactoriesBindTheirFacesAndStyles)
         bool bold;
     };
 
-    const FactoryCase cases[]{
-        {UiFonts::montserratMedium (16.0f), Face::montserratMedium, false},
-        {UiFonts::montserratBold (16.0f), Face::montserratBold, true},
-        {UiFonts::montserratMediumWithFallback (16.0f), Face::montserratMedium, false},
-        {UiFonts::jostBlack (16.0f), Face::jostBlack, false},
+    const FactoryCase cases[] {
+        { UiFonts::montserratMedium (16.0f), Face::montserratMedium, false },
+        { UiFonts::montserratBold (16.0f), Face::montserratBold, true },
+        { UiFonts::montserratMediumWithFallback (16.0f), Face::montserratMedium, false },
+        { UiFonts::jostBlack (16.0f), Face::jostBlack, false },
     };
 
     for (const auto& c : cases)
@@ -141,7 +141,7 @@ TEST (UiFonts, FontsNotMadeByAFactoryMapOntoAnEmbeddedFace)
     VelquinGlobalLNF global;
     VelquinDialogLookAndFeel dialog;
     TransparentCalloutLaf_Global callout;
-    const std::vector<juce::LookAndFeel*> lookAndFeels{&phat, &global, &dialog, &callout};
+    const std::vector<juce::LookAndFeel*> lookAndFeels { &phat, &global, &dialog, &callout };
 
     for (const auto& c : mappingCases)
     {

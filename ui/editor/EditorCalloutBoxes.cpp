@@ -46,8 +46,7 @@ bool QelAudioProcessorEditor::closesOnMessageThread (void (QelAudioProcessorEdit
         juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), close]
                                          {
                                              if (auto* editor = safeThis.getComponent())
-                                                 (editor->*close)();
-                                         });
+                                                 (editor->*close)(); });
 
     return false;
 }

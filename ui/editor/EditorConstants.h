@@ -6,17 +6,17 @@
 // and the colour triples its filled buttons show.
 namespace EditorConstants
 {
-inline constexpr int editorWidth = 752;
-inline constexpr int editorHeight = 384;
+    inline constexpr int editorWidth = 752;
+    inline constexpr int editorHeight = 384;
 
-// The bypass veil leaves the preset bar above this line uncovered.
-inline constexpr int bypassVeilTop = 60;
+    // The bypass veil leaves the preset bar above this line uncovered.
+    inline constexpr int bypassVeilTop = 60;
 
-// The maker's manuals page and home page, opened in the default browser by MANUAL and
-// WEBSITE. Placeholders under a domain reserved for examples until the real pages exist;
-// they are fixed strings, never built from input.
-inline constexpr const char* manualsPageUrl = "https://www.example.com/velquin/qel/manuals";
-inline constexpr const char* homePageUrl = "https://www.example.com/velquin";
+    // The maker's manuals page and home page, opened in the default browser by MANUAL and
+    // WEBSITE. Placeholders under a domain reserved for examples until the real pages exist;
+    // they are fixed strings, never built from input.
+    inline constexpr const char* manualsPageUrl = "https://www.example.com/velquin/qel/manuals";
+    inline constexpr const char* homePageUrl = "https://www.example.com/velquin";
 } // namespace EditorConstants
 
 /** The look of a filled button: its fill, its caption and the fill it fades to on hover. */

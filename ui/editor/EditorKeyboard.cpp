@@ -19,7 +19,7 @@ bool InfoKeyListener::keyPressed (const juce::KeyPress& key, juce::Component*)
     if (target == nullptr || QelAudioProcessorEditor::isTextEditorFocused())
         return false;
 
-    if (!target->audioProcessor.uiShortcutsEnabled.load())
+    if (! target->audioProcessor.uiShortcutsEnabled.load())
         return false;
 
     const auto command = QelAudioProcessorEditor::commandForShortcut (key);
@@ -93,15 +93,15 @@ bool QelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 namespace
 {
-void flipParameter (juce::AudioProcessorValueTreeState& parameters, const char* parameterID)
-{
-    if (auto* parameter = parameters.getParameter (parameterID))
+    void flipParameter (juce::AudioProcessorValueTreeState& parameters, const char* parameterID)
     {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
-        parameter->endChangeGesture();
+        if (auto* parameter = parameters.getParameter (parameterID))
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
+            parameter->endChangeGesture();
+        }
     }
-}
 } // namespace
 
 void QelAudioProcessorEditor::handleCommandMessage (int commandId)
@@ -111,7 +111,7 @@ void QelAudioProcessorEditor::handleCommandMessage (int commandId)
         case CommandIds::toggleAdvancedPanel:
             // The same path as a click on "+": its listener flashes it and its onClick opens or
             // closes the panel, which applying the button's state once more leaves as it is.
-            advancedPanelButton.setToggleState (!advancedPanelButton.getToggleState(), juce::sendNotificationSync);
+            advancedPanelButton.setToggleState (! advancedPanelButton.getToggleState(), juce::sendNotificationSync);
             toggleAdvancedPanel();
             break;
 

@@ -4,28 +4,28 @@
 
 namespace
 {
-constexpr int panelFadeMs = 150;
+    constexpr int panelFadeMs = 150;
 
-// The click-away layer outlives the info panel's close by this long, so that a quick second
-// click lands on it instead of on the control below.
-constexpr int clickAwayLingerMs = 220;
+    // The click-away layer outlives the info panel's close by this long, so that a quick second
+    // click lands on it instead of on the control below.
+    constexpr int clickAwayLingerMs = 220;
 } // namespace
 
 //==============================================================================
 ButtonColours panelButtonColours (bool on)
 {
     if (on)
-        return {juce::Colour (0xffd368ac), juce::Colours::white, juce::Colour (0xffdc91c2)};
+        return { juce::Colour (0xffd368ac), juce::Colours::white, juce::Colour (0xffdc91c2) };
 
-    return {juce::Colour (0xff2d2d2d), juce::Colours::white, juce::Colour (0xff4c4c4c)};
+    return { juce::Colour (0xff2d2d2d), juce::Colours::white, juce::Colour (0xff4c4c4c) };
 }
 
 ButtonColours toggleButtonColours (bool on)
 {
     if (on)
-        return {juce::Colour (0xffec5a37), juce::Colours::white, juce::Colour (0xfff07b5f)};
+        return { juce::Colour (0xffec5a37), juce::Colours::white, juce::Colour (0xfff07b5f) };
 
-    return {juce::Colour (0xff2d2d2d), juce::Colours::white, juce::Colour (0xff4c4c4c)};
+    return { juce::Colour (0xff2d2d2d), juce::Colours::white, juce::Colour (0xff4c4c4c) };
 }
 
 ButtonColours clipModeColours (int index)
@@ -33,11 +33,11 @@ ButtonColours clipModeColours (int index)
     switch (index)
     {
         case 1:
-            return {juce::Colour (0xffec5a37), juce::Colours::white, juce::Colour (0xfff07b5f)};
+            return { juce::Colour (0xffec5a37), juce::Colours::white, juce::Colour (0xfff07b5f) };
         case 2:
-            return {juce::Colours::white, juce::Colour (0xffec5a37), juce::Colour (0xfff49c87)};
+            return { juce::Colours::white, juce::Colour (0xffec5a37), juce::Colour (0xfff49c87) };
         default:
-            return {juce::Colour (0xff2d2d2d), juce::Colours::white, juce::Colour (0xff4c4c4c)};
+            return { juce::Colour (0xff2d2d2d), juce::Colours::white, juce::Colour (0xff4c4c4c) };
     }
 }
 
@@ -91,7 +91,7 @@ void QelAudioProcessorEditor::toggleAdvancedPanel()
 
 void QelAudioProcessorEditor::toggleTuningPanel()
 {
-    tuningPanelOpen = !tuningPanelOpen;
+    tuningPanelOpen = ! tuningPanelOpen;
     tuningPanel.setVisible (tuningPanelOpen);
 
     if (tuningPanelOpen)
@@ -104,11 +104,11 @@ void QelAudioProcessorEditor::toggleTuningPanel()
 // call-outs; the tuning panel; the advanced panel; the bypass veil; everything else.
 void QelAudioProcessorEditor::updateOverlayOrder()
 {
-    for (auto* c : std::initializer_list<juce::Component*>{&bypassOverlay, &advancedPanel, &tuningPanel})
+    for (auto* c : std::initializer_list<juce::Component*> { &bypassOverlay, &advancedPanel, &tuningPanel })
         if (c->isVisible())
             c->toFront (false);
 
-    for (auto* box : {presetBrowserBox.getComponent(), stateMenuBox.getComponent()})
+    for (auto* box : { presetBrowserBox.getComponent(), stateMenuBox.getComponent() })
         if (box != nullptr && box->isShowing())
             box->toFront (true);
 

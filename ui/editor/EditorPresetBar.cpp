@@ -7,8 +7,8 @@
 
 namespace
 {
-// The parameter changes of a load (and of putting the bypass back) are not edits.
-constexpr int presetLoadDirtySuppressMs = 80;
+    // The parameter changes of a load (and of putting the bypass back) are not edits.
+    constexpr int presetLoadDirtySuppressMs = 80;
 } // namespace
 
 void QelAudioProcessorEditor::scanPresets()
@@ -34,7 +34,7 @@ void QelAudioProcessorEditor::syncSlotFromProcessor (int slot)
 
     if (slotPresetIdCopy[slot].isEmpty())
     {
-        if (!presetListScanned)
+        if (! presetListScanned)
             scanPresets();
 
         slotPresetIdCopy[slot] = PresetCatalogue::findDefaultPresetId (presetList);
@@ -55,7 +55,7 @@ void QelAudioProcessorEditor::syncSlotFromProcessor (int slot)
 // is not in the catalogue counts as its first entry.
 void QelAudioProcessorEditor::stepPreset (int step)
 {
-    if (!presetListScanned)
+    if (! presetListScanned)
         scanPresets();
 
     if (presetManager == nullptr || presetList.empty())
@@ -85,7 +85,7 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
 
     if (key.isEmpty())
     {
-        if (!presetListScanned)
+        if (! presetListScanned)
             scanPresets();
 
         key = PresetCatalogue::findDefaultPresetId (presetList);
@@ -98,9 +98,9 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
 
     auto file = resolve (key);
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
     {
-        for (const auto* fallback : {PresetCatalogue::factoryDefaultPresetId, PresetCatalogue::defaultPresetId})
+        for (const auto* fallback : { PresetCatalogue::factoryDefaultPresetId, PresetCatalogue::defaultPresetId })
         {
             if (key.equalsIgnoreCase (fallback))
                 continue;
@@ -116,7 +116,7 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
         }
     }
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
     {
         // Nothing on disk to load: the slot only records the catalogue's default id.
         const auto live = liveSlot();
@@ -138,7 +138,7 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
 
     suppressDirtyDisplay (presetLoadDirtySuppressMs);
 
-    if (!presetManager->loadPresetFile (file))
+    if (! presetManager->loadPresetFile (file))
     {
         // The parameters are as they were, so the slot keeps its preset, baseline and marker.
         showConfirmDialog (this, "Load Failed", "The preset could not be loaded.", "OK", {}, nullptr);

@@ -6,10 +6,10 @@
 
 namespace
 {
-constexpr int reopenBlockMs = 220;
-constexpr int gapBelowDisplay = 6;
+    constexpr int reopenBlockMs = 220;
+    constexpr int gapBelowDisplay = 6;
 
-const juce::Identifier menuHoverLock ("menuHoverLock");
+    const juce::Identifier menuHoverLock ("menuHoverLock");
 } // namespace
 
 //==============================================================================
@@ -25,7 +25,7 @@ void QelAudioProcessorEditor::togglePresetBrowser()
         return;
     }
 
-    if (!isPresetBrowserReopenBlocked())
+    if (! isPresetBrowserReopenBlocked())
         showPresetBrowser();
 }
 
@@ -42,7 +42,7 @@ bool QelAudioProcessorEditor::isPresetBrowserReopenBlocked() const
 
 std::vector<PresetListEntry> QelAudioProcessorEditor::buildPresetBrowserRows()
 {
-    if (!presetListScanned)
+    if (! presetListScanned)
         scanPresets();
 
     const auto view = PresetCatalogue::buildBrowserView (presetList);
@@ -54,23 +54,23 @@ std::vector<PresetListEntry> QelAudioProcessorEditor::buildPresetBrowserRows()
     // The live preset is marked only where its id matches exactly, letter case included.
     for (const auto& [folder, presets] : view.folders)
     {
-        rows.push_back ({PresetListEntry::folderHeader, folder, folder.toUpperCase(), false});
+        rows.push_back ({ PresetListEntry::folderHeader, folder, folder.toUpperCase(), false });
 
         for (const auto& preset : presets)
-            rows.push_back ({PresetListEntry::preset, preset.id, preset.name, preset.id == liveId});
+            rows.push_back ({ PresetListEntry::preset, preset.id, preset.name, preset.id == liveId });
     }
 
-    if (!view.uncategorised.empty())
+    if (! view.uncategorised.empty())
     {
-        rows.push_back ({PresetListEntry::folderHeader, "User", "USER", false});
+        rows.push_back ({ PresetListEntry::folderHeader, "User", "USER", false });
 
         for (const auto& preset : view.uncategorised)
-            rows.push_back ({PresetListEntry::preset, preset.id, preset.id, preset.id == liveId});
+            rows.push_back ({ PresetListEntry::preset, preset.id, preset.id, preset.id == liveId });
     }
 
-    rows.push_back ({PresetListEntry::separator, {}, {}, false});
-    rows.push_back ({PresetListEntry::saveRow, {}, {}, false});
-    rows.push_back ({PresetListEntry::deleteRow, {}, {}, false});
+    rows.push_back ({ PresetListEntry::separator, {}, {}, false });
+    rows.push_back ({ PresetListEntry::saveRow, {}, {}, false });
+    rows.push_back ({ PresetListEntry::deleteRow, {}, {}, false });
     return rows;
 }
 
@@ -82,7 +82,7 @@ void QelAudioProcessorEditor::showPresetBrowser()
         return;
 
     auto rows = buildPresetBrowserRows();
-    const auto canDelete = !PresetCatalogue::isFactoryPresetId (slotPresetIdCopy[liveSlot()]);
+    const auto canDelete = ! PresetCatalogue::isFactoryPresetId (slotPresetIdCopy[liveSlot()]);
 
     juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
 
@@ -123,7 +123,7 @@ void QelAudioProcessorEditor::showPresetBrowser()
 
     setMenuHoverLock (true);
 
-    for (auto* button : {&prevPresetButton, &presetDisplay, &nextPresetButton})
+    for (auto* button : { &prevPresetButton, &presetDisplay, &nextPresetButton })
         button->animateHoverTo (1.0f);
 
     const auto x = prevPresetButton.getX();
@@ -135,14 +135,15 @@ void QelAudioProcessorEditor::showPresetBrowser()
     browser->setAnchor (x, y, width);
     browser->fitToContent();
 
-    const auto place = [browser] (juce::CallOutBox&) { browser->fitToContent(); };
+    const auto place = [browser] (juce::CallOutBox&)
+    { browser->fitToContent(); };
 
-    launchCalloutBox (std::move (content), {x, y, width, 1}, place, presetBrowserBox);
+    launchCalloutBox (std::move (content), { x, y, width, 1 }, place, presetBrowserBox);
 }
 
 void QelAudioProcessorEditor::closePresetBrowser()
 {
-    if (!closesOnMessageThread (&QelAudioProcessorEditor::closePresetBrowser))
+    if (! closesOnMessageThread (&QelAudioProcessorEditor::closePresetBrowser))
         return;
 
     if (auto* box = presetBrowserBox.getComponent())
@@ -186,13 +187,13 @@ void QelAudioProcessorEditor::refreshPresetBarHover()
 {
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
 
-    for (auto* button : {&prevPresetButton, &presetDisplay, &nextPresetButton})
-        if (!button->getScreenBounds().contains (mouse))
+    for (auto* button : { &prevPresetButton, &presetDisplay, &nextPresetButton })
+        if (! button->getScreenBounds().contains (mouse))
             button->animateHoverTo (0.0f);
 }
 
 void QelAudioProcessorEditor::setMenuHoverLock (bool locked)
 {
-    for (auto* button : {&prevPresetButton, &presetDisplay, &nextPresetButton})
+    for (auto* button : { &prevPresetButton, &presetDisplay, &nextPresetButton })
         button->getProperties().set (menuHoverLock, locked);
 }

@@ -6,42 +6,42 @@
 
 namespace
 {
-constexpr const char* invalidNameMessage = "That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces.";
+    constexpr const char* invalidNameMessage = "That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces.";
 
-struct SaveErrorText
-{
-    const char* title;
-    const char* message;
-};
-
-// What the user reads for each failed step of the preset store; the store's own message stays internal.
-SaveErrorText saveErrorText (juce::int32 code)
-{
-    switch (code)
+    struct SaveErrorText
     {
-        case SaveResult::invalidName:
-            return {"Invalid Name", invalidNameMessage};
-        case SaveResult::folderError:
-            return {"Preset Folder Error", "The preset folder could not be created."};
-        case SaveResult::noWriteAccess:
-            return {"No Write Access", "This preset location is not writable. Check folder permissions."};
-        case SaveResult::tempFileError:
-            return {"Temporary File Error", "A temporary preset file could not be created."};
-        case SaveResult::writeError:
-            return {"Write Error", "The preset data could not be written to disk."};
-        case SaveResult::commitError:
-            return {"Commit Error", "The preset file could not replace the target file."};
-        case SaveResult::serialiseError:
-            return {"Save Failed", "The preset could not be saved."};
-        default:
-            return {"Save Failed", ""};
-    }
-}
+        const char* title;
+        const char* message;
+    };
 
-void showMessage (juce::Component* parent, const juce::String& title, const juce::String& message)
-{
-    showConfirmDialog (parent, title, message, "OK", {}, nullptr);
-}
+    // What the user reads for each failed step of the preset store; the store's own message stays internal.
+    SaveErrorText saveErrorText (juce::int32 code)
+    {
+        switch (code)
+        {
+            case SaveResult::invalidName:
+                return { "Invalid Name", invalidNameMessage };
+            case SaveResult::folderError:
+                return { "Preset Folder Error", "The preset folder could not be created." };
+            case SaveResult::noWriteAccess:
+                return { "No Write Access", "This preset location is not writable. Check folder permissions." };
+            case SaveResult::tempFileError:
+                return { "Temporary File Error", "A temporary preset file could not be created." };
+            case SaveResult::writeError:
+                return { "Write Error", "The preset data could not be written to disk." };
+            case SaveResult::commitError:
+                return { "Commit Error", "The preset file could not replace the target file." };
+            case SaveResult::serialiseError:
+                return { "Save Failed", "The preset could not be saved." };
+            default:
+                return { "Save Failed", "" };
+        }
+    }
+
+    void showMessage (juce::Component* parent, const juce::String& title, const juce::String& message)
+    {
+        showConfirmDialog (parent, title, message, "OK", {}, nullptr);
+    }
 } // namespace
 
 //==============================================================================
@@ -49,13 +49,13 @@ void QelAudioProcessorEditor::showSavePresetDialog()
 {
     closeStateMenu();
 
-    if (!presetListScanned)
+    if (! presetListScanned)
         scanPresets();
 
     juce::String initial ("My Preset");
     const auto liveId = slotPresetIdCopy[liveSlot()].trim();
 
-    if (liveId.isNotEmpty() && !liveId.equalsIgnoreCase (PresetCatalogue::factoryDefaultPresetId))
+    if (liveId.isNotEmpty() && ! liveId.equalsIgnoreCase (PresetCatalogue::factoryDefaultPresetId))
         initial = PresetCatalogue::displayNameForId (liveId);
 
     showPresetNameDialog (this, "Save Preset", "Enter a name for the new preset", initial,
@@ -133,7 +133,7 @@ void QelAudioProcessorEditor::showDeletePresetDialog()
 {
     closeStateMenu();
 
-    if (!presetListScanned)
+    if (! presetListScanned)
         scanPresets();
 
     const auto id = slotPresetIdCopy[liveSlot()];
@@ -173,7 +173,7 @@ void QelAudioProcessorEditor::deleteLiveSlotPreset (int result, const juce::Stri
     const auto deleted = presetManager->deleteUserPreset (id);
     scanPresets();
 
-    if (!deleted)
+    if (! deleted)
     {
         // Nothing was removed, so the user's settings stay where they are.
         showMessage (this, "Delete Preset", "The preset could not be deleted.");

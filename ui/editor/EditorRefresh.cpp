@@ -7,14 +7,14 @@
 
 namespace
 {
-constexpr int bypassFadeMs = 150;
-constexpr float bypassVeilAlpha = 0.8f;
+    constexpr int bypassFadeMs = 150;
+    constexpr float bypassVeilAlpha = 0.8f;
 
-// The toolkit's clock (JUCE's millisecond counter unless a test steps it by hand).
-juce::uint32 now() noexcept
-{
-    return UiClock::now();
-}
+    // The toolkit's clock (JUCE's millisecond counter unless a test steps it by hand).
+    juce::uint32 now() noexcept
+    {
+        return UiClock::now();
+    }
 } // namespace
 
 //==============================================================================
@@ -61,7 +61,7 @@ bool QelAudioProcessorEditor::copyLiveSlotDirtyFlag()
 
     const auto slot = liveSlot();
 
-    if (!slotHasBaselineCopy[slot].load())
+    if (! slotHasBaselineCopy[slot].load())
         return false;
 
     const auto processorDirty = audioProcessor.slotDirty[slot].load();
@@ -155,7 +155,7 @@ void QelAudioProcessorEditor::refreshPresetDisplay()
 
     if (id.isEmpty())
     {
-        if (!presetListScanned)
+        if (! presetListScanned)
             scanPresets();
 
         id = PresetCatalogue::findDefaultPresetId (presetList);
@@ -192,7 +192,7 @@ void QelAudioProcessorEditor::refreshToggleButtons()
 
 void QelAudioProcessorEditor::refreshClipModeButton()
 {
-    static constexpr const char* captions[]{"OFF", "SAFE", "AGGRO"};
+    static constexpr const char* captions[] { "OFF", "SAFE", "AGGRO" };
 
     const auto index = getChoiceIndex (audioProcessor.parameters, ParameterIds::clipMode);
     clipModeButton.setButtonText (captions[index]);

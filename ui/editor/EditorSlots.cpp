@@ -6,16 +6,16 @@
 
 namespace
 {
-constexpr int slotSwitchDirtySuppressMs = 60;
-constexpr int menuFadeMs = 150;
-constexpr int menuWidth = 160;
-constexpr int menuHeight = 128;
-constexpr int menuLift = 12;
+    constexpr int slotSwitchDirtySuppressMs = 60;
+    constexpr int menuFadeMs = 150;
+    constexpr int menuWidth = 160;
+    constexpr int menuHeight = 128;
+    constexpr int menuLift = 12;
 
-int clampSlot (int slot)
-{
-    return juce::jlimit (0, 1, slot);
-}
+    int clampSlot (int slot)
+    {
+        return juce::jlimit (0, 1, slot);
+    }
 } // namespace
 
 //==============================================================================
@@ -121,7 +121,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
 
 void QelAudioProcessorEditor::closeStateMenu()
 {
-    if (!closesOnMessageThread (&QelAudioProcessorEditor::closeStateMenu))
+    if (! closesOnMessageThread (&QelAudioProcessorEditor::closeStateMenu))
         return;
 
     if (auto* box = stateMenuBox.getComponent())
@@ -165,7 +165,7 @@ bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
 
     juce::MemoryBlock blob;
 
-    if (!audioProcessor.getSlotState (slot, blob))
+    if (! audioProcessor.getSlotState (slot, blob))
         return false;
 
     auto presetId = audioProcessor.getSlotPresetPath (slot).trim();
@@ -184,10 +184,10 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 
     const auto copy = getStateClipboard().read();
 
-    if (!StateClipboard::holdsState (copy.state, audioProcessor.liveTreeType()))
+    if (! StateClipboard::holdsState (copy.state, audioProcessor.liveTreeType()))
         return false;
 
-    if (!audioProcessor.setSlotState (slot, copy.state))
+    if (! audioProcessor.setSlotState (slot, copy.state))
         return false;
 
     audioProcessor.setSlotMeta (slot, copy.presetId.isEmpty() ? juce::String (PresetCatalogue::factoryDefaultPresetId) : copy.presetId,

@@ -39,62 +39,62 @@ struct PresetBrowserView
     path. */
 namespace PresetCatalogue
 {
-/** The extension preset files carry; on Linux only names ending exactly in it are listed,
-    the same rule the PresetManager resolves by, so every listed preset can be loaded. */
-inline constexpr const char* presetExtension = ".velquin";
+    /** The extension preset files carry; on Linux only names ending exactly in it are listed,
+        the same rule the PresetManager resolves by, so every listed preset can be loaded. */
+    inline constexpr const char* presetExtension = ".velquin";
 
-/** The preset a slot falls back to, and the bare name tried after it. */
-inline constexpr const char* factoryDefaultPresetId = "Factory/Default";
-inline constexpr const char* defaultPresetId = "Default";
+    /** The preset a slot falls back to, and the bare name tried after it. */
+    inline constexpr const char* factoryDefaultPresetId = "Factory/Default";
+    inline constexpr const char* defaultPresetId = "Default";
 
-/** The catalogue on disk: the presets root, then each older root the manager reports, with
-    every id kept once (the main root wins), sorted with comparePresetIds. Empty without a manager. */
-std::vector<PresetInfo> scanPresets (const PresetManager* manager);
+    /** The catalogue on disk: the presets root, then each older root the manager reports, with
+        every id kept once (the main root wins), sorted with comparePresetIds. Empty without a manager. */
+    std::vector<PresetInfo> scanPresets (const PresetManager* manager);
 
-/** The presets root when it is an existing folder, else the folder that holds the resolved
-    "Factory/Default" (empty when nothing resolves). */
-juce::File getPresetsRootFolder (const PresetManager* manager);
+    /** The presets root when it is an existing folder, else the folder that holds the resolved
+        "Factory/Default" (empty when nothing resolves). */
+    juce::File getPresetsRootFolder (const PresetManager* manager);
 
-/** Appends the ids of all preset files below folder, relative to base. */
-void listPresetFiles (const juce::File& folder, const juce::File& base, std::vector<juce::String>& ids);
+    /** Appends the ids of all preset files below folder, relative to base. */
+    void listPresetFiles (const juce::File& folder, const juce::File& base, std::vector<juce::String>& ids);
 
-//==============================================================================
-/** True for categorised ids outside "User/" (any letter case); '\' counts as '/'. */
-bool isFactoryPresetId (const juce::String& id);
+    //==============================================================================
+    /** True for categorised ids outside "User/" (any letter case); '\' counts as '/'. */
+    bool isFactoryPresetId (const juce::String& id);
 
-/** Splits an id into its first folder and its last component; false when the id has no
-    '/' between two non-empty parts. */
-bool splitPresetId (const juce::String& id, juce::String& category, juce::String& name);
+    /** Splits an id into its first folder and its last component; false when the id has no
+        '/' between two non-empty parts. */
+    bool splitPresetId (const juce::String& id, juce::String& category, juce::String& name);
 
-/** The name the editor shows for an id: its last component when splitPresetId accepts it,
-    else the whole id. */
-juce::String displayNameForId (const juce::String& id);
+    /** The name the editor shows for an id: its last component when splitPresetId accepts it,
+        else the whole id. */
+    juce::String displayNameForId (const juce::String& id);
 
-/** "Factory/Default", else "Default" (both ignoring case), else the first entry, else
-    "Default"; never empty. */
-juce::String findDefaultPresetId (const std::vector<PresetInfo>& list);
+    /** "Factory/Default", else "Default" (both ignoring case), else the first entry, else
+        "Default"; never empty. */
+    juce::String findDefaultPresetId (const std::vector<PresetInfo>& list);
 
-//==============================================================================
-PresetTree buildPresetTree (const std::vector<PresetInfo>& list);
+    //==============================================================================
+    PresetTree buildPresetTree (const std::vector<PresetInfo>& list);
 
-/** The browser's folders ("Factory" first, then natural order), each folder's presets
-    ordered by name with "Factory/Default" leading the factory folder, and the uncategorised
-    presets without those that repeat a factory preset's name. */
-PresetBrowserView buildBrowserView (const std::vector<PresetInfo>& list);
+    /** The browser's folders ("Factory" first, then natural order), each folder's presets
+        ordered by name with "Factory/Default" leading the factory folder, and the uncategorised
+        presets without those that repeat a factory preset's name. */
+    PresetBrowserView buildBrowserView (const std::vector<PresetInfo>& list);
 
-//==============================================================================
-// Strict weak orders for std::sort (true when a goes before b).
-bool comparePresetIds (const PresetInfo& a, const PresetInfo& b);
-bool compareFolderNames (const juce::String& a, const juce::String& b);
-bool compareLowerCaseIds (const PresetInfo& a, const PresetInfo& b);
+    //==============================================================================
+    // Strict weak orders for std::sort (true when a goes before b).
+    bool comparePresetIds (const PresetInfo& a, const PresetInfo& b);
+    bool compareFolderNames (const juce::String& a, const juce::String& b);
+    bool compareLowerCaseIds (const PresetInfo& a, const PresetInfo& b);
 
-struct comparePresetNames
-{
-    explicit comparePresetNames (bool factoryFirstToUse)
-        : factoryFirst (factoryFirstToUse)
+    struct comparePresetNames
     {
-    }
-    bool operator() (const PresetInfo& a, const PresetInfo& b) const;
-    bool factoryFirst;
-};
+        explicit comparePresetNames (bool factoryFirstToUse)
+            : factoryFirst (factoryFirstToUse)
+        {
+        }
+        bool operator() (const PresetInfo& a, const PresetInfo& b) const;
+        bool factoryFirst;
+    };
 } // namespace PresetCatalogue

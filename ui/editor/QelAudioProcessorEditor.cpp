@@ -6,66 +6,66 @@
 
 namespace
 {
-constexpr float barCornerRadius = 12.0f;
-constexpr float panelButtonFontHeight = 15.0f;
-constexpr float barFontHeight = 18.0f;
-constexpr float advancedButtonFontHeight = 23.0f;
-constexpr float captionFontHeight = 16.0f;
+    constexpr float barCornerRadius = 12.0f;
+    constexpr float panelButtonFontHeight = 15.0f;
+    constexpr float barFontHeight = 18.0f;
+    constexpr float advancedButtonFontHeight = 23.0f;
+    constexpr float captionFontHeight = 16.0f;
 
-const juce::Colour versionColour{0xffec5a37};
+    const juce::Colour versionColour { 0xffec5a37 };
 
-juce::Image loadBackgroundImage()
-{
-    int size = 0;
-
-    if (const auto* data = lookupEmbeddedResource ("QEL_BG_png", size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-
-    return {};
-}
-
-/** Read-out settings a knob's value text follows (properties read by InteractiveSlider). */
-enum class Readout
-{
-    percentTwoDecimals,
-    wholeNumber,
-    wholeNumberPercent
-};
-
-void setReadout (InteractiveSlider& knob, Readout readout)
-{
-    auto& properties = knob.getProperties();
-
-    switch (readout)
+    juce::Image loadBackgroundImage()
     {
-        case Readout::percentTwoDecimals:
-            knob.setNumDecimalPlacesToDisplay (2);
-            knob.setTextValueSuffix ({});
-            properties.set ("integerDisplay", false);
-            properties.set ("percentDisplay", true);
-            break;
+        int size = 0;
 
-        case Readout::wholeNumber:
-            knob.setNumDecimalPlacesToDisplay (0);
-            knob.setTextValueSuffix ({});
-            properties.set ("integerDisplay", true);
-            properties.set ("percentDisplay", false);
-            break;
+        if (const auto* data = lookupEmbeddedResource ("QEL_BG_png", size); data != nullptr && size > 0)
+            return juce::ImageCache::getFromMemory (data, size);
 
-        case Readout::wholeNumberPercent:
-            knob.setNumDecimalPlacesToDisplay (0);
-            knob.setTextValueSuffix ("%");
-            properties.set ("integerDisplay", true);
-            properties.set ("percentDisplay", true);
-            break;
+        return {};
     }
-}
 
-void refuseKeyboardFocus (juce::Component& c)
-{
-    c.setWantsKeyboardFocus (false);
-    c.setMouseClickGrabsKeyboardFocus (false);
-}
+    /** Read-out settings a knob's value text follows (properties read by InteractiveSlider). */
+    enum class Readout
+    {
+        percentTwoDecimals,
+        wholeNumber,
+        wholeNumberPercent
+    };
+
+    void setReadout (InteractiveSlider& knob, Readout readout)
+    {
+        auto& properties = knob.getProperties();
+
+        switch (readout)
+        {
+            case Readout::percentTwoDecimals:
+                knob.setNumDecimalPlacesToDisplay (2);
+                knob.setTextValueSuffix ({});
+                properties.set ("integerDisplay", false);
+                properties.set ("percentDisplay", true);
+                break;
+
+            case Readout::wholeNumber:
+                knob.setNumDecimalPlacesToDisplay (0);
+                knob.setTextValueSuffix ({});
+                properties.set ("integerDisplay", true);
+                properties.set ("percentDisplay", false);
+                break;
+
+            case Readout::wholeNumberPercent:
+                knob.setNumDecimalPlacesToDisplay (0);
+                knob.setTextValueSuffix ("%");
+                properties.set ("integerDisplay", true);
+                properties.set ("percentDisplay", true);
+                break;
+        }
+    }
+
+    void refuseKeyboardFocus (juce::Component& c)
+    {
+        c.setWantsKeyboardFocus (false);
+        c.setMouseClickGrabsKeyboardFocus (false);
+    }
 } // namespace
 
 //==============================================================================
@@ -117,7 +117,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     outputGainAttachment = attachSlider (ParameterIds::outputGain, outputGainKnob);
 
     // The side panels start hidden.
-    for (auto* panel : {&advancedPanel, &tuningPanel, &infoPanel})
+    for (auto* panel : { &advancedPanel, &tuningPanel, &infoPanel })
     {
         addAndMakeVisible (*panel);
         panel->setOpaque (false);
@@ -128,14 +128,14 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     infoPanelClickAway.setVisible (false);
     infoPanelClickAway.onMouseDown = [this]
     {
-        if (!isClosing && openDialogCount.load() <= 0 && infoPanel.isVisible())
+        if (! isClosing && openDialogCount.load() <= 0 && infoPanel.isVisible())
             toggleInfoPanel();
     };
 
     addAndMakeVisible (infoPanelToggle);
     infoPanelToggle.setButtonText ({});
-    for (auto colourId : {juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
-                          juce::TextButton::textColourOffId, juce::TextButton::textColourOnId})
+    for (auto colourId : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
+                           juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
         infoPanelToggle.setColour (colourId, juce::Colours::transparentBlack);
     refuseKeyboardFocus (infoPanelToggle);
     hitboxLookAndFeel = makeHitboxLookAndFeel();
@@ -149,7 +149,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     setUpParameterToggle (trafoButton, ParameterIds::trafoOn, trafoAttachment);
     setUpParameterToggle (toneButton, ParameterIds::tonePost, tonePostAttachment);
 
-    for (auto* button : {&manualButton, &websiteButton, &shortcutsButton})
+    for (auto* button : { &manualButton, &websiteButton, &shortcutsButton })
     {
         infoPanel.addAndMakeVisible (*button);
         button->addListener (this);
@@ -195,7 +195,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     };
     audioProcessor.trafoDrivePercent = 100.0f;
 
-    for (auto* button : {&v3Button, &tanh27Button})
+    for (auto* button : { &v3Button, &tanh27Button })
     {
         tuningPanel.addAndMakeVisible (*button);
         button->addListener (this);
@@ -208,7 +208,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     // The preset bar.
     setUpBarButton (prevPresetButton, false);
     setUpBarButton (nextPresetButton, false);
-    for (auto* arrow : {&prevPresetButton, &nextPresetButton})
+    for (auto* arrow : { &prevPresetButton, &nextPresetButton })
     {
         arrow->setUseLightText (true);
         refuseKeyboardFocus (*arrow);
@@ -223,7 +223,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     setUpBarButton (slotAButton, false);
     setUpBarButton (slotBButton, false);
     slotAButton.setSelected (audioProcessor.isStateA.load());
-    slotBButton.setSelected (!audioProcessor.isStateA.load());
+    slotBButton.setSelected (! audioProcessor.isStateA.load());
     slotAButton.onRightClick = [this] (const juce::MouseEvent&)
     { showStateMenu (0, slotAButton); };
     slotBButton.onRightClick = [this] (const juce::MouseEvent&)
@@ -234,8 +234,8 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     { toggleAdvancedPanel(); };
     setUpBarButton (bypassButton, true);
 
-    for (auto* button : {&prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
-                         &advancedPanelButton, &bypassButton})
+    for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
+                          &advancedPanelButton, &bypassButton })
         applyBarStyle (*button);
 
     prevPresetButton.setRoundedCorners (true, false, true, false);
@@ -245,15 +245,15 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     slotAButton.setRoundedCorners (true, false, true, false);
     slotBButton.setRoundedCorners (false, true, false, true);
 
-    for (auto* button : {&prevPresetButton, &nextPresetButton, &slotAButton, &slotBButton, &bypassButton})
+    for (auto* button : { &prevPresetButton, &nextPresetButton, &slotAButton, &slotBButton, &bypassButton })
         button->setFont (UiFonts::montserratMedium (barFontHeight));
     advancedPanelButton.setFont (UiFonts::montserratMedium (advancedButtonFontHeight));
 
-    for (auto* button : {&manualButton, &websiteButton, &shortcutsButton, &clipModeButton, &trafoButton, &toneButton,
-                         &v3Button, &tanh27Button})
+    for (auto* button : { &manualButton, &websiteButton, &shortcutsButton, &clipModeButton, &trafoButton, &toneButton,
+                          &v3Button, &tanh27Button })
         applyPanelButtonStyle (*button);
 
-    for (auto* button : {&manualButton, &websiteButton, &shortcutsButton})
+    for (auto* button : { &manualButton, &websiteButton, &shortcutsButton })
         applyButtonColours (*button, panelButtonColours (false));
     refreshShortcutsButton();
 
@@ -361,9 +361,9 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     slotBButton.onRightClick = nullptr;
     advancedPanelButton.onClick = nullptr;
 
-    for (auto* button : {&prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
-                         &advancedPanelButton, &bypassButton, &manualButton, &websiteButton, &shortcutsButton,
-                         &clipModeButton, &trafoButton, &toneButton, &v3Button, &tanh27Button})
+    for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
+                          &advancedPanelButton, &bypassButton, &manualButton, &websiteButton, &shortcutsButton,
+                          &clipModeButton, &trafoButton, &toneButton, &v3Button, &tanh27Button })
         button->removeListener (this);
 
     inputGainAttachment.reset();
@@ -378,8 +378,8 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     trafoAttachment.reset();
     tonePostAttachment.reset();
 
-    for (auto* knob : {&tubeMixKnob, &tapeMixKnob, &inputGainKnob, &toneTiltKnob, &outputGainKnob, &lowCutKnob,
-                       &globalMixKnob, &highCutKnob})
+    for (auto* knob : { &tubeMixKnob, &tapeMixKnob, &inputGainKnob, &toneTiltKnob, &outputGainKnob, &lowCutKnob,
+                        &globalMixKnob, &highCutKnob })
         knob->closeInlineEditor();
 
     audioProcessor.removeChangeListener (this);
@@ -592,7 +592,7 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
         juce::URL (EditorConstants::homePageUrl).launchInDefaultBrowser();
     else if (button == &shortcutsButton)
     {
-        audioProcessor.uiShortcutsEnabled = !audioProcessor.uiShortcutsEnabled.load();
+        audioProcessor.uiShortcutsEnabled = ! audioProcessor.uiShortcutsEnabled.load();
         refreshShortcutsButton();
     }
     else if (button == &clipModeButton)
@@ -602,12 +602,12 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &v3Button)
     {
-        audioProcessor.v3Enabled = !audioProcessor.v3Enabled.load();
+        audioProcessor.v3Enabled = ! audioProcessor.v3Enabled.load();
         refreshToggleButtons();
     }
     else if (button == &tanh27Button)
     {
-        audioProcessor.tanh27Enabled = !audioProcessor.tanh27Enabled.load();
+        audioProcessor.tanh27Enabled = ! audioProcessor.tanh27Enabled.load();
         refreshToggleButtons();
     }
     // "+", BYP, TRAFO and TONE act through their onClick or their attachment.
@@ -635,7 +635,7 @@ void QelAudioProcessorEditor::dialogClosed (juce::Component* host)
     // Never below zero, even for a close without an open.
     auto count = openDialogCount.load();
 
-    while (!openDialogCount.compare_exchange_weak (count, count <= 1 ? 0 : count - 1))
+    while (! openDialogCount.compare_exchange_weak (count, count <= 1 ? 0 : count - 1))
     {
     }
 }

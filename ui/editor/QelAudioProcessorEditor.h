@@ -192,13 +192,13 @@ public:
     //==============================================================================
     int liveSlot() const;
 
-    juce::String slotPresetIdCopy[2]{"Default", "Default"};
-    std::atomic<bool> slotDirtyCopy[2]{false, false};
+    juce::String slotPresetIdCopy[2] { "Default", "Default" };
+    std::atomic<bool> slotDirtyCopy[2] { false, false };
     // Read by parameterChanged on any thread, so atomic like the dirty copies.
-    std::atomic<bool> slotHasBaselineCopy[2]{false, false};
+    std::atomic<bool> slotHasBaselineCopy[2] { false, false };
     std::vector<juce::String> trackedParameterIds;
     std::unordered_map<juce::String, int> trackedParameterIndex;
-    std::atomic<juce::uint32> dirtyDisplaySuppressedUntil{0};
+    std::atomic<juce::uint32> dirtyDisplaySuppressedUntil { 0 };
 
     QelAudioProcessor& audioProcessor;
     PhatLookAndFeel phatLookAndFeel;
@@ -208,13 +208,13 @@ public:
     bool presetListScanned = false;
     std::map<juce::String, bool> folderExpansion;
 
-    std::atomic<bool> displayNeedsRefresh{false};
-    std::atomic<bool> bypassStateChanged{false};
-    std::atomic<bool> toggleButtonsNeedRefresh{false};
-    std::atomic<bool> clipButtonNeedsRefresh{false};
-    std::atomic<bool> bypassActive{false};
+    std::atomic<bool> displayNeedsRefresh { false };
+    std::atomic<bool> bypassStateChanged { false };
+    std::atomic<bool> toggleButtonsNeedRefresh { false };
+    std::atomic<bool> clipButtonNeedsRefresh { false };
+    std::atomic<bool> bypassActive { false };
 
-    std::atomic<int> openDialogCount{0};
+    std::atomic<int> openDialogCount { 0 };
     juce::Component::SafePointer<juce::Component> dialogHost;
 
     InteractiveSlider tubeMixKnob, tapeMixKnob, inputGainKnob, toneTiltKnob, outputGainKnob;

@@ -5,7 +5,7 @@
 StateClipboard::Contents StateClipboard::read() const
 {
     const juce::ScopedLock sl (lock);
-    return {state, presetId, dirty, hasBaseline, baseline};
+    return { state, presetId, dirty, hasBaseline, baseline };
 }
 
 void StateClipboard::replace (const Contents& contents)

@@ -5,11 +5,11 @@
 
 namespace
 {
-// The editor stores ARGB colours in int properties; the bits are the colour whatever the sign.
-juce::Colour colourFromProperty (const juce::var& value)
-{
-    return juce::Colour ((juce::uint32) ((juce::int64) value & 0xffffffff));
-}
+    // The editor stores ARGB colours in int properties; the bits are the colour whatever the sign.
+    juce::Colour colourFromProperty (const juce::var& value)
+    {
+        return juce::Colour ((juce::uint32) ((juce::int64) value & 0xffffffff));
+    }
 } // namespace
 
 BarButton::BarButton (const juce::String& buttonText, const juce::Font& fontToUse)
@@ -98,7 +98,7 @@ void BarButton::mouseExit (const juce::MouseEvent& e)
     juce::Button::mouseExit (e);
 
     // While a menu opened from this button is showing, the button stays lit.
-    if (!(bool) getProperties()["menuHoverLock"])
+    if (! (bool) getProperties()["menuHoverLock"])
         animateHoverTo (0.0f);
 }
 
@@ -215,7 +215,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
     if ((bool) getProperties()["isPresetDisplay"])
         textJustification = juce::Justification::centred;
     else if (indent >= 1)
-        textArea = {1 + indent, 0, juce::jmax (width - 2 - 2 * indent, 0), juce::jmax (height, 0)};
+        textArea = { 1 + indent, 0, juce::jmax (width - 2 - 2 * indent, 0), juce::jmax (height, 0) };
 
     g.setColour (textColour);
     g.setFont (font);
@@ -235,7 +235,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
         g.strokePath (outline, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    if (!filledStyle && !flatStyle && hoverAmount > 0.001f)
+    if (! filledStyle && ! flatStyle && hoverAmount > 0.001f)
     {
         const juce::Rectangle<float> area (0.5f, 0.5f, (float) juce::jmax (width - 1, 0), (float) juce::jmax (height - 1, 0));
         g.setColour (juce::Colours::white.withAlpha (hoverAmount));

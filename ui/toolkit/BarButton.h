@@ -45,7 +45,7 @@ public:
     void setCustomColours (juce::Colour background, juce::Colour textColour);
 
     void setRoundedCorners (bool topLeft, bool topRight, bool bottomLeft, bool bottomRight);
-    RoundedCorners getRoundedCorners() const noexcept { return {roundTopLeft, roundTopRight, roundBottomLeft, roundBottomRight}; }
+    RoundedCorners getRoundedCorners() const noexcept { return { roundTopLeft, roundTopRight, roundBottomLeft, roundBottomRight }; }
 
     /** True when the corner radius is positive and at least one corner is rounded. */
     bool hasRoundedCorners() const noexcept;
@@ -94,7 +94,7 @@ private:
     float hoverStart = 0.0f;
     float hoverTarget = 0.0f;
     juce::uint32 hoverStartMs = 0;
-    juce::Justification justification{juce::Justification::centred};
+    juce::Justification justification { juce::Justification::centred };
     int indent = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BarButton)

@@ -4,27 +4,27 @@
 
 namespace
 {
-class PendingDeletion
-{
-public:
-    explicit PendingDeletion (juce::Component* c)
-        : target (c)
+    class PendingDeletion
     {
-    }
-    ~PendingDeletion() { run(); }
+    public:
+        explicit PendingDeletion (juce::Component* c)
+            : target (c)
+        {
+        }
+        ~PendingDeletion() { run(); }
 
-    void run()
-    {
-        auto* component = target.getComponent();
-        target = nullptr;
-        delete component;
-    }
+        void run()
+        {
+            auto* component = target.getComponent();
+            target = nullptr;
+            delete component;
+        }
 
-private:
-    juce::Component::SafePointer<juce::Component> target;
+    private:
+        juce::Component::SafePointer<juce::Component> target;
 
-    JUCE_DECLARE_NON_COPYABLE (PendingDeletion)
-};
+        JUCE_DECLARE_NON_COPYABLE (PendingDeletion)
+    };
 } // namespace
 
 void deleteComponentAsync (juce::Component* component)

@@ -46,7 +46,7 @@ void EphemeralOverlay::fadeOutAndHide (int fadeOutMilliseconds)
     fadeOutMs = fadeOutMilliseconds;
     startAlpha = getAlpha();
 
-    if (!isVisible() || startAlpha <= 0.001f)
+    if (! isVisible() || startAlpha <= 0.001f)
     {
         stopTimer();
         setAlpha (0.0f);

@@ -47,7 +47,7 @@ public:
     int repeats = 0;         // flashes left, counting the running one
     float cornerRadius = 12.0f;
     bool roundTopLeft = true, roundTopRight = true, roundBottomLeft = true, roundBottomRight = true;
-    juce::Colour fillColour{0x33ffffff};
+    juce::Colour fillColour { 0x33ffffff };
 
 private:
     static constexpr int timerIntervalMs = 16;

@@ -26,12 +26,12 @@ juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
     auto* field = new InlineConfirmTextEditor();
     field->setOpaque (false);
 
-    for (auto id : {juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
-                    juce::TextEditor::focusedOutlineColourId, juce::TextEditor::highlightColourId})
+    for (auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
+                     juce::TextEditor::focusedOutlineColourId, juce::TextEditor::highlightColourId })
         field->setColour (id, juce::Colours::transparentBlack);
 
-    for (auto id : {(int) juce::TextEditor::textColourId, (int) juce::TextEditor::highlightedTextColourId,
-                    (int) juce::CaretComponent::caretColourId})
+    for (auto id : { (int) juce::TextEditor::textColourId, (int) juce::TextEditor::highlightedTextColourId,
+                     (int) juce::CaretComponent::caretColourId })
         field->setColour (id, textColour);
 
     field->setJustification (juce::Justification::centred);

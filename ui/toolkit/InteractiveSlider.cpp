@@ -10,30 +10,30 @@
 
 namespace
 {
-// Percent display needs the whole range inside 0..1; the tolerance lets a range end of
-// 1 + rounding noise still count.
-constexpr double unitRangeLimit = 1.000000001;
+    // Percent display needs the whole range inside 0..1; the tolerance lets a range end of
+    // 1 + rounding noise still count.
+    constexpr double unitRangeLimit = 1.000000001;
 
-/** Truncates toward zero to two decimals. The typed text is decimal but the division happens
-    in binary, so 4.35 arrives as 434.99999999999994 hundredths and 29 % as 28.999999999999996;
-    a result this close to a whole number of hundredths is taken as that number. The margin is
-    a few units of the last place, far below anything a user can type (4.349 stays 4.34). */
-double truncateToHundredths (double value)
-{
-    const auto hundredths = value * 100.0;
-    const auto nearest = std::round (hundredths);
-    const auto margin = 1.0e-12 * juce::jmax (1.0, std::abs (hundredths));
+    /** Truncates toward zero to two decimals. The typed text is decimal but the division happens
+        in binary, so 4.35 arrives as 434.99999999999994 hundredths and 29 % as 28.999999999999996;
+        a result this close to a whole number of hundredths is taken as that number. The margin is
+        a few units of the last place, far below anything a user can type (4.349 stays 4.34). */
+    double truncateToHundredths (double value)
+    {
+        const auto hundredths = value * 100.0;
+        const auto nearest = std::round (hundredths);
+        const auto margin = 1.0e-12 * juce::jmax (1.0, std::abs (hundredths));
 
-    if (std::abs (hundredths - nearest) <= margin)
-        return nearest / 100.0;
+        if (std::abs (hundredths - nearest) <= margin)
+            return nearest / 100.0;
 
-    return std::trunc (hundredths) / 100.0;
-}
+        return std::trunc (hundredths) / 100.0;
+    }
 
-bool boolProperty (const juce::Component& c, const char* name)
-{
-    return (bool) c.getProperties()[name];
-}
+    bool boolProperty (const juce::Component& c, const char* name)
+    {
+        return (bool) c.getProperties()[name];
+    }
 } // namespace
 
 InteractiveSlider::InteractiveSlider()
@@ -85,7 +85,7 @@ void InteractiveSlider::mouseUp (const juce::MouseEvent& e)
 
 void InteractiveSlider::timerCallback()
 {
-    if (!fadeStarted)
+    if (! fadeStarted)
     {
         fadeStarted = true;
         fadeStartMs = UiClock::now();
@@ -196,7 +196,7 @@ double InteractiveSlider::getValueFromText (const juce::String& text)
 
     const auto parsed = parseNumberText (t);
 
-    if (!parsed.has_value())
+    if (! parsed.has_value())
         return current;
 
     const auto x = *parsed;
@@ -300,7 +300,7 @@ void InteractiveSlider::inlineEditorHidden (juce::Component::SafePointer<InlineE
 {
     juce::Component::SafePointer<InteractiveSlider> safeThis (this);
 
-    if (!editCommitted)
+    if (! editCommitted)
         setValue (valueBeforeEdit, juce::sendNotificationSync);
 
     if (safeThis != nullptr)

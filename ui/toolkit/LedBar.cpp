@@ -6,29 +6,29 @@
 
 namespace
 {
-constexpr float silenceDb = -100.0f;
+    constexpr float silenceDb = -100.0f;
 
-// Polls in a row without a new block after which the feed counts as stopped (about 96 ms).
-constexpr int stalePollLimit = 5;
+    // Polls in a row without a new block after which the feed counts as stopped (about 96 ms).
+    constexpr int stalePollLimit = 5;
 
-// At this height (plus a one-pixel margin top and bottom) the LEDs reach their full size.
-constexpr float referenceColumnHeight = 165.0f;
+    // At this height (plus a one-pixel margin top and bottom) the LEDs reach their full size.
+    constexpr float referenceColumnHeight = 165.0f;
 
-juce::uint8 alphaByte (float amount)
-{
-    if (amount <= 0.0f)
-        return 0;
+    juce::uint8 alphaByte (float amount)
+    {
+        if (amount <= 0.0f)
+            return 0;
 
-    if (amount >= 1.0f)
-        return 255;
+        if (amount >= 1.0f)
+            return 255;
 
-    return (juce::uint8) juce::roundToInt (amount * 255.0f);
-}
+        return (juce::uint8) juce::roundToInt (amount * 255.0f);
+    }
 
-float finiteOrSilence (float db)
-{
-    return std::isfinite (db) ? db : silenceDb;
-}
+    float finiteOrSilence (float db)
+    {
+        return std::isfinite (db) ? db : silenceDb;
+    }
 } // namespace
 
 LEDBar::LEDBar (QelAudioProcessor& processorToMeter)
@@ -90,7 +90,7 @@ float LEDBar::segmentTarget (int segment, float levelDb) const
     const auto lower = thresholds[(size_t) segment - 1];
     const auto upper = thresholds[(size_t) segment];
 
-    if (!(levelDb > lower && levelDb < upper))
+    if (! (levelDb > lower && levelDb < upper))
         return 0.0f;
 
     const auto p = juce::jlimit (0.0f, 1.0f, (levelDb - lower) / juce::jmax (upper - lower, 0.001f));
@@ -130,7 +130,7 @@ bool LEDBar::updateChannelLeds (float levelDb, SegmentLevels& brightness) const
 //==============================================================================
 void LEDBar::paint (juce::Graphics& g)
 {
-    if (!layoutValid)
+    if (! layoutValid)
         updateLayout();
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
@@ -186,8 +186,8 @@ void LEDBar::updateLayout()
     for (int i = 0; i < numSegments; ++i)
     {
         const auto y = topY + pitch * (float) (numSegments - 1 - i);
-        leftLeds[(size_t) i] = {leftX, y, cell, cell};
-        rightLeds[(size_t) i] = {rightX, y, cell, cell};
+        leftLeds[(size_t) i] = { leftX, y, cell, cell };
+        rightLeds[(size_t) i] = { rightX, y, cell, cell };
     }
 
     layoutValid = true;

@@ -42,15 +42,15 @@ public:
 private:
     QelAudioProcessor& processor;
 
-    juce::Colour lowColour{0xffffffff};
-    juce::Colour midColour{0xfff15a29};
-    juce::Colour topColour{0xffbe1e2d};
+    juce::Colour lowColour { 0xffffffff };
+    juce::Colour midColour { 0xfff15a29 };
+    juce::Colour topColour { 0xffbe1e2d };
 
-    SegmentLevels thresholds{-50.0f, -40.0f, -30.0f, -24.0f, -18.0f, -12.0f, -7.0f, -3.0f, -0.5f};
+    SegmentLevels thresholds { -50.0f, -40.0f, -30.0f, -24.0f, -18.0f, -12.0f, -7.0f, -3.0f, -0.5f };
 
     bool layoutValid = false;
-    std::array<juce::Rectangle<float>, numSegments> leftLeds{}, rightLeds{};
-    SegmentLevels leftBrightness{}, rightBrightness{};
+    std::array<juce::Rectangle<float>, numSegments> leftLeds {}, rightLeds {};
+    SegmentLevels leftBrightness {}, rightBrightness {};
 
     int lastCounter = 0;
     int staleTicks = 0;

@@ -7,45 +7,45 @@
 
 namespace
 {
-struct ShadowCacheKey
-{
-    int width;
-    int height;
-    int radiusKey;
-    int blurRadius;
-    juce::uint32 colour;
-
-    bool operator<(const ShadowCacheKey& other) const
+    struct ShadowCacheKey
     {
-        return std::tie (width, height, radiusKey, blurRadius, colour) < std::tie (other.width, other.height, other.radiusKey, other.blurRadius, other.colour);
+        int width;
+        int height;
+        int radiusKey;
+        int blurRadius;
+        juce::uint32 colour;
+
+        bool operator<(const ShadowCacheKey& other) const
+        {
+            return std::tie (width, height, radiusKey, blurRadius, colour) < std::tie (other.width, other.height, other.radiusKey, other.blurRadius, other.colour);
+        }
+    };
+
+    using ShadowCache = std::map<ShadowCacheKey, juce::Image>;
+
+    // Never deleted: panels may still paint while other statics are destroyed at unload.
+    ShadowCache& shadowCache()
+    {
+        static auto* cache = new ShadowCache();
+        return *cache;
     }
-};
 
-using ShadowCache = std::map<ShadowCacheKey, juce::Image>;
+    int effectiveBlur (int blurRadius)
+    {
+        return blurRadius < 3 ? 2 : blurRadius;
+    }
 
-// Never deleted: panels may still paint while other statics are destroyed at unload.
-ShadowCache& shadowCache()
-{
-    static auto* cache = new ShadowCache();
-    return *cache;
-}
-
-int effectiveBlur (int blurRadius)
-{
-    return blurRadius < 3 ? 2 : blurRadius;
-}
-
-int shadowMargin (int blur)
-{
-    return juce::jmax (2 * blur + 6, 6);
-}
+    int shadowMargin (int blur)
+    {
+        return juce::jmax (2 * blur + 6, 6);
+    }
 } // namespace
 
 PanelStyle defaultPanelStyle()
 {
     PanelStyle style;
-    style.outerShadow = {juce::Colour (0x7a000000), 52, 8.0f, 16.0f};
-    style.innerShadow = {juce::Colour (0x3b000000), 32, 4.0f, 5.0f};
+    style.outerShadow = { juce::Colour (0x7a000000), 52, 8.0f, 16.0f };
+    style.innerShadow = { juce::Colour (0x3b000000), 32, 4.0f, 5.0f };
     style.gradientTop = juce::Colour::fromFloatRGBA (0.06f, 0.06f, 0.07f, 0.87f);
     style.gradientBottom = juce::Colour::fromFloatRGBA (0.01f, 0.01f, 0.02f, 0.82f);
     style.outlineColour = juce::Colours::white.withAlpha (0.2f);
@@ -59,8 +59,8 @@ PanelStyle defaultPanelStyle()
 PanelStyle accentPanelStyle (juce::Colour accent)
 {
     PanelStyle style;
-    style.outerShadow = {juce::Colour (0x4c000000), 36, 5.0f, 10.0f};
-    style.innerShadow = {accent.brighter (0.24f).withAlpha ((juce::uint8) 0x24), 24, 2.0f, 2.0f};
+    style.outerShadow = { juce::Colour (0x4c000000), 36, 5.0f, 10.0f };
+    style.innerShadow = { accent.brighter (0.24f).withAlpha ((juce::uint8) 0x24), 24, 2.0f, 2.0f };
     style.gradientTop = accent.brighter (0.16f).withAlpha ((juce::uint8) 0xe6);
     style.gradientBottom = accent.darker (0.24f).withAlpha ((juce::uint8) 0xd6);
     style.outlineColour = juce::Colour (0x2effffff);
@@ -93,8 +93,8 @@ juce::Image makeShadowImage (int width, int height, float cornerRadius, juce::Co
 
 juce::Image getCachedShadowImage (int width, int height, float cornerRadius, juce::Colour colour, int blurRadius)
 {
-    const ShadowCacheKey key{juce::jmax (width, 1), juce::jmax (height, 1), juce::roundToInt (cornerRadius * 100.0f),
-                             effectiveBlur (blurRadius), colour.getARGB()};
+    const ShadowCacheKey key { juce::jmax (width, 1), juce::jmax (height, 1), juce::roundToInt (cornerRadius * 100.0f),
+                               effectiveBlur (blurRadius), colour.getARGB() };
 
     auto& cache = shadowCache();
     const auto found = cache.find (key);
@@ -119,10 +119,10 @@ juce::Rectangle<int> panelShadowImageBounds (juce::Rectangle<float> bounds, cons
     const auto w = juce::jmax (juce::roundToInt (juce::jmax (bounds.getWidth() + 2.0f * shadow.spread, 0.0f)), 1);
     const auto h = juce::jmax (juce::roundToInt (juce::jmax (bounds.getHeight() + 2.0f * shadow.spread, 0.0f)), 1);
 
-    return {juce::roundToInt (bounds.getX() - shadow.spread) - m,
-            juce::roundToInt (bounds.getY() - shadow.spread + shadow.offsetY) - m,
-            w + 2 * m,
-            h + 2 * m};
+    return { juce::roundToInt (bounds.getX() - shadow.spread) - m,
+             juce::roundToInt (bounds.getY() - shadow.spread + shadow.offsetY) - m,
+             w + 2 * m,
+             h + 2 * m };
 }
 
 void drawPanelShadow (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerRadius, const PanelShadow& shadow)
@@ -135,7 +135,7 @@ void drawPanelShadow (juce::Graphics& g, juce::Rectangle<float> bounds, float co
     const auto placement = panelShadowImageBounds (bounds, shadow);
     const auto image = getCachedShadowImage (placement.getWidth() - 2 * m, placement.getHeight() - 2 * m, cornerRadius, shadow.colour, b);
 
-    if (!image.isValid() || g.isClipEmpty())
+    if (! image.isValid() || g.isClipEmpty())
         return;
 
     // The image is a mask filled with the current fill: the shadow's alpha is baked into it.

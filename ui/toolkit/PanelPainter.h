@@ -17,8 +17,8 @@ struct PanelShadow
 
 struct PanelStyle
 {
-    PanelShadow outerShadow{juce::Colour(), 52, 8.0f, 16.0f};
-    PanelShadow innerShadow{juce::Colour(), 28, 2.0f, 3.0f};
+    PanelShadow outerShadow { juce::Colour(), 52, 8.0f, 16.0f };
+    PanelShadow innerShadow { juce::Colour(), 28, 2.0f, 3.0f };
     juce::Colour gradientTop;
     juce::Colour gradientBottom;
     juce::Colour outlineColour;

@@ -8,13 +8,13 @@
 
 namespace
 {
-// strtod follows LC_NUMERIC, which a host (every Qt application, for one) may have set from the
-// user's environment; the "C" locale keeps the point as the decimal separator.
-locale_t classicNumericLocale()
-{
-    static const locale_t locale = newlocale (LC_NUMERIC_MASK, "C", static_cast<locale_t> (nullptr));
-    return locale;
-}
+    // strtod follows LC_NUMERIC, which a host (every Qt application, for one) may have set from the
+    // user's environment; the "C" locale keeps the point as the decimal separator.
+    locale_t classicNumericLocale()
+    {
+        static const locale_t locale = newlocale (LC_NUMERIC_MASK, "C", static_cast<locale_t> (nullptr));
+        return locale;
+    }
 } // namespace
 
 std::optional<double> parseNumberText (const juce::String& text)
@@ -33,9 +33,9 @@ std::optional<double> parseNumberText (const juce::String& text)
         if (c >= '0' && c <= '9')
             continue;
 
-        if (c == '.' && !seenPoint)
+        if (c == '.' && ! seenPoint)
             seenPoint = true;
-        else if (c == ',' && !seenComma)
+        else if (c == ',' && ! seenComma)
             seenComma = true;
         else if ((c == '+' || c == '-') && i == 0)
             continue;
@@ -59,7 +59,7 @@ std::optional<double> parseNumberText (const juce::String& text)
     const auto value = locale != static_cast<locale_t> (nullptr) ? strtod_l (begin, &end, locale)
                                                                  : std::strtod (begin, &end);
 
-    if (errno != 0 || end == begin || *end != '\0' || !std::isfinite (value))
+    if (errno != 0 || end == begin || *end != '\0' || ! std::isfinite (value))
         return std::nullopt;
 
     return value;

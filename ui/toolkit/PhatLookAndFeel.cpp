@@ -5,17 +5,17 @@
 
 namespace
 {
-juce::Image embeddedImage (const char* resourceName)
-{
-    int size = 0;
-    const auto* data = lookupEmbeddedResource (resourceName, size);
+    juce::Image embeddedImage (const char* resourceName)
+    {
+        int size = 0;
+        const auto* data = lookupEmbeddedResource (resourceName, size);
 
-    if (data == nullptr || size <= 0)
-        return {};
+        if (data == nullptr || size <= 0)
+            return {};
 
-    // JUCE's image cache keys the decoded image by the data's address, so every editor shares it.
-    return juce::ImageCache::getFromMemory (data, size);
-}
+        // JUCE's image cache keys the decoded image by the data's address, so every editor shares it.
+        return juce::ImageCache::getFromMemory (data, size);
+    }
 } // namespace
 
 PhatLookAndFeel::PhatLookAndFeel()
@@ -64,7 +64,7 @@ void PhatLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
 {
     const auto image = getKnobImage (slider.getProperties()["knob_type"].toString());
 
-    if (!image.isValid() || image.getWidth() < 1 || image.getHeight() < 1)
+    if (! image.isValid() || image.getWidth() < 1 || image.getHeight() < 1)
     {
         LookAndFeel_V4::drawRotarySlider (g, x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle, slider);
         return;

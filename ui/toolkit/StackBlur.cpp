@@ -5,7 +5,7 @@
 
 namespace StackBlurTables
 {
-// clang-format off
+    // clang-format off
     const juce::uint16 multipliers[maxRadius + 1] {
         512, 512, 456, 512, 328, 456, 335, 512, 405, 328, 271, 456, 388, 335, 292, 512,
         454, 405, 364, 328, 298, 271, 496, 456, 420, 388, 360, 335, 312, 292, 273, 512,
@@ -43,120 +43,120 @@ namespace StackBlurTables
         24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24,
         24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24
     };
-// clang-format on
+    // clang-format on
 } // namespace StackBlurTables
 
 namespace
 {
-// One pass along a line of `count` pixels that lie `step` bytes apart, each of `Channels` bytes.
-// The line is blurred in place: the running sums only ever read pixels ahead of the one written.
-template <int Channels>
-void blurLine (juce::uint8* line, int count, int step, int radius, std::vector<juce::uint8>& stack)
-{
-    const auto div = 2 * radius + 1;
-    const auto last = count - 1;
-    const auto multiplier = (juce::uint64) StackBlurTables::multipliers[radius];
-    const auto shift = StackBlurTables::shifts[radius];
-
-    std::array<juce::uint32, (size_t) Channels> sum{}, sumIn{}, sumOut{};
-
-    auto pixel = [&] (int index)
-    { return line + (size_t) index * (size_t) step; };
-    auto slot = [&] (int index)
-    { return stack.data() + (size_t) index * Channels; };
-
-    // The stack starts as radius + 1 copies of the first pixel and the radius pixels after it.
-    for (int i = 0; i <= radius; ++i)
+    // One pass along a line of `count` pixels that lie `step` bytes apart, each of `Channels` bytes.
+    // The line is blurred in place: the running sums only ever read pixels ahead of the one written.
+    template <int Channels>
+    void blurLine (juce::uint8* line, int count, int step, int radius, std::vector<juce::uint8>& stack)
     {
-        std::copy (pixel (0), pixel (0) + Channels, slot (i));
+        const auto div = 2 * radius + 1;
+        const auto last = count - 1;
+        const auto multiplier = (juce::uint64) StackBlurTables::multipliers[radius];
+        const auto shift = StackBlurTables::shifts[radius];
 
-        for (int c = 0; c < Channels; ++c)
+        std::array<juce::uint32, (size_t) Channels> sum {}, sumIn {}, sumOut {};
+
+        auto pixel = [&] (int index)
+        { return line + (size_t) index * (size_t) step; };
+        auto slot = [&] (int index)
+        { return stack.data() + (size_t) index * Channels; };
+
+        // The stack starts as radius + 1 copies of the first pixel and the radius pixels after it.
+        for (int i = 0; i <= radius; ++i)
         {
-            sum[(size_t) c] += pixel (0)[c] * (juce::uint32) (i + 1);
-            sumOut[(size_t) c] += pixel (0)[c];
+            std::copy (pixel (0), pixel (0) + Channels, slot (i));
+
+            for (int c = 0; c < Channels; ++c)
+            {
+                sum[(size_t) c] += pixel (0)[c] * (juce::uint32) (i + 1);
+                sumOut[(size_t) c] += pixel (0)[c];
+            }
+        }
+
+        for (int i = 1; i <= radius; ++i)
+        {
+            const auto* p = pixel (juce::jmin (i, last));
+            std::copy (p, p + Channels, slot (i + radius));
+
+            for (int c = 0; c < Channels; ++c)
+            {
+                sum[(size_t) c] += p[c] * (juce::uint32) (radius + 1 - i);
+                sumIn[(size_t) c] += p[c];
+            }
+        }
+
+        auto stackPointer = radius;
+        auto readIndex = juce::jmin (radius, last);
+
+        for (int x = 0; x < count; ++x)
+        {
+            auto* out = pixel (x);
+
+            for (int c = 0; c < Channels; ++c)
+                out[c] = (juce::uint8) ((sum[(size_t) c] * multiplier) >> shift);
+
+            for (int c = 0; c < Channels; ++c)
+                sum[(size_t) c] -= sumOut[(size_t) c];
+
+            auto stackStart = stackPointer + div - radius;
+
+            if (stackStart >= div)
+                stackStart -= div;
+
+            auto* leaving = slot (stackStart);
+
+            for (int c = 0; c < Channels; ++c)
+                sumOut[(size_t) c] -= leaving[c];
+
+            if (readIndex < last)
+                ++readIndex;
+
+            const auto* entering = pixel (readIndex);
+            std::copy (entering, entering + Channels, leaving);
+
+            for (int c = 0; c < Channels; ++c)
+            {
+                sumIn[(size_t) c] += entering[c];
+                sum[(size_t) c] += sumIn[(size_t) c];
+            }
+
+            if (++stackPointer >= div)
+                stackPointer = 0;
+
+            const auto* centre = slot (stackPointer);
+
+            for (int c = 0; c < Channels; ++c)
+            {
+                sumOut[(size_t) c] += centre[c];
+                sumIn[(size_t) c] -= centre[c];
+            }
         }
     }
 
-    for (int i = 1; i <= radius; ++i)
+    template <int Channels>
+    void stackBlur (juce::Image& image, juce::Image::PixelFormat format, int radius)
     {
-        const auto* p = pixel (juce::jmin (i, last));
-        std::copy (p, p + Channels, slot (i + radius));
+        if (! image.isValid() || image.getFormat() != format)
+            return;
 
-        for (int c = 0; c < Channels; ++c)
-        {
-            sum[(size_t) c] += p[c] * (juce::uint32) (radius + 1 - i);
-            sumIn[(size_t) c] += p[c];
-        }
+        radius = juce::jlimit (0, StackBlurTables::maxRadius, radius);
+
+        if (radius == 0)
+            return;
+
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        std::vector<juce::uint8> stack ((size_t) (2 * radius + 1) * Channels);
+
+        for (int y = 0; y < data.height; ++y)
+            blurLine<Channels> (data.getLinePointer (y), data.width, data.pixelStride, radius, stack);
+
+        for (int x = 0; x < data.width; ++x)
+            blurLine<Channels> (data.getPixelPointer (x, 0), data.height, data.lineStride, radius, stack);
     }
-
-    auto stackPointer = radius;
-    auto readIndex = juce::jmin (radius, last);
-
-    for (int x = 0; x < count; ++x)
-    {
-        auto* out = pixel (x);
-
-        for (int c = 0; c < Channels; ++c)
-            out[c] = (juce::uint8) ((sum[(size_t) c] * multiplier) >> shift);
-
-        for (int c = 0; c < Channels; ++c)
-            sum[(size_t) c] -= sumOut[(size_t) c];
-
-        auto stackStart = stackPointer + div - radius;
-
-        if (stackStart >= div)
-            stackStart -= div;
-
-        auto* leaving = slot (stackStart);
-
-        for (int c = 0; c < Channels; ++c)
-            sumOut[(size_t) c] -= leaving[c];
-
-        if (readIndex < last)
-            ++readIndex;
-
-        const auto* entering = pixel (readIndex);
-        std::copy (entering, entering + Channels, leaving);
-
-        for (int c = 0; c < Channels; ++c)
-        {
-            sumIn[(size_t) c] += entering[c];
-            sum[(size_t) c] += sumIn[(size_t) c];
-        }
-
-        if (++stackPointer >= div)
-            stackPointer = 0;
-
-        const auto* centre = slot (stackPointer);
-
-        for (int c = 0; c < Channels; ++c)
-        {
-            sumOut[(size_t) c] += centre[c];
-            sumIn[(size_t) c] -= centre[c];
-        }
-    }
-}
-
-template <int Channels>
-void stackBlur (juce::Image& image, juce::Image::PixelFormat format, int radius)
-{
-    if (!image.isValid() || image.getFormat() != format)
-        return;
-
-    radius = juce::jlimit (0, StackBlurTables::maxRadius, radius);
-
-    if (radius == 0)
-        return;
-
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    std::vector<juce::uint8> stack ((size_t) (2 * radius + 1) * Channels);
-
-    for (int y = 0; y < data.height; ++y)
-        blurLine<Channels> (data.getLinePointer (y), data.width, data.pixelStride, radius, stack);
-
-    for (int x = 0; x < data.width; ++x)
-        blurLine<Channels> (data.getPixelPointer (x, 0), data.height, data.lineStride, radius, stack);
-}
 } // namespace
 
 void stackBlurARGB (juce::Image& image, int radius)

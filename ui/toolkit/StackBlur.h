@@ -16,11 +16,11 @@ void stackBlurSingleChannel (juce::Image& image, int radius);
 
 namespace StackBlurTables
 {
-constexpr int maxRadius = 254;
+    constexpr int maxRadius = 254;
 
-/** The published multipliers: (sum x multiplier) >> shift approximates sum / (radius + 1)^2. */
-extern const juce::uint16 multipliers[maxRadius + 1];
+    /** The published multipliers: (sum x multiplier) >> shift approximates sum / (radius + 1)^2. */
+    extern const juce::uint16 multipliers[maxRadius + 1];
 
-/** The published shifts that go with the multipliers. */
-extern const juce::uint8 shifts[maxRadius + 1];
+    /** The published shifts that go with the multipliers. */
+    extern const juce::uint8 shifts[maxRadius + 1];
 } // namespace StackBlurTables

@@ -4,21 +4,21 @@
 
 namespace UiClock
 {
-namespace
-{
-    std::atomic<Source> installedSource{nullptr};
-}
+    namespace
+    {
+        std::atomic<Source> installedSource { nullptr };
+    }
 
-juce::uint32 now() noexcept
-{
-    if (auto source = installedSource.load (std::memory_order_acquire))
-        return source();
+    juce::uint32 now() noexcept
+    {
+        if (auto source = installedSource.load (std::memory_order_acquire))
+            return source();
 
-    return juce::Time::getMillisecondCounter();
-}
+        return juce::Time::getMillisecondCounter();
+    }
 
-void setSource (Source source) noexcept
-{
-    installedSource.store (source, std::memory_order_release);
-}
+    void setSource (Source source) noexcept
+    {
+        installedSource.store (source, std::memory_order_release);
+    }
 } // namespace UiClock

@@ -7,11 +7,11 @@
 // be stepped to exact times without waiting for real ones.
 namespace UiClock
 {
-using Source = juce::uint32 (*)();
+    using Source = juce::uint32 (*)();
 
-/** The current time in milliseconds from the installed source (JUCE's millisecond counter by default). */
-juce::uint32 now() noexcept;
+    /** The current time in milliseconds from the installed source (JUCE's millisecond counter by default). */
+    juce::uint32 now() noexcept;
 
-/** Installs a time source; null restores JUCE's millisecond counter. */
-void setSource (Source source) noexcept;
+    /** Installs a time source; null restores JUCE's millisecond counter. */
+    void setSource (Source source) noexcept;
 } // namespace UiClock

@@ -5,35 +5,35 @@
 
 namespace
 {
-juce::Typeface::Ptr embeddedTypefaceFor (const juce::Font& font)
-{
-    if (auto typeface = UiFonts::typefaceForFont (font))
-        return typeface;
-
-    return UiFonts::montserratMediumTypeface();
-}
-
-class VelquinHitboxLNF : public juce::LookAndFeel_V4
-{
-public:
-    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down) override
+    juce::Typeface::Ptr embeddedTypefaceFor (const juce::Font& font)
     {
-        float amount = 0.0f;
+        if (auto typeface = UiFonts::typefaceForFont (font))
+            return typeface;
 
-        if (auto* hitbox = dynamic_cast<InfoPanelToggleHitboxButton*> (&button))
-            amount = hitbox->getHoverAmount();
-        else if (highlighted || down)
-            amount = 1.0f;
-
-        if (amount <= 0.001f)
-            return;
-
-        g.setColour (juce::Colour::fromString ("FF1C1C1C").withAlpha (0.8f * amount));
-        g.fillRoundedRectangle (0.0f, 0.0f, (float) button.getWidth(), (float) button.getHeight(), 12.0f);
+        return UiFonts::montserratMediumTypeface();
     }
 
-    void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override {}
-};
+    class VelquinHitboxLNF : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down) override
+        {
+            float amount = 0.0f;
+
+            if (auto* hitbox = dynamic_cast<InfoPanelToggleHitboxButton*> (&button))
+                amount = hitbox->getHoverAmount();
+            else if (highlighted || down)
+                amount = 1.0f;
+
+            if (amount <= 0.001f)
+                return;
+
+            g.setColour (juce::Colour::fromString ("FF1C1C1C").withAlpha (0.8f * amount));
+            g.fillRoundedRectangle (0.0f, 0.0f, (float) button.getWidth(), (float) button.getHeight(), 12.0f);
+        }
+
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override {}
+    };
 } // namespace
 
 juce::Typeface::Ptr VelquinGlobalLNF::getTypefaceForFont (const juce::Font& font)
@@ -58,7 +58,7 @@ void VelquinDialogLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int 
 
 void VelquinDialogLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& textEditor)
 {
-    if (!textEditor.hasKeyboardFocus (true))
+    if (! textEditor.hasKeyboardFocus (true))
         return;
 
     juce::Path outline;

@@ -9,7 +9,7 @@ namespace qel::test
     {
         const char* const setprivPath = "/usr/bin/setpriv";
         const juce::String unprivilegedId { "65534" }; // nobody
-    } // namespace
+    }                                                  // namespace
 
     ChildRun runPresetChild (const juce::StringArray& arguments, bool asUnprivilegedUser)
     {

@@ -9,11 +9,25 @@ using namespace qel::test;
 namespace
 {
     const char* const shippedFileNames[] {
-        "Bass Huge Low End.velquin", "Bass Mr Crunchy.velquin", "Bass Presence.velquin", "Default.velquin",
-        "Drums Big Rooms.velquin", "Drums Bigger Kick.velquin", "Drums Crunchy Rooms.velquin", "Drums Rounder Snare.velquin",
-        "Drums Silky Overheads.velquin", "FX Old Radio.velquin", "Guitars Bright Push.velquin", "Guitars Warm Tone.velquin",
-        "Loops Bigger Tone.velquin", "Loops Crunchy Presence.velquin", "Loops Warm It Up.velquin", "My Preset.velquin",
-        "Vox Analog Crunch.velquin", "Vox Presence.velquin", "Vox Tube Saturation.velquin",
+        "Bass Huge Low End.velquin",
+        "Bass Mr Crunchy.velquin",
+        "Bass Presence.velquin",
+        "Default.velquin",
+        "Drums Big Rooms.velquin",
+        "Drums Bigger Kick.velquin",
+        "Drums Crunchy Rooms.velquin",
+        "Drums Rounder Snare.velquin",
+        "Drums Silky Overheads.velquin",
+        "FX Old Radio.velquin",
+        "Guitars Bright Push.velquin",
+        "Guitars Warm Tone.velquin",
+        "Loops Bigger Tone.velquin",
+        "Loops Crunchy Presence.velquin",
+        "Loops Warm It Up.velquin",
+        "My Preset.velquin",
+        "Vox Analog Crunch.velquin",
+        "Vox Presence.velquin",
+        "Vox Tube Saturation.velquin",
     };
 
     juce::String expectedManifest()
@@ -101,11 +115,29 @@ TEST_F (FactoryInstall, ManifestLinesOnlyEverRemoveFactoryPresetsNoLongerShipped
                                "Factory/.velquin", "Factory/Other.txt", "factory/lower.velquin", "Factory/Old Shipped.VELQUIN" };
 
     const char* const lines[] {
-        "Factory/Old Shipped.velquin", "  Factory/~x.velquin  ", "\\Factory\\Backslash.velquin", "//Factory//Leading.velquin",
-        "./User/My Preset.velquin", "User/x.velquin", "user/x.velquin", "../User/x.velquin", "Factory/../User/x.velquin",
-        "Factory/./../User/x.velquin", "", "   ", "Factory", "Factory/", "Factory/Sub", "Factory/Sub/Nested.velquin",
-        "Factory/.velquin", "Factory/Other.txt", "Loose.velquin", "factory/lower.velquin", "Factory/Old Shipped.VELQUIN",
-        "Factory/Default.velquin", "C:/Factory/Gone.velquin",
+        "Factory/Old Shipped.velquin",
+        "  Factory/~x.velquin  ",
+        "\\Factory\\Backslash.velquin",
+        "//Factory//Leading.velquin",
+        "./User/My Preset.velquin",
+        "User/x.velquin",
+        "user/x.velquin",
+        "../User/x.velquin",
+        "Factory/../User/x.velquin",
+        "Factory/./../User/x.velquin",
+        "",
+        "   ",
+        "Factory",
+        "Factory/",
+        "Factory/Sub",
+        "Factory/Sub/Nested.velquin",
+        "Factory/.velquin",
+        "Factory/Other.txt",
+        "Loose.velquin",
+        "factory/lower.velquin",
+        "Factory/Old Shipped.VELQUIN",
+        "Factory/Default.velquin",
+        "C:/Factory/Gone.velquin",
     };
 
     for (const auto* lineEnd : { "\n", "\r\n", "\r" })

@@ -265,7 +265,8 @@ TEST_F (PresetLoad, OnlySmallRegularFilesAreRead)
 
     // 256 KiB is the limit: a valid preset padded up to it still loads, one byte more does not.
     const auto body = presetXml ({ { "toneTilt", "27.0" } });
-    const auto padded = [&] (int total) {
+    const auto padded = [&] (int total)
+    {
         return body + juce::String::repeatedString (" ", total - (int) body.getNumBytesAsUTF8());
     };
 
@@ -304,7 +305,8 @@ TEST_F (PresetLoad, ADoctypeNamingOtherFilesReadsNothing)
 
 TEST_F (PresetLoad, TextThatIsNotUtf8IsReadAsWindows1252)
 {
-    const auto writeBytes = [this] (const juce::String& text, const char* tail) {
+    const auto writeBytes = [this] (const juce::String& text, const char* tail)
+    {
         juce::MemoryOutputStream bytes;
         bytes << text;
         bytes.write (tail, std::strlen (tail));

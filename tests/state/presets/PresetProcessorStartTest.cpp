@@ -50,10 +50,18 @@ TEST (PresetProcessorStart, AFreshProcessorStartsOnTheFactoryDefault)
 
     // The Default preset's values, which are also the layout's defaults.
     const std::pair<const char*, float> expected[] {
-        { ParameterIds::bypassOn, 0.0f }, { ParameterIds::inputGain, 0.0f }, { ParameterIds::outputGain, 0.0f },
-        { ParameterIds::trafoOn, 1.0f }, { ParameterIds::outLowCutFreq, 0.0f }, { ParameterIds::outHighCutFreq, 20001.0f },
-        { ParameterIds::globalMix, 100.0f }, { ParameterIds::clipMode, 1.0f }, { ParameterIds::tonePost, 0.0f },
-        { ParameterIds::toneTilt, 50.0f }, { ParameterIds::tubeMix, 0.0f }, { ParameterIds::tapeMix, 0.0f },
+        { ParameterIds::bypassOn, 0.0f },
+        { ParameterIds::inputGain, 0.0f },
+        { ParameterIds::outputGain, 0.0f },
+        { ParameterIds::trafoOn, 1.0f },
+        { ParameterIds::outLowCutFreq, 0.0f },
+        { ParameterIds::outHighCutFreq, 20001.0f },
+        { ParameterIds::globalMix, 100.0f },
+        { ParameterIds::clipMode, 1.0f },
+        { ParameterIds::tonePost, 0.0f },
+        { ParameterIds::toneTilt, 50.0f },
+        { ParameterIds::tubeMix, 0.0f },
+        { ParameterIds::tapeMix, 0.0f },
     };
 
     for (const auto& [id, value] : expected)

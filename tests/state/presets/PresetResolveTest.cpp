@@ -129,7 +129,8 @@ TEST (PresetLegacyFolders, OlderRootsAreListedInSearchOrder)
         for (const char* product : { "QEL", "Velquin QEL" })
             base.getChildFile ("Velquin").getChildFile (product).getChildFile ("Presets").createDirectory();
 
-    const auto expected = [] (std::initializer_list<std::pair<juce::File, const char*>> roots) {
+    const auto expected = [] (std::initializer_list<std::pair<juce::File, const char*>> roots)
+    {
         juce::Array<juce::File> files;
 
         for (const auto& [base, product] : roots)
@@ -143,8 +144,7 @@ TEST (PresetLegacyFolders, OlderRootsAreListedInSearchOrder)
                expected ({ { folders.userBase, "Velquin QEL" }, { folders.commonBase, "Velquin QEL" } }));
 
     EXPECT_EQ (joinedPaths (folders.makeManager (host, "Other")->findLegacyPresetFolders()),
-               expected ({ { folders.userBase, "QEL" }, { folders.userBase, "Velquin QEL" },
-                           { folders.commonBase, "QEL" }, { folders.commonBase, "Velquin QEL" } }));
+               expected ({ { folders.userBase, "QEL" }, { folders.userBase, "Velquin QEL" }, { folders.commonBase, "QEL" }, { folders.commonBase, "Velquin QEL" } }));
 
     folders.commonBase.getChildFile ("Velquin/Velquin QEL").deleteRecursively();
     EXPECT_EQ (joinedPaths (folders.makeManager (host)->findLegacyPresetFolders()),

@@ -63,10 +63,10 @@ namespace qel::test
         std::error_code error;
 
         // Read-only test folders must become writable again before they can go.
-        forEachBelow (folder, [&] (const fs::path& path, bool isFolder) {
+        forEachBelow (folder, [&] (const fs::path& path, bool isFolder)
+                      {
             if (isFolder)
-                fs::permissions (path, fs::perms::owner_all, fs::perm_options::add, error);
-        });
+                fs::permissions (path, fs::perms::owner_all, fs::perm_options::add, error); });
 
         fs::remove_all (fs::path (folder.getFullPathName().toStdString()), error);
     }
@@ -77,9 +77,8 @@ namespace qel::test
         const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
         const auto traversable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
-        forEachBelow (folder, [&] (const fs::path& path, bool isFolder) {
-            fs::permissions (path, isFolder ? readable | traversable : readable, error);
-        });
+        forEachBelow (folder, [&] (const fs::path& path, bool isFolder)
+                      { fs::permissions (path, isFolder ? readable | traversable : readable, error); });
 
         fs::permissions (fs::path (folder.getFullPathName().toStdString()), readable | traversable, error);
     }
@@ -126,7 +125,9 @@ namespace qel::test
 
     juce::int64 inodeOf (const juce::File& file)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (juce::int64) info.st_ino : -1;
     }
 } // namespace qel::test

@@ -15,87 +15,87 @@
 
 namespace
 {
-void print (const juce::String& key, const juce::var& value)
-{
-    std::cout << key << "=" << value.toString().replace ("\n", "\\n") << std::endl;
-}
-
-// Later writes beyond the limit fail with EFBIG instead of ending the process.
-void limitFileSize (const juce::String& bytes)
-{
-    std::signal (SIGXFSZ, SIG_IGN);
-    const auto limit = (rlim_t) bytes.getLargeIntValue();
-    const rlimit fileSize{limit, limit};
-    setrlimit (RLIMIT_FSIZE, &fileSize);
-}
-
-template <typename ContentType>
-ContentType* openDialog (juce::Component& editor)
-{
-    for (int i = editor.getNumChildComponents(); --i >= 0;)
-        if (auto* host = dynamic_cast<VelquinDialog::EmbeddedDialogHost*> (editor.getChildComponent (i)))
-            return dynamic_cast<ContentType*> (host->getContent());
-
-    return nullptr;
-}
-
-// editor-save <base folder> <name> [file size limit]: opens the editor over presets below
-// <base folder>/.config (main points the application-data folder there), saves the live state under the name through the save dialog and
-// reports the message dialog that follows, if any.
-int saveThroughEditor (const juce::String& name, const juce::String& fileSizeLimit)
-{
-    QelAudioProcessor processor;
-    QelAudioProcessorEditor editor (processor);
-    qel::test::pumpMessages();
-
-    if (fileSizeLimit.isNotEmpty())
-        limitFileSize (fileSizeLimit);
-
-    editor.showSavePresetDialog();
-    auto* nameDialog = openDialog<VelquinDialog::PresetNameContent> (editor);
-
-    if (nameDialog == nullptr)
-        return 3;
-
-    nameDialog->textField.setText (name, true);
-    nameDialog->confirmButton.triggerClick();
-    qel::test::pumpMessages();
-
-    // Replacing a preset of the same name is confirmed, as the user would.
-    for (int i = 0; i < 2; ++i)
-        if (auto* question = openDialog<VelquinDialog::ConfirmContent> (editor); question != nullptr && question->titleLabel.getText() == "Overwrite Preset")
-        {
-            question->okButton.triggerClick();
-            qel::test::pumpMessages();
-        }
-
-    if (auto* message = openDialog<VelquinDialog::ConfirmContent> (editor))
+    void print (const juce::String& key, const juce::var& value)
     {
-        print ("title", message->titleLabel.getText());
-        print ("message", message->messageLabel.getText());
+        std::cout << key << "=" << value.toString().replace ("\n", "\\n") << std::endl;
     }
 
-    print ("liveId", editor.slotPresetIdCopy[editor.liveSlot()]);
-    print ("presetsRoot", processor.presetManager->presetsRoot.getFullPathName());
-    return 0;
-}
-
-int run (const juce::StringArray& args)
-{
-    const auto& command = args[0];
-
-    if (command == "whoami")
+    // Later writes beyond the limit fail with EFBIG instead of ending the process.
+    void limitFileSize (const juce::String& bytes)
     {
-        print ("uid", (int) getuid());
+        std::signal (SIGXFSZ, SIG_IGN);
+        const auto limit = (rlim_t) bytes.getLargeIntValue();
+        const rlimit fileSize { limit, limit };
+        setrlimit (RLIMIT_FSIZE, &fileSize);
+    }
+
+    template <typename ContentType>
+    ContentType* openDialog (juce::Component& editor)
+    {
+        for (int i = editor.getNumChildComponents(); --i >= 0;)
+            if (auto* host = dynamic_cast<VelquinDialog::EmbeddedDialogHost*> (editor.getChildComponent (i)))
+                return dynamic_cast<ContentType*> (host->getContent());
+
+        return nullptr;
+    }
+
+    // editor-save <base folder> <name> [file size limit]: opens the editor over presets below
+    // <base folder>/.config (main points the application-data folder there), saves the live state under the name through the save dialog and
+    // reports the message dialog that follows, if any.
+    int saveThroughEditor (const juce::String& name, const juce::String& fileSizeLimit)
+    {
+        QelAudioProcessor processor;
+        QelAudioProcessorEditor editor (processor);
+        qel::test::pumpMessages();
+
+        if (fileSizeLimit.isNotEmpty())
+            limitFileSize (fileSizeLimit);
+
+        editor.showSavePresetDialog();
+        auto* nameDialog = openDialog<VelquinDialog::PresetNameContent> (editor);
+
+        if (nameDialog == nullptr)
+            return 3;
+
+        nameDialog->textField.setText (name, true);
+        nameDialog->confirmButton.triggerClick();
+        qel::test::pumpMessages();
+
+        // Replacing a preset of the same name is confirmed, as the user would.
+        for (int i = 0; i < 2; ++i)
+            if (auto* question = openDialog<VelquinDialog::ConfirmContent> (editor); question != nullptr && question->titleLabel.getText() == "Overwrite Preset")
+            {
+                question->okButton.triggerClick();
+                qel::test::pumpMessages();
+            }
+
+        if (auto* message = openDialog<VelquinDialog::ConfirmContent> (editor))
+        {
+            print ("title", message->titleLabel.getText());
+            print ("message", message->messageLabel.getText());
+        }
+
+        print ("liveId", editor.slotPresetIdCopy[editor.liveSlot()]);
+        print ("presetsRoot", processor.presetManager->presetsRoot.getFullPathName());
         return 0;
     }
 
-    if (command == "editor-save" && args.size() >= 3)
-        return saveThroughEditor (args[2], args[3]);
+    int run (const juce::StringArray& args)
+    {
+        const auto& command = args[0];
 
-    std::cerr << "unknown command: " << command << std::endl;
-    return 2;
-}
+        if (command == "whoami")
+        {
+            print ("uid", (int) getuid());
+            return 0;
+        }
+
+        if (command == "editor-save" && args.size() >= 3)
+            return saveThroughEditor (args[2], args[3]);
+
+        std::cerr << "unknown command: " << command << std::endl;
+        return 2;
+    }
 } // namespace
 
 int main (int argc, char** argv)

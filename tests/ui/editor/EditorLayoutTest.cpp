@@ -9,191 +9,191 @@
 
 namespace
 {
-using Editor = QelAudioProcessorEditor;
-using Child = std::function<juce::Component&(Editor&)>;
+    using Editor = QelAudioProcessorEditor;
+    using Child = std::function<juce::Component&(Editor&)>;
 
-enum class Parent
-{
-    editor,
-    infoPanel,
-    advancedPanel,
-    tuningPanel
-};
-
-juce::Component& parentOf (Editor& e, Parent p)
-{
-    switch (p)
+    enum class Parent
     {
-        case Parent::infoPanel:
-            return e.infoPanel;
-        case Parent::advancedPanel:
-            return e.advancedPanel;
-        case Parent::tuningPanel:
-            return e.tuningPanel;
-        case Parent::editor:
-            break;
+        editor,
+        infoPanel,
+        advancedPanel,
+        tuningPanel
+    };
+
+    juce::Component& parentOf (Editor& e, Parent p)
+    {
+        switch (p)
+        {
+            case Parent::infoPanel:
+                return e.infoPanel;
+            case Parent::advancedPanel:
+                return e.advancedPanel;
+            case Parent::tuningPanel:
+                return e.tuningPanel;
+            case Parent::editor:
+                break;
+        }
+
+        return e;
     }
 
-    return e;
-}
-
-struct Placement
-{
-    const char* name;
-    Child child;
-    Parent parent;
-    juce::Rectangle<int> bounds;
-    bool visibleAtStart;
-};
+    struct Placement
+    {
+        const char* name;
+        Child child;
+        Parent parent;
+        juce::Rectangle<int> bounds;
+        bool visibleAtStart;
+    };
 
 #define QEL_CHILD(member) #member, [](Editor & e) -> juce::Component& { return e.member; }
 
-const std::vector<Placement>& layoutTable()
-{
-    static const std::vector<Placement> table{
-        {QEL_CHILD (tubeMixKnob), Parent::editor, {48, 144, 128, 128}, true},
-        {QEL_CHILD (tapeMixKnob), Parent::editor, {208, 144, 128, 128}, true},
-        {QEL_CHILD (toneTiltKnob), Parent::editor, {368, 176, 64, 64}, true},
-        {QEL_CHILD (inputGainKnob), Parent::editor, {448, 120, 64, 64}, true},
-        {QEL_CHILD (outputGainKnob), Parent::editor, {448, 232, 64, 64}, true},
-        {QEL_CHILD (levelMeter), Parent::editor, {648, 72, 48, 272}, true},
-        {QEL_CHILD (infoPanelToggle), Parent::editor, {32, 0, 128, 64}, true},
-        {QEL_CHILD (infoPanel), Parent::editor, {8, 72, 240, 288}, false},
-        {QEL_CHILD (manualButton), Parent::infoPanel, {56, 152, 128, 32}, true},
-        {QEL_CHILD (websiteButton), Parent::infoPanel, {56, 192, 128, 32}, true},
-        {QEL_CHILD (shortcutsButton), Parent::infoPanel, {56, 232, 128, 32}, true},
-        {QEL_CHILD (infoPanelClickAway), Parent::editor, {0, 0, 752, 384}, false},
-        {QEL_CHILD (advancedPanel), Parent::editor, {504, 72, 240, 296}, false},
-        {QEL_CHILD (clipModeButton), Parent::advancedPanel, {56, 24, 128, 32}, true},
-        {QEL_CHILD (trafoButton), Parent::advancedPanel, {56, 64, 128, 32}, true},
-        {QEL_CHILD (toneButton), Parent::advancedPanel, {56, 104, 128, 32}, true},
-        {QEL_CHILD (lowCutKnob), Parent::advancedPanel, {16, 152, 64, 64}, true},
-        {QEL_CHILD (globalMixKnob), Parent::advancedPanel, {88, 152, 64, 64}, true},
-        {QEL_CHILD (highCutKnob), Parent::advancedPanel, {160, 152, 64, 64}, true},
-        {QEL_CHILD (lowCutLabel), Parent::advancedPanel, {16, 224, 64, 16}, true},
-        {QEL_CHILD (mixLabel), Parent::advancedPanel, {88, 224, 64, 16}, true},
-        {QEL_CHILD (highCutLabel), Parent::advancedPanel, {160, 224, 64, 16}, true},
-        {QEL_CHILD (versionLabel), Parent::advancedPanel, {16, 256, 208, 16}, true},
-        {QEL_CHILD (tuningPanel), Parent::editor, {504, 72, 240, 296}, false},
-        {QEL_CHILD (v3Button), Parent::tuningPanel, {56, 24, 128, 32}, true},
-        {QEL_CHILD (tanh27Button), Parent::tuningPanel, {56, 64, 128, 32}, true},
-        {QEL_CHILD (v3AmountKnob), Parent::tuningPanel, {16, 152, 64, 64}, true},
-        {QEL_CHILD (v3AmountLabel), Parent::tuningPanel, {16, 224, 64, 16}, true},
-        {QEL_CHILD (trafoDriveKnob), Parent::tuningPanel, {160, 152, 64, 64}, true},
-        {QEL_CHILD (trafoDriveLabel), Parent::tuningPanel, {160, 224, 64, 16}, true},
-        {QEL_CHILD (prevPresetButton), Parent::editor, {172, 15, 34, 34}, true},
-        {QEL_CHILD (presetDisplay), Parent::editor, {206, 15, 276, 34}, true},
-        {QEL_CHILD (nextPresetButton), Parent::editor, {482, 15, 34, 34}, true},
-        {QEL_CHILD (slotAButton), Parent::editor, {528, 15, 34, 34}, true},
-        {QEL_CHILD (slotBButton), Parent::editor, {562, 15, 34, 34}, true},
-        {QEL_CHILD (advancedPanelButton), Parent::editor, {608, 15, 34, 34}, true},
-        {QEL_CHILD (bypassButton), Parent::editor, {654, 15, 50, 34}, true},
-        {QEL_CHILD (bypassOverlay), Parent::editor, {0, 60, 752, 324}, false},
+    const std::vector<Placement>& layoutTable()
+    {
+        static const std::vector<Placement> table {
+            { QEL_CHILD (tubeMixKnob), Parent::editor, { 48, 144, 128, 128 }, true },
+            { QEL_CHILD (tapeMixKnob), Parent::editor, { 208, 144, 128, 128 }, true },
+            { QEL_CHILD (toneTiltKnob), Parent::editor, { 368, 176, 64, 64 }, true },
+            { QEL_CHILD (inputGainKnob), Parent::editor, { 448, 120, 64, 64 }, true },
+            { QEL_CHILD (outputGainKnob), Parent::editor, { 448, 232, 64, 64 }, true },
+            { QEL_CHILD (levelMeter), Parent::editor, { 648, 72, 48, 272 }, true },
+            { QEL_CHILD (infoPanelToggle), Parent::editor, { 32, 0, 128, 64 }, true },
+            { QEL_CHILD (infoPanel), Parent::editor, { 8, 72, 240, 288 }, false },
+            { QEL_CHILD (manualButton), Parent::infoPanel, { 56, 152, 128, 32 }, true },
+            { QEL_CHILD (websiteButton), Parent::infoPanel, { 56, 192, 128, 32 }, true },
+            { QEL_CHILD (shortcutsButton), Parent::infoPanel, { 56, 232, 128, 32 }, true },
+            { QEL_CHILD (infoPanelClickAway), Parent::editor, { 0, 0, 752, 384 }, false },
+            { QEL_CHILD (advancedPanel), Parent::editor, { 504, 72, 240, 296 }, false },
+            { QEL_CHILD (clipModeButton), Parent::advancedPanel, { 56, 24, 128, 32 }, true },
+            { QEL_CHILD (trafoButton), Parent::advancedPanel, { 56, 64, 128, 32 }, true },
+            { QEL_CHILD (toneButton), Parent::advancedPanel, { 56, 104, 128, 32 }, true },
+            { QEL_CHILD (lowCutKnob), Parent::advancedPanel, { 16, 152, 64, 64 }, true },
+            { QEL_CHILD (globalMixKnob), Parent::advancedPanel, { 88, 152, 64, 64 }, true },
+            { QEL_CHILD (highCutKnob), Parent::advancedPanel, { 160, 152, 64, 64 }, true },
+            { QEL_CHILD (lowCutLabel), Parent::advancedPanel, { 16, 224, 64, 16 }, true },
+            { QEL_CHILD (mixLabel), Parent::advancedPanel, { 88, 224, 64, 16 }, true },
+            { QEL_CHILD (highCutLabel), Parent::advancedPanel, { 160, 224, 64, 16 }, true },
+            { QEL_CHILD (versionLabel), Parent::advancedPanel, { 16, 256, 208, 16 }, true },
+            { QEL_CHILD (tuningPanel), Parent::editor, { 504, 72, 240, 296 }, false },
+            { QEL_CHILD (v3Button), Parent::tuningPanel, { 56, 24, 128, 32 }, true },
+            { QEL_CHILD (tanh27Button), Parent::tuningPanel, { 56, 64, 128, 32 }, true },
+            { QEL_CHILD (v3AmountKnob), Parent::tuningPanel, { 16, 152, 64, 64 }, true },
+            { QEL_CHILD (v3AmountLabel), Parent::tuningPanel, { 16, 224, 64, 16 }, true },
+            { QEL_CHILD (trafoDriveKnob), Parent::tuningPanel, { 160, 152, 64, 64 }, true },
+            { QEL_CHILD (trafoDriveLabel), Parent::tuningPanel, { 160, 224, 64, 16 }, true },
+            { QEL_CHILD (prevPresetButton), Parent::editor, { 172, 15, 34, 34 }, true },
+            { QEL_CHILD (presetDisplay), Parent::editor, { 206, 15, 276, 34 }, true },
+            { QEL_CHILD (nextPresetButton), Parent::editor, { 482, 15, 34, 34 }, true },
+            { QEL_CHILD (slotAButton), Parent::editor, { 528, 15, 34, 34 }, true },
+            { QEL_CHILD (slotBButton), Parent::editor, { 562, 15, 34, 34 }, true },
+            { QEL_CHILD (advancedPanelButton), Parent::editor, { 608, 15, 34, 34 }, true },
+            { QEL_CHILD (bypassButton), Parent::editor, { 654, 15, 50, 34 }, true },
+            { QEL_CHILD (bypassOverlay), Parent::editor, { 0, 60, 752, 324 }, false },
+        };
+
+        return table;
+    }
+
+    //==============================================================================
+    struct ButtonLook
+    {
+        const char* name;
+        std::function<BarButton&(Editor&)> button;
+        const char* text;
+        float fontHeight;
+        float cornerRadius;
+        BarButton::RoundedCorners corners;
+        bool takesKeyboardFocus;
     };
-
-    return table;
-}
-
-//==============================================================================
-struct ButtonLook
-{
-    const char* name;
-    std::function<BarButton&(Editor&)> button;
-    const char* text;
-    float fontHeight;
-    float cornerRadius;
-    BarButton::RoundedCorners corners;
-    bool takesKeyboardFocus;
-};
 
 #define QEL_BUTTON(member) #member, [](Editor & e) -> BarButton& { return e.member; }
 
-constexpr BarButton::RoundedCorners allCorners{true, true, true, true};
-constexpr BarButton::RoundedCorners leftCorners{true, false, true, false};
-constexpr BarButton::RoundedCorners rightCorners{false, true, false, true};
-constexpr BarButton::RoundedCorners noCorners{false, false, false, false};
+    constexpr BarButton::RoundedCorners allCorners { true, true, true, true };
+    constexpr BarButton::RoundedCorners leftCorners { true, false, true, false };
+    constexpr BarButton::RoundedCorners rightCorners { false, true, false, true };
+    constexpr BarButton::RoundedCorners noCorners { false, false, false, false };
 
-const std::vector<ButtonLook>& buttonTable()
-{
-    static const std::vector<ButtonLook> table{
-        {QEL_BUTTON (prevPresetButton), "<", 18.0f, 12.0f, leftCorners, false},
-        {QEL_BUTTON (nextPresetButton), ">", 18.0f, 12.0f, rightCorners, false},
-        {QEL_BUTTON (presetDisplay), " Default ", 17.0f, 0.0f, noCorners, true},
-        {QEL_BUTTON (slotAButton), "A", 18.0f, 12.0f, leftCorners, true},
-        {QEL_BUTTON (slotBButton), "B", 18.0f, 12.0f, rightCorners, true},
-        {QEL_BUTTON (advancedPanelButton), "+", 23.0f, 12.0f, allCorners, true},
-        {QEL_BUTTON (bypassButton), "BYP", 18.0f, 12.0f, allCorners, true},
-        {QEL_BUTTON (manualButton), "MANUAL", 15.0f, 12.0f, allCorners, true},
-        {QEL_BUTTON (websiteButton), "WEBSITE", 15.0f, 12.0f, allCorners, true},
-        {QEL_BUTTON (shortcutsButton), "SHORTCUTS", 15.0f, 12.0f, allCorners, true},
-        {QEL_BUTTON (clipModeButton), "SAFE", 15.0f, 12.0f, allCorners, true},
-        {QEL_BUTTON (trafoButton), "TRAFO", 15.0f, 12.0f, allCorners, true},
-        {QEL_BUTTON (toneButton), "TONE: PRE", 15.0f, 12.0f, allCorners, true},
-        {QEL_BUTTON (v3Button), "V3 OFF", 15.0f, 12.0f, allCorners, false},
-        {QEL_BUTTON (tanh27Button), "TANH27 ON", 15.0f, 12.0f, allCorners, false},
+    const std::vector<ButtonLook>& buttonTable()
+    {
+        static const std::vector<ButtonLook> table {
+            { QEL_BUTTON (prevPresetButton), "<", 18.0f, 12.0f, leftCorners, false },
+            { QEL_BUTTON (nextPresetButton), ">", 18.0f, 12.0f, rightCorners, false },
+            { QEL_BUTTON (presetDisplay), " Default ", 17.0f, 0.0f, noCorners, true },
+            { QEL_BUTTON (slotAButton), "A", 18.0f, 12.0f, leftCorners, true },
+            { QEL_BUTTON (slotBButton), "B", 18.0f, 12.0f, rightCorners, true },
+            { QEL_BUTTON (advancedPanelButton), "+", 23.0f, 12.0f, allCorners, true },
+            { QEL_BUTTON (bypassButton), "BYP", 18.0f, 12.0f, allCorners, true },
+            { QEL_BUTTON (manualButton), "MANUAL", 15.0f, 12.0f, allCorners, true },
+            { QEL_BUTTON (websiteButton), "WEBSITE", 15.0f, 12.0f, allCorners, true },
+            { QEL_BUTTON (shortcutsButton), "SHORTCUTS", 15.0f, 12.0f, allCorners, true },
+            { QEL_BUTTON (clipModeButton), "SAFE", 15.0f, 12.0f, allCorners, true },
+            { QEL_BUTTON (trafoButton), "TRAFO", 15.0f, 12.0f, allCorners, true },
+            { QEL_BUTTON (toneButton), "TONE: PRE", 15.0f, 12.0f, allCorners, true },
+            { QEL_BUTTON (v3Button), "V3 OFF", 15.0f, 12.0f, allCorners, false },
+            { QEL_BUTTON (tanh27Button), "TANH27 ON", 15.0f, 12.0f, allCorners, false },
+        };
+
+        return table;
+    }
+
+    //==============================================================================
+    enum class ReadoutKind
+    {
+        none,
+        percentTwoDecimals,
+        wholeNumber,
+        wholeNumberPercent
     };
 
-    return table;
-}
-
-//==============================================================================
-enum class ReadoutKind
-{
-    none,
-    percentTwoDecimals,
-    wholeNumber,
-    wholeNumberPercent
-};
-
-struct KnobLook
-{
-    const char* name;
-    std::function<InteractiveSlider&(Editor&)> knob;
-    const char* knobType;
-    float valueFontHeight;
-    juce::Colour readoutColour;
-    ReadoutKind readout;
-    const char* parameterID; // null for the tuning knobs, which no parameter drives
-};
+    struct KnobLook
+    {
+        const char* name;
+        std::function<InteractiveSlider&(Editor&)> knob;
+        const char* knobType;
+        float valueFontHeight;
+        juce::Colour readoutColour;
+        ReadoutKind readout;
+        const char* parameterID; // null for the tuning knobs, which no parameter drives
+    };
 
 #define QEL_KNOB(member) #member, [](Editor & e) -> InteractiveSlider& { return e.member; }
 
-const std::vector<KnobLook>& knobTable()
-{
-    const auto white = juce::Colours::white;
-    const auto black = juce::Colours::black;
+    const std::vector<KnobLook>& knobTable()
+    {
+        const auto white = juce::Colours::white;
+        const auto black = juce::Colours::black;
 
-    static const std::vector<KnobLook> table{
-        {QEL_KNOB (tubeMixKnob), "red", 26.0f, white, ReadoutKind::percentTwoDecimals, ParameterIds::tubeMix},
-        {QEL_KNOB (tapeMixKnob), "orange", 26.0f, white, ReadoutKind::percentTwoDecimals, ParameterIds::tapeMix},
-        {QEL_KNOB (toneTiltKnob), "white", 14.0f, black, ReadoutKind::wholeNumberPercent, ParameterIds::toneTilt},
-        {QEL_KNOB (inputGainKnob), "black", 14.0f, white, ReadoutKind::none, ParameterIds::inputGain},
-        {QEL_KNOB (outputGainKnob), "black", 14.0f, white, ReadoutKind::none, ParameterIds::outputGain},
-        {QEL_KNOB (lowCutKnob), "white", 16.0f, black, ReadoutKind::wholeNumber, ParameterIds::outLowCutFreq},
-        {QEL_KNOB (globalMixKnob), "white", 16.0f, black, ReadoutKind::wholeNumberPercent, ParameterIds::globalMix},
-        {QEL_KNOB (highCutKnob), "white", 16.0f, black, ReadoutKind::wholeNumber, ParameterIds::outHighCutFreq},
-        {QEL_KNOB (v3AmountKnob), "white", 14.0f, black, ReadoutKind::none, nullptr},
-        {QEL_KNOB (trafoDriveKnob), "white", 14.0f, black, ReadoutKind::wholeNumberPercent, nullptr},
+        static const std::vector<KnobLook> table {
+            { QEL_KNOB (tubeMixKnob), "red", 26.0f, white, ReadoutKind::percentTwoDecimals, ParameterIds::tubeMix },
+            { QEL_KNOB (tapeMixKnob), "orange", 26.0f, white, ReadoutKind::percentTwoDecimals, ParameterIds::tapeMix },
+            { QEL_KNOB (toneTiltKnob), "white", 14.0f, black, ReadoutKind::wholeNumberPercent, ParameterIds::toneTilt },
+            { QEL_KNOB (inputGainKnob), "black", 14.0f, white, ReadoutKind::none, ParameterIds::inputGain },
+            { QEL_KNOB (outputGainKnob), "black", 14.0f, white, ReadoutKind::none, ParameterIds::outputGain },
+            { QEL_KNOB (lowCutKnob), "white", 16.0f, black, ReadoutKind::wholeNumber, ParameterIds::outLowCutFreq },
+            { QEL_KNOB (globalMixKnob), "white", 16.0f, black, ReadoutKind::wholeNumberPercent, ParameterIds::globalMix },
+            { QEL_KNOB (highCutKnob), "white", 16.0f, black, ReadoutKind::wholeNumber, ParameterIds::outHighCutFreq },
+            { QEL_KNOB (v3AmountKnob), "white", 14.0f, black, ReadoutKind::none, nullptr },
+            { QEL_KNOB (trafoDriveKnob), "white", 14.0f, black, ReadoutKind::wholeNumberPercent, nullptr },
+        };
+
+        return table;
+    }
+
+    struct CaptionLook
+    {
+        const char* name;
+        std::function<juce::Label&(Editor&)> label;
+        const char* text;
+        bool bold;
+        juce::Colour colour;
+        bool letsClicksThrough;
     };
-
-    return table;
-}
-
-struct CaptionLook
-{
-    const char* name;
-    std::function<juce::Label&(Editor&)> label;
-    const char* text;
-    bool bold;
-    juce::Colour colour;
-    bool letsClicksThrough;
-};
 
 #define QEL_LABEL(member) #member, [](Editor & e) -> juce::Label& { return e.member; }
 
-class EditorLayout : public qel::test::EditorFixture
-{
-};
+    class EditorLayout : public qel::test::EditorFixture
+    {
+    };
 } // namespace
 
 //==============================================================================
@@ -231,14 +231,14 @@ TEST_F (EditorLayout, PresetBarRunsRightAlignedFromBypass)
         int left, right;
     };
 
-    const Span spans[]{
-        {&editor->prevPresetButton, 172, 206},
-        {&editor->presetDisplay, 206, 482},
-        {&editor->nextPresetButton, 482, 516},
-        {&editor->slotAButton, 528, 562},
-        {&editor->slotBButton, 562, 596},
-        {&editor->advancedPanelButton, 608, 642},
-        {&editor->bypassButton, 654, 704},
+    const Span spans[] {
+        { &editor->prevPresetButton, 172, 206 },
+        { &editor->presetDisplay, 206, 482 },
+        { &editor->nextPresetButton, 482, 516 },
+        { &editor->slotAButton, 528, 562 },
+        { &editor->slotBButton, 562, 596 },
+        { &editor->advancedPanelButton, 608, 642 },
+        { &editor->bypassButton, 654, 704 },
     };
 
     for (const auto& span : spans)
@@ -253,7 +253,7 @@ TEST_F (EditorLayout, PresetBarRunsRightAlignedFromBypass)
 
 TEST_F (EditorLayout, ChildrenAreStackedInTheirOrder)
 {
-    const juce::Component* expected[]{
+    const juce::Component* expected[] {
         &editor->tubeMixKnob,
         &editor->tapeMixKnob,
         &editor->inputGainKnob,
@@ -303,11 +303,11 @@ TEST_F (EditorLayout, BarAndPanelButtonsCarryTheirTextFontAndShape)
     }
 
     // Only "+", BYP, TRAFO and TONE toggle themselves; the display fires on mouse-down.
-    for (auto* b : {&editor->advancedPanelButton, &editor->bypassButton, &editor->trafoButton, &editor->toneButton})
+    for (auto* b : { &editor->advancedPanelButton, &editor->bypassButton, &editor->trafoButton, &editor->toneButton })
         EXPECT_TRUE (b->getClickingTogglesState()) << b->getButtonText();
 
-    for (auto* b : {&editor->prevPresetButton, &editor->presetDisplay, &editor->slotAButton, &editor->clipModeButton,
-                    &editor->v3Button, &editor->manualButton})
+    for (auto* b : { &editor->prevPresetButton, &editor->presetDisplay, &editor->slotAButton, &editor->clipModeButton,
+                     &editor->v3Button, &editor->manualButton })
         EXPECT_FALSE (b->getClickingTogglesState()) << b->getButtonText();
 
     EXPECT_TRUE (editor->presetDisplay.getTriggeredOnMouseDown());
@@ -389,13 +389,13 @@ TEST_F (EditorLayout, KnobsCarryTheirFaceReadoutAndBinding)
 TEST_F (EditorLayout, CaptionsCarryTheirTextFontAndColour)
 {
     const auto white = juce::Colours::white;
-    const std::vector<CaptionLook> captions{
-        {QEL_LABEL (lowCutLabel), "hpf", false, white, false},
-        {QEL_LABEL (mixLabel), "mix", false, white, false},
-        {QEL_LABEL (highCutLabel), "lpf", false, white, false},
-        {QEL_LABEL (versionLabel), "Qel v1.3.4", true, juce::Colour (0xffec5a37), true},
-        {QEL_LABEL (v3AmountLabel), "v3 amt", false, white, true},
-        {QEL_LABEL (trafoDriveLabel), "trafo", false, white, true},
+    const std::vector<CaptionLook> captions {
+        { QEL_LABEL (lowCutLabel), "hpf", false, white, false },
+        { QEL_LABEL (mixLabel), "mix", false, white, false },
+        { QEL_LABEL (highCutLabel), "lpf", false, white, false },
+        { QEL_LABEL (versionLabel), "Qel v1.3.4", true, juce::Colour (0xffec5a37), true },
+        { QEL_LABEL (v3AmountLabel), "v3 amt", false, white, true },
+        { QEL_LABEL (trafoDriveLabel), "trafo", false, white, true },
     };
 
     for (const auto& row : captions)
@@ -410,7 +410,7 @@ TEST_F (EditorLayout, CaptionsCarryTheirTextFontAndColour)
 
         bool clicksSelf = true, clicksChildren = true;
         label.getInterceptsMouseClicks (clicksSelf, clicksChildren);
-        EXPECT_EQ (clicksSelf, !row.letsClicksThrough);
+        EXPECT_EQ (clicksSelf, ! row.letsClicksThrough);
     }
 }
 

@@ -7,44 +7,44 @@
 
 namespace
 {
-class EditorLifetime : public qel::test::EditorFixture
-{
-protected:
-    static bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
-
-    juce::Component::SafePointer<juce::Component> openDialog (bool& resultDelivered)
+    class EditorLifetime : public qel::test::EditorFixture
     {
-        juce::Component::SafePointer<juce::Component> host;
-        VelquinDialog::showEmbeddedDialog<VelquinDialog::VelquinModalContent> (
-            editor.get(),
-            []
-            {
-                auto* content = new VelquinDialog::VelquinModalContent();
-                content->setSize (240, 120);
-                return content;
-            },
-            [&host] (auto*, juce::Component* h, std::function<void (int)>)
-            { host = h; },
-            [&resultDelivered] (auto*, int)
-            { resultDelivered = true; });
-        return host;
-    }
+    protected:
+        static bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
 
-    /** Starts every animation the editor has. */
-    void startEverything()
-    {
-        editor->flashButton (&editor->nextPresetButton, 0.4f);
-        editor->flashPresetLoad();
-        parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
-        qel::test::pumpMessages();
+        juce::Component::SafePointer<juce::Component> openDialog (bool& resultDelivered)
+        {
+            juce::Component::SafePointer<juce::Component> host;
+            VelquinDialog::showEmbeddedDialog<VelquinDialog::VelquinModalContent> (
+                editor.get(),
+                []
+                {
+                    auto* content = new VelquinDialog::VelquinModalContent();
+                    content->setSize (240, 120);
+                    return content;
+                },
+                [&host] (auto*, juce::Component* h, std::function<void (int)>)
+                { host = h; },
+                [&resultDelivered] (auto*, int)
+                { resultDelivered = true; });
+            return host;
+        }
 
-        editor->advancedPanelButton.triggerClick();
-        qel::test::pumpMessages();
-        editor->toggleTuningPanel();
-        editor->infoPanelToggle.triggerClick();
-        qel::test::pumpMessages();
-    }
-};
+        /** Starts every animation the editor has. */
+        void startEverything()
+        {
+            editor->flashButton (&editor->nextPresetButton, 0.4f);
+            editor->flashPresetLoad();
+            parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
+            qel::test::pumpMessages();
+
+            editor->advancedPanelButton.triggerClick();
+            qel::test::pumpMessages();
+            editor->toggleTuningPanel();
+            editor->infoPanelToggle.triggerClick();
+            qel::test::pumpMessages();
+        }
+    };
 } // namespace
 
 TEST_F (EditorLifetime, ClosingWithFlashesVeilAndAnOpenDialogFreesTheDialogAtOnce)
@@ -72,7 +72,7 @@ TEST_F (EditorLifetime, ClosingWithFlashesVeilAndAnOpenDialogFreesTheDialogAtOnc
 
 TEST_F (EditorLifetime, ClosingAWindowWhosePanelsAreFadingCancelsTheFades)
 {
-    if (!haveDisplay())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs a display for a real window";
 
     qel::test::keepX11LibrariesLoaded();

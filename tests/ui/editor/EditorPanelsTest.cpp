@@ -6,47 +6,47 @@
 
 namespace
 {
-class EditorPanels : public qel::test::EditorFixture
-{
-protected:
-    void click (juce::Button& button)
+    class EditorPanels : public qel::test::EditorFixture
     {
-        button.triggerClick();
-        qel::test::pumpMessages();
-    }
+    protected:
+        void click (juce::Button& button)
+        {
+            button.triggerClick();
+            qel::test::pumpMessages();
+        }
 
-    /** Closing the info panel leaves a 220 ms delayed call behind; a process that ends before
-        it runs would leave JUCE's timer for it unfreed, which LeakSanitizer reports. */
-    static void letTheClickAwayLayerGo() { qel::test::pumpMessagesFor (300); }
+        /** Closing the info panel leaves a 220 ms delayed call behind; a process that ends before
+            it runs would leave JUCE's timer for it unfreed, which LeakSanitizer reports. */
+        static void letTheClickAwayLayerGo() { qel::test::pumpMessagesFor (300); }
 
-    int stackIndex (juce::Component& c) const { return editor->getIndexOfChildComponent (&c); }
+        int stackIndex (juce::Component& c) const { return editor->getIndexOfChildComponent (&c); }
 
-    /** Opens an empty embedded dialog over the editor; the returned function decides it. */
-    std::function<void (int)> openDialog()
-    {
-        std::function<void (int)> finishIt;
-        VelquinDialog::showEmbeddedDialog<VelquinDialog::VelquinModalContent> (
-            editor.get(),
-            []
-            {
-                auto* content = new VelquinDialog::VelquinModalContent();
-                content->setSize (200, 100);
-                return content;
-            },
-            [&finishIt] (auto*, juce::Component*, std::function<void (int)> finish)
-            { finishIt = std::move (finish); },
-            [] (auto*, int) {});
-        return finishIt;
-    }
+        /** Opens an empty embedded dialog over the editor; the returned function decides it. */
+        std::function<void (int)> openDialog()
+        {
+            std::function<void (int)> finishIt;
+            VelquinDialog::showEmbeddedDialog<VelquinDialog::VelquinModalContent> (
+                editor.get(),
+                []
+                {
+                    auto* content = new VelquinDialog::VelquinModalContent();
+                    content->setSize (200, 100);
+                    return content;
+                },
+                [&finishIt] (auto*, juce::Component*, std::function<void (int)> finish)
+                { finishIt = std::move (finish); },
+                [] (auto*, int) {});
+            return finishIt;
+        }
 
-    /** Counts the change gestures a host would see for one parameter. */
-    struct GestureCounter : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { starting ? ++begun : ++ended; }
-        int begun = 0, ended = 0;
+        /** Counts the change gestures a host would see for one parameter. */
+        struct GestureCounter : juce::AudioProcessorParameter::Listener
+        {
+            void parameterValueChanged (int, float) override {}
+            void parameterGestureChanged (int, bool starting) override { starting ? ++begun : ++ended; }
+            int begun = 0, ended = 0;
+        };
     };
-};
 } // namespace
 
 TEST_F (EditorPanels, TuningKnobsWriteTheTuningValuesWithinTheirRanges)
@@ -59,25 +59,25 @@ TEST_F (EditorPanels, TuningKnobsWriteTheTuningValuesWithinTheirRanges)
         float expected;
     };
 
-    const Case cases[]{
-        {&editor->v3AmountKnob, 7.0, [this]
-         { return processor->v3Amount.load(); },
-         5.0f},
-        {&editor->v3AmountKnob, -1.0, [this]
-         { return processor->v3Amount.load(); },
-         0.0f},
-        {&editor->v3AmountKnob, 2.37, [this]
-         { return processor->v3Amount.load(); },
-         2.37f},
-        {&editor->trafoDriveKnob, 200.0, [this]
-         { return processor->trafoDrivePercent.load(); },
-         150.0f},
-        {&editor->trafoDriveKnob, 10.0, [this]
-         { return processor->trafoDrivePercent.load(); },
-         50.0f},
-        {&editor->trafoDriveKnob, 123.4, [this]
-         { return processor->trafoDrivePercent.load(); },
-         123.0f},
+    const Case cases[] {
+        { &editor->v3AmountKnob, 7.0, [this]
+          { return processor->v3Amount.load(); },
+          5.0f },
+        { &editor->v3AmountKnob, -1.0, [this]
+          { return processor->v3Amount.load(); },
+          0.0f },
+        { &editor->v3AmountKnob, 2.37, [this]
+          { return processor->v3Amount.load(); },
+          2.37f },
+        { &editor->trafoDriveKnob, 200.0, [this]
+          { return processor->trafoDrivePercent.load(); },
+          150.0f },
+        { &editor->trafoDriveKnob, 10.0, [this]
+          { return processor->trafoDrivePercent.load(); },
+          50.0f },
+        { &editor->trafoDriveKnob, 123.4, [this]
+          { return processor->trafoDrivePercent.load(); },
+          123.0f },
     };
 
     for (const auto& c : cases)
@@ -135,7 +135,7 @@ TEST_F (EditorPanels, ClipModeStepsThroughItsThreeModesOneGestureEach)
     clipMode.addListener (&gestures);
 
     const auto start = clipMode.getValue();
-    const char* captions[]{"AGGRO", "OFF", "SAFE"};
+    const char* captions[] { "AGGRO", "OFF", "SAFE" };
 
     for (auto* caption : captions)
     {
@@ -378,8 +378,8 @@ TEST_F (EditorPanels, ReopeningLeavesTheSlotDataAndStartsWithEverythingClosed)
     EXPECT_TRUE (processor->slotHasBaseline[0].load());
     EXPECT_TRUE (processor->slotHasBaseline[1].load());
 
-    for (auto* c : std::initializer_list<juce::Component*>{&editor->advancedPanel, &editor->infoPanel, &editor->tuningPanel,
-                                                           &editor->infoPanelClickAway})
+    for (auto* c : std::initializer_list<juce::Component*> { &editor->advancedPanel, &editor->infoPanel, &editor->tuningPanel,
+                                                             &editor->infoPanelClickAway })
         EXPECT_FALSE (c->isVisible());
 
     EXPECT_EQ (editor->advancedPanelButton.getButtonText(), "+");
@@ -397,7 +397,7 @@ TEST_F (EditorPanels, EmptySlotPresetIdsAreFilledWithTheDefaultAndWrittenBack)
 
 TEST (EditorWebLinks, AreFixedHttpsAddressesOnAnExampleDomain)
 {
-    for (const juce::String url : {EditorConstants::manualsPageUrl, EditorConstants::homePageUrl})
+    for (const juce::String url : { EditorConstants::manualsPageUrl, EditorConstants::homePageUrl })
     {
         SCOPED_TRACE (url);
         EXPECT_TRUE (url.startsWith ("https://"));

@@ -8,14 +8,14 @@
 
 namespace
 {
-class EditorRealtime : public qel::test::EditorFixture
-{
-};
+    class EditorRealtime : public qel::test::EditorFixture
+    {
+    };
 } // namespace
 
 TEST_F (EditorRealtime, ParameterListenerNeitherAllocatesNorLocksOnTheCallingThread)
 {
-#if !QEL_REALTIME_GUARD
+#if ! QEL_REALTIME_GUARD
     GTEST_SKIP() << "the real-time check counts nothing in this build";
 #else
     // Posting the update message is JUCE's (it takes the message queue's lock); with one already
@@ -24,7 +24,7 @@ TEST_F (EditorRealtime, ParameterListenerNeitherAllocatesNorLocksOnTheCallingThr
     editor->triggerAsyncUpdate();
     editor->slotHasBaselineCopy[0] = true;
 
-    const char* ids[]{
+    const char* ids[] {
         ParameterIds::bypassOn,
         ParameterIds::inputGain,
         ParameterIds::outputGain,

@@ -4,11 +4,11 @@
 
 namespace
 {
-class EditorRefresh : public qel::test::EditorFixture
-{
-protected:
-    juce::String display() const { return editor->presetDisplay.getButtonText(); }
-};
+    class EditorRefresh : public qel::test::EditorFixture
+    {
+    protected:
+        juce::String display() const { return editor->presetDisplay.getButtonText(); }
+    };
 } // namespace
 
 TEST_F (EditorRefresh, AutomationFromAnotherThreadUpdatesTheSwitchesOnTheMessageThread)
@@ -20,57 +20,57 @@ TEST_F (EditorRefresh, AutomationFromAnotherThreadUpdatesTheSwitchesOnTheMessage
         std::function<void (QelAudioProcessorEditor&)> check;
     };
 
-    const Case cases[]{
-        {ParameterIds::clipMode, 1.0f, [] (auto& e)
-         {
-             EXPECT_EQ (e.clipModeButton.getButtonText(), "AGGRO");
-             EXPECT_EQ (hoverColourOf (e.clipModeButton), 0xfff49c87u);
-         }},
-        {ParameterIds::clipMode, 0.0f, [] (auto& e)
-         {
-             EXPECT_EQ (e.clipModeButton.getButtonText(), "OFF");
-             EXPECT_EQ (hoverColourOf (e.clipModeButton), 0xff4c4c4cu);
-         }},
-        {ParameterIds::clipMode, 0.5f, [] (auto& e)
-         {
-             EXPECT_EQ (e.clipModeButton.getButtonText(), "SAFE");
-             EXPECT_EQ (hoverColourOf (e.clipModeButton), 0xfff07b5fu);
-         }},
-        {ParameterIds::trafoOn, 0.0f, [] (auto& e)
-         {
-             EXPECT_FALSE (e.trafoButton.getToggleState());
-             EXPECT_EQ (e.trafoButton.getButtonText(), "TRAFO");
-             EXPECT_EQ (hoverColourOf (e.trafoButton), 0xff4c4c4cu);
-         }},
-        {ParameterIds::trafoOn, 1.0f, [] (auto& e)
-         {
-             EXPECT_TRUE (e.trafoButton.getToggleState());
-             EXPECT_EQ (hoverColourOf (e.trafoButton), 0xfff07b5fu);
-         }},
-        {ParameterIds::tonePost, 1.0f, [] (auto& e)
-         {
-             EXPECT_TRUE (e.toneButton.getToggleState());
-             EXPECT_EQ (e.toneButton.getButtonText(), "TONE: POST");
-             EXPECT_EQ (hoverColourOf (e.toneButton), 0xfff07b5fu);
-         }},
-        {ParameterIds::tonePost, 0.0f, [] (auto& e)
-         {
-             EXPECT_EQ (e.toneButton.getButtonText(), "TONE: PRE");
-             EXPECT_EQ (hoverColourOf (e.toneButton), 0xff4c4c4cu);
-         }},
-        {ParameterIds::bypassOn, 1.0f, [] (auto& e)
-         {
-             EXPECT_TRUE (e.bypassButton.getToggleState());
-             EXPECT_TRUE (e.bypassOverlay.isVisible());
-             finishFade (e.bypassOverlay);
-             EXPECT_NEAR (e.bypassOverlay.getAlpha(), 0.8f, 1.0f / 255.0f);
-         }},
-        {ParameterIds::bypassOn, 0.0f, [] (auto& e)
-         {
-             EXPECT_FALSE (e.bypassButton.getToggleState());
-             finishFade (e.bypassOverlay);
-             EXPECT_FALSE (e.bypassOverlay.isVisible());
-         }},
+    const Case cases[] {
+        { ParameterIds::clipMode, 1.0f, [] (auto& e)
+          {
+              EXPECT_EQ (e.clipModeButton.getButtonText(), "AGGRO");
+              EXPECT_EQ (hoverColourOf (e.clipModeButton), 0xfff49c87u);
+          } },
+        { ParameterIds::clipMode, 0.0f, [] (auto& e)
+          {
+              EXPECT_EQ (e.clipModeButton.getButtonText(), "OFF");
+              EXPECT_EQ (hoverColourOf (e.clipModeButton), 0xff4c4c4cu);
+          } },
+        { ParameterIds::clipMode, 0.5f, [] (auto& e)
+          {
+              EXPECT_EQ (e.clipModeButton.getButtonText(), "SAFE");
+              EXPECT_EQ (hoverColourOf (e.clipModeButton), 0xfff07b5fu);
+          } },
+        { ParameterIds::trafoOn, 0.0f, [] (auto& e)
+          {
+              EXPECT_FALSE (e.trafoButton.getToggleState());
+              EXPECT_EQ (e.trafoButton.getButtonText(), "TRAFO");
+              EXPECT_EQ (hoverColourOf (e.trafoButton), 0xff4c4c4cu);
+          } },
+        { ParameterIds::trafoOn, 1.0f, [] (auto& e)
+          {
+              EXPECT_TRUE (e.trafoButton.getToggleState());
+              EXPECT_EQ (hoverColourOf (e.trafoButton), 0xfff07b5fu);
+          } },
+        { ParameterIds::tonePost, 1.0f, [] (auto& e)
+          {
+              EXPECT_TRUE (e.toneButton.getToggleState());
+              EXPECT_EQ (e.toneButton.getButtonText(), "TONE: POST");
+              EXPECT_EQ (hoverColourOf (e.toneButton), 0xfff07b5fu);
+          } },
+        { ParameterIds::tonePost, 0.0f, [] (auto& e)
+          {
+              EXPECT_EQ (e.toneButton.getButtonText(), "TONE: PRE");
+              EXPECT_EQ (hoverColourOf (e.toneButton), 0xff4c4c4cu);
+          } },
+        { ParameterIds::bypassOn, 1.0f, [] (auto& e)
+          {
+              EXPECT_TRUE (e.bypassButton.getToggleState());
+              EXPECT_TRUE (e.bypassOverlay.isVisible());
+              finishFade (e.bypassOverlay);
+              EXPECT_NEAR (e.bypassOverlay.getAlpha(), 0.8f, 1.0f / 255.0f);
+          } },
+        { ParameterIds::bypassOn, 0.0f, [] (auto& e)
+          {
+              EXPECT_FALSE (e.bypassButton.getToggleState());
+              finishFade (e.bypassOverlay);
+              EXPECT_FALSE (e.bypassOverlay.isVisible());
+          } },
     };
 
     for (const auto& c : cases)
@@ -84,15 +84,15 @@ TEST_F (EditorRefresh, AutomationFromAnotherThreadUpdatesTheSwitchesOnTheMessage
 
 TEST_F (EditorRefresh, AutomatedKnobsFollowTheirParameters)
 {
-    const std::pair<const char*, InteractiveSlider*> knobs[]{
-        {ParameterIds::tubeMix, &editor->tubeMixKnob},
-        {ParameterIds::tapeMix, &editor->tapeMixKnob},
-        {ParameterIds::inputGain, &editor->inputGainKnob},
-        {ParameterIds::toneTilt, &editor->toneTiltKnob},
-        {ParameterIds::outputGain, &editor->outputGainKnob},
-        {ParameterIds::outLowCutFreq, &editor->lowCutKnob},
-        {ParameterIds::globalMix, &editor->globalMixKnob},
-        {ParameterIds::outHighCutFreq, &editor->highCutKnob},
+    const std::pair<const char*, InteractiveSlider*> knobs[] {
+        { ParameterIds::tubeMix, &editor->tubeMixKnob },
+        { ParameterIds::tapeMix, &editor->tapeMixKnob },
+        { ParameterIds::inputGain, &editor->inputGainKnob },
+        { ParameterIds::toneTilt, &editor->toneTiltKnob },
+        { ParameterIds::outputGain, &editor->outputGainKnob },
+        { ParameterIds::outLowCutFreq, &editor->lowCutKnob },
+        { ParameterIds::globalMix, &editor->globalMixKnob },
+        { ParameterIds::outHighCutFreq, &editor->highCutKnob },
     };
 
     for (const auto& [id, knob] : knobs)
@@ -173,13 +173,13 @@ TEST_F (EditorRefresh, PresetDisplayShowsTheNamePartOfTheLiveId)
         const char* shown;
     };
 
-    const Case cases[]{
-        {"Factory/Default", false, " Default "},
-        {"User/My Preset", true, " My Preset * "},
-        {"Default", false, " Default "},
-        {"User/Deep/Nested Name", false, " Nested Name "},
-        {"/Leading", false, " /Leading "},
-        {"Trailing/", false, " Trailing/ "},
+    const Case cases[] {
+        { "Factory/Default", false, " Default " },
+        { "User/My Preset", true, " My Preset * " },
+        { "Default", false, " Default " },
+        { "User/Deep/Nested Name", false, " Nested Name " },
+        { "/Leading", false, " /Leading " },
+        { "Trailing/", false, " Trailing/ " },
     };
 
     for (const auto& c : cases)
@@ -301,7 +301,7 @@ TEST_F (EditorRefresh, TheSlotControlsReadTheTreeTypeWhileTheHostRestoresAState)
     juce::MemoryBlock saved;
     processor->getStateInformation (saved);
 
-    std::atomic<bool> done{false};
+    std::atomic<bool> done { false };
     std::thread host ([&]
                       {
         while (! done)

@@ -7,42 +7,42 @@
 
 namespace
 {
-void writePng (const juce::Image& image, const juce::String& fileName)
-{
-    ASSERT_TRUE (qel::test::writeTestOutputPng (image, fileName)) << fileName;
-}
-
-float brightness (const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt (x, y).getPerceivedBrightness();
-}
-
-/** The largest difference of any colour channel between two pixels, 0..255. */
-int difference (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-class EditorSnapshot : public qel::test::EditorFixture
-{
-protected:
-    juce::Image render()
+    void writePng (const juce::Image& image, const juce::String& fileName)
     {
-        qel::test::pumpMessages();
-        return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        ASSERT_TRUE (qel::test::writeTestOutputPng (image, fileName)) << fileName;
     }
 
-    /** The background image alone, as the editor scales it. */
-    juce::Image backgroundOnly() const
+    float brightness (const juce::Image& image, int x, int y)
     {
-        juce::Image image (juce::Image::ARGB, 752, 384, true);
-        juce::Graphics g (image);
-        g.drawImage (editor->backgroundImage, juce::Rectangle<float> (0.0f, 0.0f, 752.0f, 384.0f),
-                     juce::RectanglePlacement::fillDestination);
-        return image;
+        return image.getPixelAt (x, y).getPerceivedBrightness();
     }
-};
+
+    /** The largest difference of any colour channel between two pixels, 0..255. */
+    int difference (juce::Colour a, juce::Colour b)
+    {
+        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                           std::abs (a.getBlue() - b.getBlue()));
+    }
+
+    class EditorSnapshot : public qel::test::EditorFixture
+    {
+    protected:
+        juce::Image render()
+        {
+            qel::test::pumpMessages();
+            return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        }
+
+        /** The background image alone, as the editor scales it. */
+        juce::Image backgroundOnly() const
+        {
+            juce::Image image (juce::Image::ARGB, 752, 384, true);
+            juce::Graphics g (image);
+            g.drawImage (editor->backgroundImage, juce::Rectangle<float> (0.0f, 0.0f, 752.0f, 384.0f),
+                         juce::RectanglePlacement::fillDestination);
+            return image;
+        }
+    };
 } // namespace
 
 TEST_F (EditorSnapshot, DefaultShowsKnobsMeterAndBarOverTheBackground)
@@ -56,7 +56,7 @@ TEST_F (EditorSnapshot, DefaultShowsKnobsMeterAndBarOverTheBackground)
     const auto background = backgroundOnly();
 
     // Each knob is drawn where the layout puts it: its face changes the background there.
-    const juce::Point<int> knobCentres[]{{112, 208}, {272, 208}, {400, 208}, {480, 152}, {480, 264}};
+    const juce::Point<int> knobCentres[] { { 112, 208 }, { 272, 208 }, { 400, 208 }, { 480, 152 }, { 480, 264 } };
     for (auto centre : knobCentres)
     {
         int changed = 0;
@@ -64,7 +64,8 @@ TEST_F (EditorSnapshot, DefaultShowsKnobsMeterAndBarOverTheBackground)
         for (int dy = -20; dy <= 20; dy += 4)
             for (int dx = -20; dx <= 20; dx += 4)
                 if (difference (image.getPixelAt (centre.x + dx, centre.y + dy),
-                                background.getPixelAt (centre.x + dx, centre.y + dy)) > 8)
+                                background.getPixelAt (centre.x + dx, centre.y + dy))
+                    > 8)
                     ++changed;
 
         EXPECT_GT (changed, 20) << "knob at " << centre.toString();
@@ -93,7 +94,7 @@ TEST_F (EditorSnapshot, BypassVeilDarkensEverythingBelowTheBar)
 
     // Below y 60 the black veil at 0.8 leaves a fifth of the brightness; above it nothing changes
     // but the BYP button, which now shows its toggled state.
-    for (auto p : {juce::Point<int>{112, 208}, {600, 300}, {300, 61}, {670, 200}})
+    for (auto p : { juce::Point<int> { 112, 208 }, { 600, 300 }, { 300, 61 }, { 670, 200 } })
     {
         const auto was = before.getPixelAt (p.x, p.y);
         const auto now = bypassed.getPixelAt (p.x, p.y);
@@ -101,7 +102,7 @@ TEST_F (EditorSnapshot, BypassVeilDarkensEverythingBelowTheBar)
         EXPECT_NEAR (now.getGreen(), was.getGreen() * 0.2f, 3.0f) << p.toString();
     }
 
-    for (auto p : {juce::Point<int>{100, 30}, {300, 32}, {545, 32}, {300, 58}})
+    for (auto p : { juce::Point<int> { 100, 30 }, { 300, 32 }, { 545, 32 }, { 300, 58 } })
         EXPECT_EQ (bypassed.getPixelAt (p.x, p.y), before.getPixelAt (p.x, p.y)) << p.toString();
 }
 

@@ -13,82 +13,82 @@
 
 namespace qel::test
 {
-/** JUCE loads the X libraries when the first window opens and unloads them when it shuts down.
-    What they keep in their own globals (the display's tables, the locale database) would then
-    look like leaks to LeakSanitizer, so a window test keeps them loaded for the whole run. */
-inline void keepX11LibrariesLoaded()
-{
-    static const bool loaded = []
+    /** JUCE loads the X libraries when the first window opens and unloads them when it shuts down.
+        What they keep in their own globals (the display's tables, the locale database) would then
+        look like leaks to LeakSanitizer, so a window test keeps them loaded for the whole run. */
+    inline void keepX11LibrariesLoaded()
     {
-        for (auto* name : {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXrender.so.1",
-                           "libXrandr.so.2"})
-            dlopen (name, RTLD_LAZY | RTLD_LOCAL); // never closed, on purpose
+        static const bool loaded = []
+        {
+            for (auto* name : { "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXrender.so.1",
+                                "libXrandr.so.2" })
+                dlopen (name, RTLD_LAZY | RTLD_LOCAL); // never closed, on purpose
 
-        return true;
-    }();
+            return true;
+        }();
 
-    juce::ignoreUnused (loaded);
-}
-
-/** A processor (presets installed below the test process's temporary HOME) with its editor open. */
-class EditorFixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        processor = std::make_unique<QelAudioProcessor>();
-        openEditor();
+        juce::ignoreUnused (loaded);
     }
 
-    void TearDown() override
+    /** A processor (presets installed below the test process's temporary HOME) with its editor open. */
+    class EditorFixture : public ::testing::Test
     {
-        closeEditor();
-        processor.reset();
-        pumpMessages();
-    }
+    protected:
+        void SetUp() override
+        {
+            processor = std::make_unique<QelAudioProcessor>();
+            openEditor();
+        }
 
-    void openEditor()
-    {
-        editor = std::make_unique<QelAudioProcessorEditor> (*processor);
-        editor->setVisible (true); // as a host shows it
-        pumpMessages();
-    }
+        void TearDown() override
+        {
+            closeEditor();
+            processor.reset();
+            pumpMessages();
+        }
 
-    void closeEditor()
-    {
-        editor.reset();
-        pumpMessages();
-    }
+        void openEditor()
+        {
+            editor = std::make_unique<QelAudioProcessorEditor> (*processor);
+            editor->setVisible (true); // as a host shows it
+            pumpMessages();
+        }
 
-    juce::RangedAudioParameter& parameter (const char* id)
-    {
-        auto* p = processor->parameters.getParameter (id);
-        EXPECT_NE (p, nullptr) << id;
-        return *p;
-    }
+        void closeEditor()
+        {
+            editor.reset();
+            pumpMessages();
+        }
 
-    /** Sets a parameter (normalised) from a thread of its own, as host automation does. */
-    void automateFromAnotherThread (const char* id, float normalisedValue)
-    {
-        auto& p = parameter (id);
-        std::thread automation ([&p, normalisedValue]
-                                { p.setValueNotifyingHost (normalisedValue); });
-        automation.join();
-    }
+        juce::RangedAudioParameter& parameter (const char* id)
+        {
+            auto* p = processor->parameters.getParameter (id);
+            EXPECT_NE (p, nullptr) << id;
+            return *p;
+        }
 
-    /** Ticks an overlay's fade to its end, as its 16 ms timer would. */
-    static void finishFade (EphemeralOverlay& overlay)
-    {
-        for (int i = 0; i < 200 && overlay.isTimerRunning(); ++i)
-            overlay.timerCallback();
-    }
+        /** Sets a parameter (normalised) from a thread of its own, as host automation does. */
+        void automateFromAnotherThread (const char* id, float normalisedValue)
+        {
+            auto& p = parameter (id);
+            std::thread automation ([&p, normalisedValue]
+                                    { p.setValueNotifyingHost (normalisedValue); });
+            automation.join();
+        }
 
-    static juce::uint32 hoverColourOf (juce::Component& c)
-    {
-        return (juce::uint32) (juce::int64) c.getProperties()["hoverARGB"];
-    }
+        /** Ticks an overlay's fade to its end, as its 16 ms timer would. */
+        static void finishFade (EphemeralOverlay& overlay)
+        {
+            for (int i = 0; i < 200 && overlay.isTimerRunning(); ++i)
+                overlay.timerCallback();
+        }
 
-    std::unique_ptr<QelAudioProcessor> processor;
-    std::unique_ptr<QelAudioProcessorEditor> editor;
-};
+        static juce::uint32 hoverColourOf (juce::Component& c)
+        {
+            return (juce::uint32) (juce::int64) c.getProperties()["hoverARGB"];
+        }
+
+        std::unique_ptr<QelAudioProcessor> processor;
+        std::unique_ptr<QelAudioProcessorEditor> editor;
+    };
 } // namespace qel::test

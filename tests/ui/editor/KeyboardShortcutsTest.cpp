@@ -5,51 +5,51 @@ using namespace qel::test;
 
 namespace
 {
-juce::KeyPress letter (char c, int modifiers = 0)
-{
-    const auto upper = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) c);
-    return juce::KeyPress ((int) upper, juce::ModifierKeys (modifiers), (juce::juce_wchar) c);
-}
-
-juce::KeyPress shiftArrow (int keyCode, int extraModifiers = 0)
-{
-    return juce::KeyPress (keyCode, juce::ModifierKeys (juce::ModifierKeys::shiftModifier | extraModifiers), 0);
-}
-
-class KeyboardShortcuts : public EditorFlowFixture
-{
-protected:
-    /** A key as JUCE delivers it to the editor: its key listeners first, then keyPressed. */
-    bool press (const juce::KeyPress& key)
+    juce::KeyPress letter (char c, int modifiers = 0)
     {
-        auto used = editor->keyListener->keyPressed (key, editor.get());
-
-        if (!used)
-            used = editor->keyPressed (key);
-
-        pumpMessages();
-        return used;
+        const auto upper = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) c);
+        return juce::KeyPress ((int) upper, juce::ModifierKeys (modifiers), (juce::juce_wchar) c);
     }
 
-    /** What the editor shows and holds that a shortcut could change. */
-    struct Snapshot
+    juce::KeyPress shiftArrow (int keyCode, int extraModifiers = 0)
     {
-        bool advancedOpen, tuningOpen, stateA, bypass, trafo, browserOpen;
-        juce::String liveId, otherId;
+        return juce::KeyPress (keyCode, juce::ModifierKeys (juce::ModifierKeys::shiftModifier | extraModifiers), 0);
+    }
 
-        bool operator== (const Snapshot& o) const
+    class KeyboardShortcuts : public EditorFlowFixture
+    {
+    protected:
+        /** A key as JUCE delivers it to the editor: its key listeners first, then keyPressed. */
+        bool press (const juce::KeyPress& key)
         {
-            return std::tie (advancedOpen, tuningOpen, stateA, bypass, trafo, browserOpen, liveId, otherId) == std::tie (o.advancedOpen, o.tuningOpen, o.stateA, o.bypass, o.trafo, o.browserOpen, o.liveId, o.otherId);
+            auto used = editor->keyListener->keyPressed (key, editor.get());
+
+            if (! used)
+                used = editor->keyPressed (key);
+
+            pumpMessages();
+            return used;
+        }
+
+        /** What the editor shows and holds that a shortcut could change. */
+        struct Snapshot
+        {
+            bool advancedOpen, tuningOpen, stateA, bypass, trafo, browserOpen;
+            juce::String liveId, otherId;
+
+            bool operator== (const Snapshot& o) const
+            {
+                return std::tie (advancedOpen, tuningOpen, stateA, bypass, trafo, browserOpen, liveId, otherId) == std::tie (o.advancedOpen, o.tuningOpen, o.stateA, o.bypass, o.trafo, o.browserOpen, o.liveId, o.otherId);
+            }
+        };
+
+        Snapshot snapshot()
+        {
+            return { editor->advancedPanelButton.getToggleState(), editor->tuningPanelOpen, processor->isStateA.load(),
+                     editor->isParameterOn (ParameterIds::bypassOn), editor->isParameterOn (ParameterIds::trafoOn),
+                     browserBox() != nullptr, liveId(), editor->slotPresetIdCopy[1 - live()] };
         }
     };
-
-    Snapshot snapshot()
-    {
-        return {editor->advancedPanelButton.getToggleState(), editor->tuningPanelOpen, processor->isStateA.load(),
-                editor->isParameterOn (ParameterIds::bypassOn), editor->isParameterOn (ParameterIds::trafoOn),
-                browserBox() != nullptr, liveId(), editor->slotPresetIdCopy[1 - live()]};
-    }
-};
 } // namespace
 
 TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
@@ -107,7 +107,7 @@ TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
 
 TEST_F (KeyboardShortcuts, CopiesTheLiveSlotOntoTheOtherAndFlashesIt)
 {
-    writePreset ("User/Kick", {{"tubeMix", "45"}});
+    writePreset ("User/Kick", { { "tubeMix", "45" } });
     editor->loadPreset ("User/Kick");
 
     EXPECT_TRUE (press (letter ('c')));
@@ -140,8 +140,8 @@ TEST_F (KeyboardShortcuts, WithShortcutsOffOnlyGActs)
     processor->uiShortcutsEnabled = false;
     const auto start = snapshot();
 
-    for (const auto& key : {letter ('i'), letter ('a'), letter ('b'), letter ('c'), letter ('m'), letter ('p'),
-                            shiftArrow (juce::KeyPress::rightKey), shiftArrow (juce::KeyPress::leftKey)})
+    for (const auto& key : { letter ('i'), letter ('a'), letter ('b'), letter ('c'), letter ('m'), letter ('p'),
+                             shiftArrow (juce::KeyPress::rightKey), shiftArrow (juce::KeyPress::leftKey) })
     {
         EXPECT_FALSE (press (key)) << key.getTextDescription();
         EXPECT_TRUE (snapshot() == start) << key.getTextDescription();
@@ -159,7 +159,7 @@ TEST_F (KeyboardShortcuts, WithShortcutsOffOnlyGActs)
 
 TEST_F (KeyboardShortcuts, OtherKeysAreLeftToTheHost)
 {
-    for (const auto& key : {letter ('x'), letter ('1'), juce::KeyPress (juce::KeyPress::spaceKey), juce::KeyPress (juce::KeyPress::returnKey)})
+    for (const auto& key : { letter ('x'), letter ('1'), juce::KeyPress (juce::KeyPress::spaceKey), juce::KeyPress (juce::KeyPress::returnKey) })
         EXPECT_FALSE (press (key)) << key.getTextDescription();
 
     EXPECT_EQ (QelAudioProcessorEditor::commandForShortcut (letter ('q')), 0);
@@ -179,10 +179,10 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
     auto* content = openDialog<VelquinDialog::PresetNameContent>();
     ASSERT_NE (content, nullptr);
 
-    if (!content->textField.hasKeyboardFocus (true))
+    if (! content->textField.hasKeyboardFocus (true))
         GTEST_SKIP() << "the display gives the test window no keyboard focus";
 
-    for (const auto& key : {letter ('a'), letter ('b'), letter ('c'), letter ('g'), letter ('p'), shiftArrow (juce::KeyPress::rightKey)})
+    for (const auto& key : { letter ('a'), letter ('b'), letter ('c'), letter ('g'), letter ('p'), shiftArrow (juce::KeyPress::rightKey) })
         EXPECT_FALSE (press (key)) << key.getTextDescription();
 
     EXPECT_TRUE (snapshot() == start);
@@ -193,7 +193,7 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
     pumpMessages();
     ASSERT_TRUE (QelAudioProcessorEditor::isTextEditorFocused());
 
-    for (const auto& key : {letter ('a'), letter ('b'), letter ('c'), letter ('g')})
+    for (const auto& key : { letter ('a'), letter ('b'), letter ('c'), letter ('g') })
         EXPECT_FALSE (press (key)) << key.getTextDescription();
 
     EXPECT_TRUE (snapshot() == start);

@@ -5,39 +5,39 @@ using namespace qel::test;
 
 namespace
 {
-class PresetBar : public EditorFlowFixture
-{
-protected:
-    std::vector<juce::String> catalogueIds() const
+    class PresetBar : public EditorFlowFixture
     {
-        std::vector<juce::String> ids;
+    protected:
+        std::vector<juce::String> catalogueIds() const
+        {
+            std::vector<juce::String> ids;
 
-        for (const auto& entry : editor->presetList)
-            ids.push_back (entry.id);
+            for (const auto& entry : editor->presetList)
+                ids.push_back (entry.id);
 
-        return ids;
-    }
+            return ids;
+        }
 
-    void setLiveId (const juce::String& id)
-    {
-        editor->slotPresetIdCopy[live()] = id;
-        processor->setSlotPresetPath (live(), id);
-    }
+        void setLiveId (const juce::String& id)
+        {
+            editor->slotPresetIdCopy[live()] = id;
+            processor->setSlotPresetPath (live(), id);
+        }
 
-    juce::String next()
-    {
-        editor->buttonClicked (&editor->nextPresetButton);
-        pumpMessages();
-        return liveId();
-    }
+        juce::String next()
+        {
+            editor->buttonClicked (&editor->nextPresetButton);
+            pumpMessages();
+            return liveId();
+        }
 
-    juce::String previous()
-    {
-        editor->buttonClicked (&editor->prevPresetButton);
-        pumpMessages();
-        return liveId();
-    }
-};
+        juce::String previous()
+        {
+            editor->buttonClicked (&editor->prevPresetButton);
+            pumpMessages();
+            return liveId();
+        }
+    };
 } // namespace
 
 TEST_F (PresetBar, NextAndPreviousWalkTheCatalogueAndWrapAtBothEnds)
@@ -81,8 +81,8 @@ TEST_F (PresetBar, AnIdOutsideTheCatalogueCountsAsItsFirstEntry)
 
 TEST_F (PresetBar, ASingleEntryCatalogueLoadsThatEntryEitherWay)
 {
-    writePreset ("User/Only", {{"tubeMix", "40"}});
-    editor->presetList = {{"User/Only", "User/Only", false}};
+    writePreset ("User/Only", { { "tubeMix", "40" } });
+    editor->presetList = { { "User/Only", "User/Only", false } };
     editor->presetListScanned = true;
 
     setLiveId ("Factory/Default");
@@ -112,14 +112,14 @@ TEST_F (PresetBar, NothingMovesWithoutACatalogueOrAPresetManager)
 //==============================================================================
 TEST_F (PresetBar, LoadingKeepsTheBypassAsItWas)
 {
-    writePreset ("User/Bypassed", {{"bypassOn", "1"}, {"tubeMix", "10"}});
-    writePreset ("User/Active", {{"bypassOn", "0"}, {"tubeMix", "20"}});
+    writePreset ("User/Bypassed", { { "bypassOn", "1" }, { "tubeMix", "10" } });
+    writePreset ("User/Active", { { "bypassOn", "0" }, { "tubeMix", "20" } });
 
-    for (const bool bypassed : {false, true})
+    for (const bool bypassed : { false, true })
     {
         setValue (ParameterIds::bypassOn, bypassed ? 1.0f : 0.0f);
 
-        for (const char* id : {"User/Bypassed", "User/Active"})
+        for (const char* id : { "User/Bypassed", "User/Active" })
         {
             editor->loadPreset (id);
             pumpMessages();
@@ -131,7 +131,7 @@ TEST_F (PresetBar, LoadingKeepsTheBypassAsItWas)
 
 TEST_F (PresetBar, ALoadedPresetIsCleanAndALaterEditMarksItAgain)
 {
-    writePreset ("User/Warm", {{"tubeMix", "55"}});
+    writePreset ("User/Warm", { { "tubeMix", "55" } });
     editByHand (ParameterIds::tubeMix, 12.0f);
     ASSERT_TRUE (displayText().endsWith ("* "));
 
@@ -163,7 +163,7 @@ TEST_F (PresetBar, AMissingPresetFallsBackToFactoryDefaultThenDefault)
     EXPECT_EQ (processor->getSlotPresetPath (live()), "Factory/Default");
 
     ASSERT_TRUE (factoryDefault.deleteFile());
-    writePreset ("User/Default", {{"tubeMix", "77"}});
+    writePreset ("User/Default", { { "tubeMix", "77" } });
     editor->loadPreset ("User/Missing");
     EXPECT_EQ (liveId(), "Default");
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 77.0f);
@@ -181,7 +181,7 @@ TEST_F (PresetBar, AMissingPresetFallsBackToFactoryDefaultThenDefault)
 
 TEST_F (PresetBar, ABrokenPresetKeepsThePreviousOneAndSaysSo)
 {
-    writePreset ("User/Good", {{"tubeMix", "25"}});
+    writePreset ("User/Good", { { "tubeMix", "25" } });
     writeFile (presetsRoot().getChildFile ("User/Broken.velquin"), "this is not a preset");
     editor->loadPreset ("User/Good");
     editByHand (ParameterIds::tapeMix, 40.0f);

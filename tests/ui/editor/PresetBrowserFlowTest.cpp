@@ -6,29 +6,29 @@ using namespace qel::test;
 
 namespace
 {
-class PresetBrowserFlow : public EditorFlowFixture
-{
-protected:
-    void clickDisplay()
+    class PresetBrowserFlow : public EditorFlowFixture
     {
-        editor->buttonClicked (&editor->presetDisplay);
-        pumpMessages();
-    }
+    protected:
+        void clickDisplay()
+        {
+            editor->buttonClicked (&editor->presetDisplay);
+            pumpMessages();
+        }
 
-    std::vector<PresetListEntry> rows()
-    {
-        return editor->buildPresetBrowserRows();
-    }
+        std::vector<PresetListEntry> rows()
+        {
+            return editor->buildPresetBrowserRows();
+        }
 
-    static const PresetListEntry* rowWithId (const std::vector<PresetListEntry>& list, const juce::String& id)
-    {
-        for (const auto& row : list)
-            if (row.kind == PresetListEntry::preset && row.id == id)
-                return &row;
+        static const PresetListEntry* rowWithId (const std::vector<PresetListEntry>& list, const juce::String& id)
+        {
+            for (const auto& row : list)
+                if (row.kind == PresetListEntry::preset && row.id == id)
+                    return &row;
 
-        return nullptr;
-    }
-};
+            return nullptr;
+        }
+    };
 } // namespace
 
 TEST_F (PresetBrowserFlow, OpensUnderThePresetBarSpanningItsButtons)
@@ -48,7 +48,7 @@ TEST_F (PresetBrowserFlow, OpensUnderThePresetBarSpanningItsButtons)
     EXPECT_EQ (browserContent()->getPosition(), juce::Point<int>()); // no arrow, no border
     EXPECT_EQ (&box->getLookAndFeel(), editor->calloutLookAndFeel.get());
 
-    for (auto* button : {&editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton})
+    for (auto* button : { &editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton })
     {
         EXPECT_TRUE (hoverLocked (*button));
         EXPECT_TRUE (button->isHoverFadeRunning() || button->getHoverAmount() == 1.0f);
@@ -113,11 +113,11 @@ TEST_F (PresetBrowserFlow, RowsFollowTheCatalogueWithTheLivePresetMarkedExactly)
 
 TEST_F (PresetBrowserFlow, TheDeleteRowIsActiveOnlyForPresetsThatAreNotFactory)
 {
-    const std::vector<std::pair<juce::String, bool>> cases{
-        {"Factory/Default", false},
-        {"Factory/Vox Presence", false},
-        {"User/Mine", true},
-        {"Default", true},
+    const std::vector<std::pair<juce::String, bool>> cases {
+        { "Factory/Default", false },
+        { "Factory/Vox Presence", false },
+        { "User/Mine", true },
+        { "Default", true },
     };
 
     for (const auto& [id, active] : cases)
@@ -148,7 +148,7 @@ TEST_F (PresetBrowserFlow, ChoosingAPresetLoadsItClosesTheBoxAndReleasesTheLocks
     EXPECT_EQ (liveId(), "Factory/Vox Presence");
     EXPECT_EQ (editor->presetBrowserBox.getComponent(), nullptr);
 
-    for (auto* button : {&editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton})
+    for (auto* button : { &editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton })
         EXPECT_FALSE (hoverLocked (*button));
 
     pumpMessages();
@@ -188,7 +188,7 @@ TEST_F (PresetBrowserFlow, ADismissalByJuceReleasesTheLocksWhenTheBoxGoes)
     EXPECT_EQ (box.getComponent(), nullptr);
     EXPECT_EQ (editor->presetBrowserBox.getComponent(), nullptr);
 
-    for (auto* button : {&editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton})
+    for (auto* button : { &editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton })
         EXPECT_FALSE (hoverLocked (*button));
 
     // No reopen block: that only follows a close by the display or the command.

@@ -12,41 +12,41 @@ using namespace PresetCatalogue;
 
 namespace
 {
-std::vector<juce::String> idsOf (const std::vector<PresetInfo>& list)
-{
-    std::vector<juce::String> ids;
+    std::vector<juce::String> idsOf (const std::vector<PresetInfo>& list)
+    {
+        std::vector<juce::String> ids;
 
-    for (const auto& entry : list)
-        ids.push_back (entry.id);
+        for (const auto& entry : list)
+            ids.push_back (entry.id);
 
-    return ids;
-}
+        return ids;
+    }
 
-std::vector<PresetInfo> catalogueOf (std::initializer_list<const char*> ids)
-{
-    std::vector<PresetInfo> list;
+    std::vector<PresetInfo> catalogueOf (std::initializer_list<const char*> ids)
+    {
+        std::vector<PresetInfo> list;
 
-    for (const auto* id : ids)
-        list.push_back ({id, id, isFactoryPresetId (id)});
+        for (const auto* id : ids)
+            list.push_back ({ id, id, isFactoryPresetId (id) });
 
-    return list;
-}
+        return list;
+    }
 
-std::ptrdiff_t indexOf (const std::vector<juce::String>& ids, const juce::String& id)
-{
-    const auto found = std::find (ids.begin(), ids.end(), id);
-    return found == ids.end() ? -1 : std::distance (ids.begin(), found);
-}
+    std::ptrdiff_t indexOf (const std::vector<juce::String>& ids, const juce::String& id)
+    {
+        const auto found = std::find (ids.begin(), ids.end(), id);
+        return found == ids.end() ? -1 : std::distance (ids.begin(), found);
+    }
 
-/** A real PresetManager over temporary folders: the factory presets are installed as the
-    plug-in installs them, and files can be added below every root it reads. */
-class PresetCatalogueScan : public PresetManagerFixture
-{
-protected:
-    static void touch (const juce::File& file) { writeFile (file, presetXml ({{"toneTilt", "10"}})); }
+    /** A real PresetManager over temporary folders: the factory presets are installed as the
+        plug-in installs them, and files can be added below every root it reads. */
+    class PresetCatalogueScan : public PresetManagerFixture
+    {
+    protected:
+        static void touch (const juce::File& file) { writeFile (file, presetXml ({ { "toneTilt", "10" } })); }
 
-    std::vector<juce::String> scannedIds() const { return idsOf (scanPresets (manager.get())); }
-};
+        std::vector<juce::String> scannedIds() const { return idsOf (scanPresets (manager.get())); }
+    };
 } // namespace
 
 //==============================================================================
@@ -61,8 +61,8 @@ TEST_F (PresetCatalogueScan, ListsFactoryUserNestedAndLegacyPresetsUnderTheirIds
     const auto list = scanPresets (manager.get());
     const auto ids = idsOf (list);
 
-    for (const char* expected : {"Factory/Default", "Factory/Vox Presence", "User/Mine", "User/Live/Drums/Kick",
-                                 "Default", "Factory/Old Warm", "Studio/Desk"})
+    for (const char* expected : { "Factory/Default", "Factory/Vox Presence", "User/Mine", "User/Live/Drums/Kick",
+                                  "Default", "Factory/Old Warm", "Studio/Desk" })
         EXPECT_GE (indexOf (ids, expected), 0) << expected;
 
     EXPECT_EQ (ids.size(), 19u + 5u); // the nineteen shipped presets and the five added here
@@ -117,7 +117,7 @@ TEST_F (PresetCatalogueScan, KeepsAnIdOnceWithTheMainRootWinningButKeepsIdsThatD
 
 TEST_F (PresetCatalogueScan, OrdersIdsNaturallyIgnoringCaseAcrossFolders)
 {
-    for (const char* name : {"Preset 10", "Preset 2", "preset 3", "alpha", "Beta"})
+    for (const char* name : { "Preset 10", "Preset 2", "preset 3", "alpha", "Beta" })
         touch (root.getChildFile (juce::String ("User/") + name + ".velquin"));
 
     const auto ids = scannedIds();
@@ -127,7 +127,7 @@ TEST_F (PresetCatalogueScan, OrdersIdsNaturallyIgnoringCaseAcrossFolders)
     EXPECT_LT (indexOf (ids, "User/alpha"), indexOf (ids, "User/Beta"));
     EXPECT_LT (indexOf (ids, "Factory/Vox Tube Saturation"), indexOf (ids, "User/alpha"));
     EXPECT_TRUE (std::is_sorted (ids.begin(), ids.end(), [] (const juce::String& a, const juce::String& b)
-                                 { return comparePresetIds ({a, a, false}, {b, b, false}); }));
+                                 { return comparePresetIds ({ a, a, false }, { b, b, false }); }));
 }
 
 TEST_F (PresetCatalogueScan, WithoutAPresetsRootTheLegacyFoldersStillCount)
@@ -137,7 +137,7 @@ TEST_F (PresetCatalogueScan, WithoutAPresetsRootTheLegacyFoldersStillCount)
     PresetManager rootless (host.parameters, "Qel", juce::File(), folders.commonBase);
 
     EXPECT_EQ (getPresetsRootFolder (&rootless), juce::File());
-    EXPECT_EQ (idsOf (scanPresets (&rootless)), std::vector<juce::String>{"User/Old"});
+    EXPECT_EQ (idsOf (scanPresets (&rootless)), std::vector<juce::String> { "User/Old" });
     EXPECT_TRUE (scanPresets (nullptr).empty());
     EXPECT_EQ (getPresetsRootFolder (nullptr), juce::File());
     EXPECT_EQ (getPresetsRootFolder (manager.get()), root);
@@ -151,34 +151,34 @@ TEST (PresetCatalogueFiles, IdsAreRelativeToTheBaseWithoutTheExtension)
     writeFile (base.getChildFile (".velquin"), "x");
     writeFile (base.getChildFile ("x.velquin.velquin"), "x");
 
-    std::vector<juce::String> ids{"earlier"};
+    std::vector<juce::String> ids { "earlier" };
     listPresetFiles (base.getChildFile ("a"), base, ids);
     listPresetFiles (base.getChildFile ("missing"), base, ids);
     listPresetFiles (juce::File(), base, ids);
-    EXPECT_EQ (ids, (std::vector<juce::String>{"earlier", "a/b/c"}));
+    EXPECT_EQ (ids, (std::vector<juce::String> { "earlier", "a/b/c" }));
 
     ids.clear();
     listPresetFiles (base, base, ids);
     std::sort (ids.begin(), ids.end());
-    EXPECT_EQ (ids, (std::vector<juce::String>{"", "a/b/c", "x.velquin"}));
+    EXPECT_EQ (ids, (std::vector<juce::String> { "", "a/b/c", "x.velquin" }));
 }
 
 //==============================================================================
 TEST (PresetCatalogueIds, FactoryPresetsAreCategorisedIdsOutsideUser)
 {
-    const std::vector<std::pair<const char*, bool>> cases{
-        {"Factory/Default", true},
-        {"Factory\\Default", true},
-        {"Studio/Desk", true},
-        {"factory/x/y", true},
-        {"User/Mine", false},
-        {"user/Mine", false},
-        {"USER\\Mine", false},
-        {"Default", false},
-        {"", false},
-        {"Users/Mine", true},
-        {"User", false},
-        {"/Default", true},
+    const std::vector<std::pair<const char*, bool>> cases {
+        { "Factory/Default", true },
+        { "Factory\\Default", true },
+        { "Studio/Desk", true },
+        { "factory/x/y", true },
+        { "User/Mine", false },
+        { "user/Mine", false },
+        { "USER\\Mine", false },
+        { "Default", false },
+        { "", false },
+        { "Users/Mine", true },
+        { "User", false },
+        { "/Default", true },
     };
 
     for (const auto& [id, factory] : cases)
@@ -195,15 +195,15 @@ TEST (PresetCatalogueIds, SplitTakesTheFirstFolderAndTheLastComponent)
         const char* name;
     };
 
-    const Case cases[]{
-        {"Factory/Default", true, "Factory", "Default"},
-        {"User/Live/Drums/Kick", true, "User", "Kick"},
-        {"Default", false, "", ""},
-        {"Factory/", false, "", ""},
-        {"/Default", false, "", ""},
-        {"User/Live/", false, "", ""},
-        {"", false, "", ""},
-        {"a/b", true, "a", "b"},
+    const Case cases[] {
+        { "Factory/Default", true, "Factory", "Default" },
+        { "User/Live/Drums/Kick", true, "User", "Kick" },
+        { "Default", false, "", "" },
+        { "Factory/", false, "", "" },
+        { "/Default", false, "", "" },
+        { "User/Live/", false, "", "" },
+        { "", false, "", "" },
+        { "a/b", true, "a", "b" },
     };
 
     for (const auto& c : cases)
@@ -218,18 +218,18 @@ TEST (PresetCatalogueIds, SplitTakesTheFirstFolderAndTheLastComponent)
 
 TEST (PresetCatalogueIds, DefaultIdPrefersFactoryDefaultThenDefaultThenTheFirstEntry)
 {
-    EXPECT_EQ (findDefaultPresetId (catalogueOf ({"Default", "User/A", "factory/default"})), "factory/default");
-    EXPECT_EQ (findDefaultPresetId (catalogueOf ({"User/A", "DEFAULT"})), "DEFAULT");
-    EXPECT_EQ (findDefaultPresetId (catalogueOf ({"User/B", "User/A"})), "User/B");
+    EXPECT_EQ (findDefaultPresetId (catalogueOf ({ "Default", "User/A", "factory/default" })), "factory/default");
+    EXPECT_EQ (findDefaultPresetId (catalogueOf ({ "User/A", "DEFAULT" })), "DEFAULT");
+    EXPECT_EQ (findDefaultPresetId (catalogueOf ({ "User/B", "User/A" })), "User/B");
     EXPECT_EQ (findDefaultPresetId ({}), "Default");
-    EXPECT_EQ (findDefaultPresetId (catalogueOf ({""})), "Default");
+    EXPECT_EQ (findDefaultPresetId (catalogueOf ({ "" })), "Default");
 }
 
 //==============================================================================
 TEST (PresetCatalogueTree, GroupsByCategoryWithFactoryDefaultLeadingOnlyTheFactoryFolder)
 {
-    const auto tree = buildPresetTree (catalogueOf ({"Factory/Default", "Factory/Acoustic", "Factory/Bass 10", "Factory/bass 9",
-                                                     "User/Default", "User/Acoustic", "User/Live/Drums", "Default", "Loose"}));
+    const auto tree = buildPresetTree (catalogueOf ({ "Factory/Default", "Factory/Acoustic", "Factory/Bass 10", "Factory/bass 9",
+                                                      "User/Default", "User/Acoustic", "User/Live/Drums", "Default", "Loose" }));
 
     ASSERT_EQ (tree.categories.size(), 2u);
 
@@ -241,11 +241,11 @@ TEST (PresetCatalogueTree, GroupsByCategoryWithFactoryDefaultLeadingOnlyTheFacto
         return names;
     };
 
-    EXPECT_EQ (namesOf (tree.categories.at ("Factory")), (std::vector<juce::String>{"Default", "Acoustic", "bass 9", "Bass 10"}));
-    EXPECT_EQ (namesOf (tree.categories.at ("User")), (std::vector<juce::String>{"Acoustic", "Default", "Drums"}));
+    EXPECT_EQ (namesOf (tree.categories.at ("Factory")), (std::vector<juce::String> { "Default", "Acoustic", "bass 9", "Bass 10" }));
+    EXPECT_EQ (namesOf (tree.categories.at ("User")), (std::vector<juce::String> { "Acoustic", "Default", "Drums" }));
     EXPECT_EQ (tree.categories.at ("User")[2].id, "User/Live/Drums");
-    EXPECT_EQ (idsOf (tree.uncategorised), (std::vector<juce::String>{"Default", "Loose"}));
-    EXPECT_EQ (namesOf (tree.uncategorised), (std::vector<juce::String>{"Default", "Loose"}));
+    EXPECT_EQ (idsOf (tree.uncategorised), (std::vector<juce::String> { "Default", "Loose" }));
+    EXPECT_EQ (namesOf (tree.uncategorised), (std::vector<juce::String> { "Default", "Loose" }));
 }
 
 TEST (PresetCatalogueTree, AnEmptyCatalogueStillOffersDefault)
@@ -265,34 +265,34 @@ TEST (PresetCatalogueTree, AnEmptyCatalogueStillOffersDefault)
 
 TEST (PresetCatalogueBrowser, PutsFactoryFirstThenFoldersInNaturalOrder)
 {
-    const auto view = buildBrowserView (catalogueOf ({"bass/One", "Factory/Default", "Acoustic/Two", "Folder 10/x", "Folder 9/x"}));
+    const auto view = buildBrowserView (catalogueOf ({ "bass/One", "Factory/Default", "Acoustic/Two", "Folder 10/x", "Folder 9/x" }));
 
     std::vector<juce::String> folders;
     for (const auto& folder : view.folders)
         folders.push_back (folder.first);
 
-    EXPECT_EQ (folders, (std::vector<juce::String>{"Factory", "Acoustic", "bass", "Folder 9", "Folder 10"}));
+    EXPECT_EQ (folders, (std::vector<juce::String> { "Factory", "Acoustic", "bass", "Folder 9", "Folder 10" }));
 
-    const auto lowerFactory = buildBrowserView (catalogueOf ({"bass/One", "factory/Default", "Acoustic/Two"}));
+    const auto lowerFactory = buildBrowserView (catalogueOf ({ "bass/One", "factory/Default", "Acoustic/Two" }));
     EXPECT_EQ (lowerFactory.folders.front().first, "factory");
 }
 
 TEST (PresetCatalogueBrowser, HidesLoosePresetsThatRepeatAFactoryPresetName)
 {
-    const auto view = buildBrowserView (catalogueOf ({"Factory/Default", "Factory/Vox Presence", "Default", "vox presence",
-                                                      "Zed", "apple", "Mine"}));
+    const auto view = buildBrowserView (catalogueOf ({ "Factory/Default", "Factory/Vox Presence", "Default", "vox presence",
+                                                       "Zed", "apple", "Mine" }));
 
-    EXPECT_EQ (idsOf (view.uncategorised), (std::vector<juce::String>{"apple", "Mine", "Zed"}));
+    EXPECT_EQ (idsOf (view.uncategorised), (std::vector<juce::String> { "apple", "Mine", "Zed" }));
 
     // The filter needs the folder spelled "Factory" exactly; the folder order does not.
-    const auto lower = buildBrowserView (catalogueOf ({"factory/Default", "Default"}));
-    EXPECT_EQ (idsOf (lower.uncategorised), (std::vector<juce::String>{"Default"}));
+    const auto lower = buildBrowserView (catalogueOf ({ "factory/Default", "Default" }));
+    EXPECT_EQ (idsOf (lower.uncategorised), (std::vector<juce::String> { "Default" }));
 }
 
 //==============================================================================
 TEST (PresetCatalogueOrder, EqualLookingEntriesEndInOneOrderWhateverTheyStartIn)
 {
-    auto list = catalogueOf ({"User/Pad", "User/pad", "User/PAD", "User/Pad  2", "User/Pad 2", "User/pad 02", "User/Pad 1"});
+    auto list = catalogueOf ({ "User/Pad", "User/pad", "User/PAD", "User/Pad  2", "User/Pad 2", "User/pad 02", "User/Pad 1" });
     auto first = list;
     std::sort (first.begin(), first.end(), comparePresetIds);
 
@@ -319,13 +319,13 @@ TEST (PresetCatalogueOrder, EveryComparatorIsAStrictWeakOrderOverAwkwardNames)
 {
     // Names a user could give files: digit runs with and without leading zeros, letter case,
     // spaces, punctuation, an empty name.
-    const juce::StringArray names{"", "a", "A", "a ", " a", "a  b", "a b", "ab", "a-b", "a_b", "a1", "a01", "a001", "a10",
-                                  "a9", "a 9", "a 10", "a0", "0", "00", "01", "1", "10", "9", "z", "Z", "_", "-", "1a",
-                                  "01a", "a1b", "a01b", "é", "E", "Factory/Default", "factory/default", "Factory/default 2"};
+    const juce::StringArray names { "", "a", "A", "a ", " a", "a  b", "a b", "ab", "a-b", "a_b", "a1", "a01", "a001", "a10",
+                                    "a9", "a 9", "a 10", "a0", "0", "00", "01", "1", "10", "9", "z", "Z", "_", "-", "1a",
+                                    "01a", "a1b", "a01b", "é", "E", "Factory/Default", "factory/default", "Factory/default 2" };
 
     std::vector<PresetInfo> entries;
     for (const auto& name : names)
-        entries.push_back ({name, name, false});
+        entries.push_back ({ name, name, false });
 
     const auto check = [&entries] (auto less, const char* label)
     {
@@ -345,7 +345,7 @@ TEST (PresetCatalogueOrder, EveryComparatorIsAStrictWeakOrderOverAwkwardNames)
                     }
 
                     const auto equivalent = [&] (const PresetInfo& x, const PresetInfo& y)
-                    { return !less (x, y) && !less (y, x); };
+                    { return ! less (x, y) && ! less (y, x); };
                     if (equivalent (a, b) && equivalent (b, c))
                     {
                         ASSERT_TRUE (equivalent (a, c)) << label;

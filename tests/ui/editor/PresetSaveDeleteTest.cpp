@@ -7,43 +7,43 @@ using namespace qel::test;
 
 namespace
 {
-class PresetSaveDelete : public EditorFlowFixture
-{
-protected:
-    juce::String proposedName()
+    class PresetSaveDelete : public EditorFlowFixture
     {
-        editor->showSavePresetDialog();
-        auto* content = openDialog<VelquinDialog::PresetNameContent>();
-        const auto text = content == nullptr ? juce::String ("<no dialog>") : content->textField.getText();
-        answerName ({}, false);
-        return text;
-    }
+    protected:
+        juce::String proposedName()
+        {
+            editor->showSavePresetDialog();
+            auto* content = openDialog<VelquinDialog::PresetNameContent>();
+            const auto text = content == nullptr ? juce::String ("<no dialog>") : content->textField.getText();
+            answerName ({}, false);
+            return text;
+        }
 
-    static juce::File userFile (const juce::String& name)
-    {
-        return presetsRoot().getChildFile ("User/" + name + ".velquin");
-    }
+        static juce::File userFile (const juce::String& name)
+        {
+            return presetsRoot().getChildFile ("User/" + name + ".velquin");
+        }
 
-    std::pair<juce::String, juce::String> saveAs (const juce::String& name)
-    {
-        editor->showSavePresetDialog();
-        answerName (name);
-        return confirmText();
-    }
-};
+        std::pair<juce::String, juce::String> saveAs (const juce::String& name)
+        {
+            editor->showSavePresetDialog();
+            answerName (name);
+            return confirmText();
+        }
+    };
 } // namespace
 
 TEST_F (PresetSaveDelete, ProposesMyPresetForTheDefaultAndTheNameOfAnyOtherPreset)
 {
-    const std::vector<std::pair<juce::String, juce::String>> cases{
-        {"Factory/Default", "My Preset"},
-        {"factory/DEFAULT", "My Preset"},
-        {"  ", "My Preset"},
-        {"", "My Preset"},
-        {"User/Live Take", "Live Take"},
-        {"Factory/Vox Presence", "Vox Presence"},
-        {"Default", "Default"},
-        {"User/Live/Drums/Kick", "Kick"},
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "Factory/Default", "My Preset" },
+        { "factory/DEFAULT", "My Preset" },
+        { "  ", "My Preset" },
+        { "", "My Preset" },
+        { "User/Live Take", "Live Take" },
+        { "Factory/Vox Presence", "Vox Presence" },
+        { "Default", "Default" },
+        { "User/Live/Drums/Kick", "Kick" },
     };
 
     for (const auto& [id, proposal] : cases)
@@ -79,7 +79,7 @@ TEST_F (PresetSaveDelete, CancellingChangesNothingOnDisk)
     EXPECT_FALSE (userFile ("Never").exists());
     EXPECT_EQ (openDialogHost(), nullptr);
 
-    writePreset ("User/Kept", {{"tubeMix", "5"}});
+    writePreset ("User/Kept", { { "tubeMix", "5" } });
     const auto before = userFile ("Kept").loadFileAsString();
     editByHand (ParameterIds::tubeMix, 60.0f);
     saveAs ("Kept");
@@ -91,7 +91,7 @@ TEST_F (PresetSaveDelete, CancellingChangesNothingOnDisk)
 
 TEST_F (PresetSaveDelete, SavingOverAnExistingNameAsksFirst)
 {
-    writePreset ("User/Kept", {{"tubeMix", "5"}});
+    writePreset ("User/Kept", { { "tubeMix", "5" } });
     editor->loadPreset ("User/Kept");
     editByHand (ParameterIds::tubeMix, 60.0f);
 
@@ -115,7 +115,7 @@ TEST_F (PresetSaveDelete, AnInvalidNameNeverReachesTheStore)
 {
     const auto before = presetsRoot().getChildFile ("User").findChildFiles (juce::File::findFiles, true).size();
 
-    for (const char* name : {"", "   ", "...", "<>:|?*"})
+    for (const char* name : { "", "   ", "...", "<>:|?*" })
     {
         EXPECT_EQ (saveAs (name), std::make_pair (juce::String ("Invalid Name"),
                                                   juce::String ("That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces.")))
@@ -130,20 +130,20 @@ TEST_F (PresetSaveDelete, AnInvalidNameNeverReachesTheStore)
 TEST_F (PresetSaveDelete, EachFailedSaveStepShowsItsOwnDialog)
 {
     // The editor shows the fixed text of the step, never the store's own message.
-    const std::vector<std::tuple<int, const char*, const char*>> table{
-        {1, "Invalid Name", "That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces."},
-        {2, "Preset Folder Error", "The preset folder could not be created."},
-        {3, "No Write Access", "This preset location is not writable. Check folder permissions."},
-        {4, "Temporary File Error", "A temporary preset file could not be created."},
-        {5, "Write Error", "The preset data could not be written to disk."},
-        {6, "Commit Error", "The preset file could not replace the target file."},
-        {7, "Save Failed", "The preset could not be saved."},
-        {42, "Save Failed", ""},
+    const std::vector<std::tuple<int, const char*, const char*>> table {
+        { 1, "Invalid Name", "That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces." },
+        { 2, "Preset Folder Error", "The preset folder could not be created." },
+        { 3, "No Write Access", "This preset location is not writable. Check folder permissions." },
+        { 4, "Temporary File Error", "A temporary preset file could not be created." },
+        { 5, "Write Error", "The preset data could not be written to disk." },
+        { 6, "Commit Error", "The preset file could not replace the target file." },
+        { 7, "Save Failed", "The preset could not be saved." },
+        { 42, "Save Failed", "" },
     };
 
     for (const auto& [code, title, message] : table)
     {
-        editor->showSaveFailure (SaveResult{code, "internal detail"});
+        editor->showSaveFailure (SaveResult { code, "internal detail" });
         EXPECT_EQ (confirmText(), std::make_pair (juce::String (title), juce::String (message))) << code;
         EXPECT_FALSE (openDialog<VelquinDialog::ConfirmContent>()->cancelButton.isVisible());
         answerConfirm (true);
@@ -170,37 +170,37 @@ TEST_F (PresetSaveDelete, ASaveTheStoreRefusesShowsTheFailedStepAndChangesNothin
 
 namespace
 {
-/** Presets below a folder every user can read, saved into by the editor of a child process. */
-struct ChildEditorSave
-{
-    ChildEditorSave()
+    /** Presets below a folder every user can read, saved into by the editor of a child process. */
+    struct ChildEditorSave
     {
-        ParameterHost host;
-        PresetManager installer (host.parameters, "Qel", base.getChildFile (".config"), temporary.file ("common"));
-        writeFile (keep, presetXml ({{"tubeMix", "12"}}));
-    }
+        ChildEditorSave()
+        {
+            ParameterHost host;
+            PresetManager installer (host.parameters, "Qel", base.getChildFile (".config"), temporary.file ("common"));
+            writeFile (keep, presetXml ({ { "tubeMix", "12" } }));
+        }
 
-    ChildRun save (const juce::String& name, bool unprivileged, const juce::String& fileSizeLimit = {}) const
-    {
-        return runPresetChild ({"editor-save", base.getFullPathName(), name, fileSizeLimit}, unprivileged);
-    }
+        ChildRun save (const juce::String& name, bool unprivileged, const juce::String& fileSizeLimit = {}) const
+        {
+            return runPresetChild ({ "editor-save", base.getFullPathName(), name, fileSizeLimit }, unprivileged);
+        }
 
-    juce::StringArray userFiles() const
-    {
-        juce::StringArray names;
+        juce::StringArray userFiles() const
+        {
+            juce::StringArray names;
 
-        for (const auto& file : keep.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false))
-            names.add (file.getFileName());
+            for (const auto& file : keep.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false))
+                names.add (file.getFileName());
 
-        names.sort (false);
-        return names;
-    }
+            names.sort (false);
+            return names;
+        }
 
-    TemporaryFolder temporary;
-    juce::File base = temporary.folder;
-    juce::File presetsRoot = base.getChildFile (".config/Velquin/Qel/Presets");
-    juce::File keep = presetsRoot.getChildFile ("User/Keep.velquin");
-};
+        TemporaryFolder temporary;
+        juce::File base = temporary.folder;
+        juce::File presetsRoot = base.getChildFile (".config/Velquin/Qel/Presets");
+        juce::File keep = presetsRoot.getChildFile ("User/Keep.velquin");
+    };
 } // namespace
 
 TEST (PresetSaveChild, AReadOnlyUserFolderShowsNoWriteAccessAndKeepsEveryPreset)
@@ -212,7 +212,7 @@ TEST (PresetSaveChild, AReadOnlyUserFolderShowsNoWriteAccessAndKeepsEveryPreset)
     const auto before = readBytes (fixture.keep);
     makeReadOnly (fixture.temporary.folder);
 
-    for (const char* name : {"Keep", "Brand New"})
+    for (const char* name : { "Keep", "Brand New" })
     {
         const auto run = fixture.save (name, true);
         ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -231,7 +231,7 @@ TEST (PresetSaveChild, AWriteCutShortShowsWriteErrorAndLeavesNoFileBehind)
     ChildEditorSave fixture;
     const auto before = readBytes (fixture.keep);
 
-    for (const char* name : {"Keep", "Brand New"})
+    for (const char* name : { "Keep", "Brand New" })
     {
         const auto run = fixture.save (name, false, "64");
         ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -247,7 +247,7 @@ TEST (PresetSaveChild, AWriteCutShortShowsWriteErrorAndLeavesNoFileBehind)
 //==============================================================================
 TEST_F (PresetSaveDelete, DeletingAUserPresetRemovesItAndLoadsTheDefault)
 {
-    writePreset ("User/Gone", {{"tubeMix", "15"}});
+    writePreset ("User/Gone", { { "tubeMix", "15" } });
     editor->scanPresets();
     editor->loadPreset ("User/Gone");
 
@@ -266,7 +266,7 @@ TEST_F (PresetSaveDelete, DeletingAUserPresetRemovesItAndLoadsTheDefault)
 
 TEST_F (PresetSaveDelete, CancellingADeleteKeepsEverything)
 {
-    writePreset ("User/Stay", {{"tubeMix", "15"}});
+    writePreset ("User/Stay", { { "tubeMix", "15" } });
     editor->loadPreset ("User/Stay");
     editor->showDeletePresetDialog();
     answerConfirm (false);
@@ -277,11 +277,11 @@ TEST_F (PresetSaveDelete, CancellingADeleteKeepsEverything)
 
 TEST_F (PresetSaveDelete, NothingToDeleteAndFactoryPresetsAreRefusedWithAMessage)
 {
-    const std::vector<std::pair<juce::String, juce::String>> cases{
-        {"", "No preset selected. Select a preset to delete."},
-        {"Factory/Default", "Factory presets cannot be deleted."},
-        {"Factory\\Vox Presence", "Factory presets cannot be deleted."},
-        {"Studio/Desk", "Factory presets cannot be deleted."},
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "", "No preset selected. Select a preset to delete." },
+        { "Factory/Default", "Factory presets cannot be deleted." },
+        { "Factory\\Vox Presence", "Factory presets cannot be deleted." },
+        { "Studio/Desk", "Factory presets cannot be deleted." },
     };
 
     for (const auto& [id, message] : cases)
@@ -298,7 +298,7 @@ TEST_F (PresetSaveDelete, NothingToDeleteAndFactoryPresetsAreRefusedWithAMessage
 
 TEST_F (PresetSaveDelete, ABareIdIsOfferedButTheStoreDeletesNothingAndTheLivePresetStays)
 {
-    writePreset ("Loose", {{"tubeMix", "44"}});
+    writePreset ("Loose", { { "tubeMix", "44" } });
     editor->scanPresets();
     editor->loadPreset ("Loose");
     ASSERT_EQ (liveId(), "Loose");
@@ -319,8 +319,8 @@ TEST_F (PresetSaveDelete, ABareIdIsOfferedButTheStoreDeletesNothingAndTheLivePre
 
 TEST_F (PresetSaveDelete, ConfirmingDeletesThePresetTheDialogNamedEvenAfterAShortcutLoadedAnother)
 {
-    writePreset ("User/First", {{"tubeMix", "11"}});
-    writePreset ("User/Second", {{"tubeMix", "22"}});
+    writePreset ("User/First", { { "tubeMix", "11" } });
+    writePreset ("User/Second", { { "tubeMix", "22" } });
     editor->scanPresets();
     editor->loadPreset ("User/First");
 

@@ -6,61 +6,61 @@ using namespace qel::test;
 
 namespace
 {
-class SlotControls : public EditorFlowFixture
-{
-protected:
-    void TearDown() override
+    class SlotControls : public EditorFlowFixture
     {
-        getStateClipboard().replace ({});
-        EditorFlowFixture::TearDown();
-    }
+    protected:
+        void TearDown() override
+        {
+            getStateClipboard().replace ({});
+            EditorFlowFixture::TearDown();
+        }
 
-    void clickSlot (QelAudioProcessorEditor& e, int slot)
-    {
-        e.buttonClicked (slot == 0 ? &e.slotAButton : &e.slotBButton);
-        pumpMessages();
-    }
+        void clickSlot (QelAudioProcessorEditor& e, int slot)
+        {
+            e.buttonClicked (slot == 0 ? &e.slotAButton : &e.slotBButton);
+            pumpMessages();
+        }
 
-    static VelquinDialog::VelquinStateMenu* menuOf (QelAudioProcessorEditor& e)
-    {
-        auto* box = e.stateMenuBox.getComponent();
-        return box == nullptr ? nullptr : dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));
-    }
+        static VelquinDialog::VelquinStateMenu* menuOf (QelAudioProcessorEditor& e)
+        {
+            auto* box = e.stateMenuBox.getComponent();
+            return box == nullptr ? nullptr : dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));
+        }
 
-    /** Right-clicks a slot button of e and clicks one item of the menu that opens. */
-    static bool menuAction (QelAudioProcessorEditor& e, int slot, const juce::String& item)
-    {
-        auto& button = slot == 0 ? e.slotAButton : e.slotBButton;
-        button.mouseDown (rightButtonEventOn (button));
-        button.mouseUp (rightButtonEventOn (button));
-        pumpMessages();
+        /** Right-clicks a slot button of e and clicks one item of the menu that opens. */
+        static bool menuAction (QelAudioProcessorEditor& e, int slot, const juce::String& item)
+        {
+            auto& button = slot == 0 ? e.slotAButton : e.slotBButton;
+            button.mouseDown (rightButtonEventOn (button));
+            button.mouseUp (rightButtonEventOn (button));
+            pumpMessages();
 
-        auto* menu = menuOf (e);
+            auto* menu = menuOf (e);
 
-        if (menu == nullptr)
+            if (menu == nullptr)
+                return false;
+
+            for (auto* b : { &menu->firstItemButton, &menu->copyStateButton, &menu->pasteStateButton, &menu->resetButton })
+                if (b->getButtonText() == item)
+                {
+                    if (! b->isEnabled())
+                        return false;
+
+                    b->triggerClick();
+                    pumpMessages();
+                    return true;
+                }
+
             return false;
+        }
 
-        for (auto* b : {&menu->firstItemButton, &menu->copyStateButton, &menu->pasteStateButton, &menu->resetButton})
-            if (b->getButtonText() == item)
-            {
-                if (!b->isEnabled())
-                    return false;
-
-                b->triggerClick();
-                pumpMessages();
-                return true;
-            }
-
-        return false;
-    }
-
-    static juce::String displayOf (QelAudioProcessorEditor& e) { return e.presetDisplay.getButtonText(); }
-};
+        static juce::String displayOf (QelAudioProcessorEditor& e) { return e.presetDisplay.getButtonText(); }
+    };
 } // namespace
 
 TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
 {
-    writePreset ("User/Bright", {{"toneTilt", "80"}});
+    writePreset ("User/Bright", { { "toneTilt", "80" } });
     editor->loadPreset ("User/Bright");
 
     clickSlot (*editor, 1);
@@ -105,7 +105,7 @@ TEST_F (SlotControls, ARightClickOpensTheMenuOfThatSlot)
 {
     juce::Component::SafePointer<juce::CallOutBox> previous;
 
-    for (int slot : {0, 1})
+    for (int slot : { 0, 1 })
     {
         auto& button = slot == 0 ? editor->slotAButton : editor->slotBButton;
         button.mouseDown (rightButtonEventOn (button));
@@ -141,7 +141,7 @@ TEST_F (SlotControls, ARightClickOpensTheMenuOfThatSlot)
 
 TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
 {
-    writePreset ("User/Warm", {{"tubeMix", "70"}});
+    writePreset ("User/Warm", { { "tubeMix", "70" } });
     editor->loadPreset ("User/Warm");
     editByHand (ParameterIds::tapeMix, 35.0f);
 
@@ -163,7 +163,7 @@ TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
 
 TEST_F (SlotControls, ResetOfTheInactiveSlotChangesNothingAudible)
 {
-    writePreset ("User/Warm", {{"tubeMix", "70"}});
+    writePreset ("User/Warm", { { "tubeMix", "70" } });
     editor->loadPreset ("User/Warm");
     ASSERT_TRUE (menuAction (*editor, 0, "Copy A to B"));
 
@@ -185,7 +185,7 @@ TEST_F (SlotControls, TheClipboardCarriesASlotBetweenTwoInstances)
     auto otherEditor = std::make_unique<QelAudioProcessorEditor> (*otherProcessor);
     otherEditor->setVisible (true);
 
-    writePreset ("User/Source", {{"toneTilt", "90"}});
+    writePreset ("User/Source", { { "toneTilt", "90" } });
     editor->loadPreset ("User/Source");
     clickSlot (*editor, 1); // B takes A's values and its own baseline
     editor->loadPreset ("User/Source");
@@ -222,7 +222,7 @@ TEST_F (SlotControls, APastedSlotWithoutAPresetIdTakesTheDefault)
 {
     juce::MemoryBlock blob;
     ASSERT_TRUE (processor->getSlotState (0, blob));
-    getStateClipboard().replace ({blob, {}, false, false, {}});
+    getStateClipboard().replace ({ blob, {}, false, false, {} });
 
     ASSERT_TRUE (menuAction (*editor, 1, "Paste state"));
     EXPECT_EQ (editor->slotPresetIdCopy[1], "Factory/Default");
@@ -243,7 +243,7 @@ TEST_F (SlotControls, CopyingAnEmptyInactiveSlotLeavesTheClipboardAlone)
     // A foreign state on the clipboard is not pasted.
     juce::MemoryBlock foreign;
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("QELStateV3_RESET"), foreign);
-    getStateClipboard().replace ({foreign, "User/X", true, true, {}});
+    getStateClipboard().replace ({ foreign, "User/X", true, true, {} });
     EXPECT_FALSE (editor->pasteSlotFromClipboard (0));
     EXPECT_EQ (liveId(), "Factory/Default");
 }

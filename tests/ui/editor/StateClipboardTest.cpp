@@ -7,17 +7,17 @@
 
 namespace
 {
-juce::MemoryBlock blobOf (const juce::String& xmlText)
-{
-    juce::MemoryBlock blob;
+    juce::MemoryBlock blobOf (const juce::String& xmlText)
+    {
+        juce::MemoryBlock blob;
 
-    if (const auto xml = juce::parseXML (xmlText))
-        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+        if (const auto xml = juce::parseXML (xmlText))
+            juce::AudioProcessor::copyXmlToBinary (*xml, blob);
 
-    return blob;
-}
+        return blob;
+    }
 
-const juce::Identifier liveType ("QELParamsV3_RESET");
+    const juce::Identifier liveType ("QELParamsV3_RESET");
 } // namespace
 
 TEST (StateClipboard, HoldsAStateOnlyForABlobOfTheLiveTreeType)
@@ -25,14 +25,14 @@ TEST (StateClipboard, HoldsAStateOnlyForABlobOfTheLiveTreeType)
     juce::MemoryBlock truncated = blobOf ("<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"10\"/></QELParamsV3_RESET>");
     truncated.setSize (truncated.getSize() / 2);
 
-    const std::vector<std::pair<juce::MemoryBlock, bool>> cases{
-        {{}, false},
-        {juce::MemoryBlock ("not a blob", 10), false},
-        {blobOf ("<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"10\"/></QELParamsV3_RESET>"), true},
-        {blobOf ("<QELParamsV3_RESET/>"), true},
-        {blobOf ("<QELStateV3_RESET isStateA=\"1\"/>"), false},
-        {blobOf ("<OtherPlugin/>"), false},
-        {truncated, false},
+    const std::vector<std::pair<juce::MemoryBlock, bool>> cases {
+        { {}, false },
+        { juce::MemoryBlock ("not a blob", 10), false },
+        { blobOf ("<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"10\"/></QELParamsV3_RESET>"), true },
+        { blobOf ("<QELParamsV3_RESET/>"), true },
+        { blobOf ("<QELStateV3_RESET isStateA=\"1\"/>"), false },
+        { blobOf ("<OtherPlugin/>"), false },
+        { truncated, false },
     };
 
     for (size_t i = 0; i < cases.size(); ++i)
@@ -57,7 +57,7 @@ TEST (StateClipboard, CopiesAllFiveFieldsInAndOutTogether)
     EXPECT_TRUE (clipboard.read().presetId.isEmpty());
 
     const auto blob = blobOf ("<QELParamsV3_RESET/>");
-    clipboard.replace ({blob, "User/Mine", true, true, std::vector<float> (11, 0.25f)});
+    clipboard.replace ({ blob, "User/Mine", true, true, std::vector<float> (11, 0.25f) });
 
     auto copy = clipboard.read();
     EXPECT_EQ (copy.state, blob);
@@ -80,8 +80,8 @@ TEST (StateClipboard, AReaderNeverSeesHalfOfAReplacement)
     // The clipboard belongs to the whole process; its lock keeps the five fields together for
     // whichever thread copies them in or out.
     StateClipboard clipboard;
-    std::atomic<bool> stop{false};
-    std::atomic<int> torn{0};
+    std::atomic<bool> stop { false };
+    std::atomic<int> torn { 0 };
 
     std::thread writer ([&]
                         {
@@ -93,7 +93,7 @@ TEST (StateClipboard, AReaderNeverSeesHalfOfAReplacement)
         }
         stop = true; });
 
-    while (!stop)
+    while (! stop)
     {
         const auto copy = clipboard.read();
 

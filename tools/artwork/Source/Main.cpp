@@ -14,41 +14,41 @@
 
 namespace
 {
-int fail (const juce::String& message)
-{
-    std::cerr << "qel-artwork: " << message << std::endl;
-    return 1;
-}
-
-// Written next to the target first and then moved over it, so a failed run never leaves half a PNG.
-bool writePng (const juce::Image& image, const juce::File& target)
-{
-    juce::TemporaryFile temporary (target);
-
+    int fail (const juce::String& message)
     {
-        juce::FileOutputStream stream (temporary.getFile());
-
-        if (!stream.openedOk())
-            return false;
-
-        juce::PNGImageFormat png;
-
-        if (!png.writeImageToStream (image, stream))
-            return false;
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return false;
+        std::cerr << "qel-artwork: " << message << std::endl;
+        return 1;
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
-}
+    // Written next to the target first and then moved over it, so a failed run never leaves half a PNG.
+    bool writePng (const juce::Image& image, const juce::File& target)
+    {
+        juce::TemporaryFile temporary (target);
 
-juce::File fileFromArgument (const juce::String& argument)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
-}
+        {
+            juce::FileOutputStream stream (temporary.getFile());
+
+            if (! stream.openedOk())
+                return false;
+
+            juce::PNGImageFormat png;
+
+            if (! png.writeImageToStream (image, stream))
+                return false;
+
+            stream.flush();
+
+            if (stream.getStatus().failed())
+                return false;
+        }
+
+        return temporary.overwriteTargetFileWithTemporary();
+    }
+
+    juce::File fileFromArgument (const juce::String& argument)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+    }
 } // namespace
 
 int main (int argc, char* argv[])
@@ -73,7 +73,7 @@ int main (int argc, char* argv[])
             if (numbers.size() != 4)
                 return fail ("--preview-area wants x,y,width,height in editor pixels");
 
-            previewOptions.area = {numbers[0].getFloatValue(), numbers[1].getFloatValue(), numbers[2].getFloatValue(), numbers[3].getFloatValue()};
+            previewOptions.area = { numbers[0].getFloatValue(), numbers[1].getFloatValue(), numbers[2].getFloatValue(), numbers[3].getFloatValue() };
         }
         else if (argument == "--bare")
             previewOptions.withStandIns = false;
@@ -91,33 +91,33 @@ int main (int argc, char* argv[])
 
     const auto fonts = artwork::ArtworkFonts::load (fontFolder);
 
-    if (!fonts.isComplete())
+    if (! fonts.isComplete())
         return fail ("cannot load " + fonts.describeMissing() + " from " + fontFolder.getFullPathName() + " (run tools/fetch-fonts.sh)");
 
-    if (!outputFolder.createDirectory())
+    if (! outputFolder.createDirectory())
         return fail ("cannot create " + outputFolder.getFullPathName());
 
     artwork::KnobImages knobs;
 
-    for (const auto finish : {artwork::layout::KnobFinish::red, artwork::layout::KnobFinish::orange,
-                              artwork::layout::KnobFinish::black, artwork::layout::KnobFinish::white})
+    for (const auto finish : { artwork::layout::KnobFinish::red, artwork::layout::KnobFinish::orange,
+                               artwork::layout::KnobFinish::black, artwork::layout::KnobFinish::white })
     {
         knobs[finish] = artwork::renderKnob (artwork::lookFor (finish));
         const auto target = outputFolder.getChildFile (artwork::fileNameFor (finish));
 
-        if (!writePng (knobs[finish], target))
+        if (! writePng (knobs[finish], target))
             return fail ("cannot write " + target.getFullPathName());
     }
 
     const auto background = artwork::renderBackground (fonts);
     const auto backgroundFile = outputFolder.getChildFile ("QEL_BG.png");
 
-    if (!writePng (background, backgroundFile))
+    if (! writePng (background, backgroundFile))
         return fail ("cannot write " + backgroundFile.getFullPathName());
 
     if (previewFile != juce::File())
     {
-        if (!previewFile.getParentDirectory().createDirectory() || !writePng (artwork::renderPreview (background, knobs, fonts, previewOptions), previewFile))
+        if (! previewFile.getParentDirectory().createDirectory() || ! writePng (artwork::renderPreview (background, knobs, fonts, previewOptions), previewFile))
             return fail ("cannot write " + previewFile.getFullPathName());
     }
 
