@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds the Qel VST3 plug-in and installs it into ~/.vst3, where Linux
-# hosts look for VST3 plug-ins.
+# hosts look for VST3 plug-ins. QEL_JOBS sets the number of parallel jobs (default: the machine's
+# core count).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,7 +10,7 @@ build="$root/build"
 "$root/scripts/setup.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --target Qel_VST3 --parallel "$(nproc)"
+cmake --build "$build" --target Qel_VST3 --parallel "${QEL_JOBS:-$(nproc)}"
 
 bundle="$build/Qel_artefacts/Release/VST3/Qel.vst3"
 destination="${HOME}/.vst3"

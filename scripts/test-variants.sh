@@ -3,7 +3,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${QEL_JOBS:-$(nproc)}"
 
 # shellcheck source=scripts/headless.sh
 source "$root/scripts/headless.sh"

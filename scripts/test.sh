@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds everything and runs every test: the main build with its unit,
-# end-to-end and rendering tests, a short benchmark run, and the sanitizer and fuzzing builds.
+# Sets the machine up, checks the formatting, builds everything and runs every test: the main build
+# with its unit, end-to-end and rendering tests, a short benchmark run, and the sanitizer and
+# fuzzing builds. QEL_JOBS sets the number of parallel jobs (default: the machine's core count).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${QEL_JOBS:-$(nproc)}"
 
 "$root/scripts/setup.sh"
+
+echo "== formatting"
+"$root/scripts/check-format.sh"
 
 # Tests never see the caller's home folder: each test binary also makes its own temporary HOME.
 export HOME="$(mktemp -d)"
