@@ -31,9 +31,9 @@ set(QEL_SOURCES
     engine/QelAudioProcessor.cpp
     engine/Saturation.h
     engine/SmoothedValueTargets.h
+    engine/Smoothstep.h
     engine/StereoBiquad.h
     engine/StereoFloat.h
-    engine/StereoSaturation.h
     engine/TapeStage.h
     engine/ToneOrderCrossfade.h
     engine/ToneOrderCrossfade.cpp

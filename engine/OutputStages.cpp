@@ -3,7 +3,7 @@
 #include "engine/CutFilterValues.h"
 #include "engine/DriftTable.h"
 #include "engine/Saturation.h"
-#include "engine/StereoSaturation.h"
+#include "engine/StereoFloat.h"
 
 namespace
 {

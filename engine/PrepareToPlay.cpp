@@ -179,8 +179,8 @@ void QelAudioProcessor::prepareSmoothers (double sampleRate, const ParameterSnap
     outputGainSmoother.setCurrentAndTargetValue (decibelsToGain (p.outputGainDb));
     highPassHzSmoother.setCurrentAndTargetValue (effectiveHighPassCutoff (p.lowCutValue, fs));
     lowPassHzSmoother.setCurrentAndTargetValue (effectiveLowPassCutoff (p.highCutValue, fs));
-    highPassOnSmoother.setCurrentAndTargetValue (snapLowCutFreq (p.lowCutValue) >= CutFilterRange::lowestCutoff ? 1.0f : 0.0f);
-    lowPassOnSmoother.setCurrentAndTargetValue (snapHighCutFreq (p.highCutValue) <= CutFilterRange::highestCutoff ? 1.0f : 0.0f);
+    highPassOnSmoother.setCurrentAndTargetValue (isHighPassEngaged (p.lowCutValue) ? 1.0f : 0.0f);
+    lowPassOnSmoother.setCurrentAndTargetValue (isLowPassEngaged (p.highCutValue) ? 1.0f : 0.0f);
     tiltSmoother.setCurrentAndTargetValue (p.tilt);
     mixSmoother.setCurrentAndTargetValue (p.bypassOn ? 0.0f : p.mixValue);
     tubeSmoother.setCurrentAndTargetValue (p.tube);

@@ -115,7 +115,7 @@ void QelAudioProcessor::setSmootherTargets (const ParameterSnapshot& p, float sa
 
     // A cut filter switched OFF keeps its last cutoff and only fades out, so that switching it
     // back on does not sweep the frequency.
-    const auto highPassOn = snapLowCutFreq (p.lowCutValue) >= CutFilterRange::lowestCutoff;
+    const auto highPassOn = isHighPassEngaged (p.lowCutValue);
     const auto lowPassOn = isLowPassEngaged (p.highCutValue);
 
     if (highPassOn)

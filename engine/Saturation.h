@@ -4,7 +4,9 @@
 #include <cmath>
 
 // The engine's shaping functions. Every saturator of the chain (tube, tape, transformer, V3) goes
-// through saturate(), so the TANH27 tuning switch changes all of them at once.
+// through saturate(), so the TANH27 tuning switch changes all of them at once. The shapers take
+// one channel's sample (float) or both channels of a frame at once (StereoFloat, whose operations
+// are the float operations lane by lane), so each lane gives exactly what the float form gives.
 
 /** The shared knee of the tube and tape amount curves: gentle up to half, three times steeper above. */
 inline float characterAmountKnee (float amount) noexcept
@@ -26,16 +28,21 @@ inline float tubeCurve (float amount) noexcept
 
 /** The [3/2] rational approximation of tanh. Clipping the argument at +-3, where the form
     reaches exactly +-1, keeps it monotonic and bounded. */
-inline float rationalTanh (float x) noexcept
+template <typename Sample>
+Sample rationalTanh (Sample x) noexcept
 {
-    const auto y = std::clamp (x, -3.0f, 3.0f);
+    using std::clamp;
+    const auto y = clamp (x, Sample (-3.0f), Sample (3.0f));
     const auto ySquared = y * y;
-    return y * (27.0f + ySquared) / (27.0f + 9.0f * ySquared);
+    return y * (Sample (27.0f) + ySquared) / (Sample (27.0f) + Sample (9.0f) * ySquared);
 }
 
-inline float saturate (float x, bool tanh27) noexcept
+/** The rational approximation while the TANH27 switch is on, tanh otherwise. */
+template <typename Sample>
+Sample saturate (Sample x, bool tanh27) noexcept
 {
-    return tanh27 ? rationalTanh (x) : std::tanh (x);
+    using std::tanh;
+    return tanh27 ? rationalTanh (x) : tanh (x);
 }
 
 /** saturate() behind a drive of 1 (d = 0) to 11 (d = 1). */

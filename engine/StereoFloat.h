@@ -151,6 +151,12 @@ inline namespace QEL_STEREO_LANES
     }
 #endif
 
+    /** The single-precision std::tanh, lane by lane. */
+    inline StereoFloat tanh (StereoFloat x) noexcept
+    {
+        return { std::tanh (x.left()), std::tanh (x.right()) };
+    }
+
     /** JUCE's snapToZero, lane by lane: values within +-1e-8 become 0 where JUCE flushes them. */
     inline StereoFloat snapToZero (StereoFloat v) noexcept
     {

@@ -3,6 +3,7 @@
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCore.h"
 #include "engine/Decibels.h"
+#include "engine/Smoothstep.h"
 #include "engine/StereoBiquad.h"
 #include "engine/TubeStage.h"
 
@@ -123,8 +124,7 @@ inline namespace QEL_STEREO_LANES
             else
             {
                 // The release slows from 50 ms to 200 ms as the reduction grows from 1 to 6 dB.
-                const auto p = std::clamp ((reduction - 1.0f) / 5.0f, 0.0f, 1.0f);
-                coefficient = k.detectorReleaseFast + p * p * (3.0f - 2.0f * p) * (k.detectorReleaseSlow - k.detectorReleaseFast);
+                coefficient = k.detectorReleaseFast + smoothstep ((reduction - 1.0f) / 5.0f) * (k.detectorReleaseSlow - k.detectorReleaseFast);
             }
 
             follower = (1.0f - coefficient) * r + coefficient * follower;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Smoothstep.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The tone order (tone filters before or after the tube and tape stages) does not switch at once:
@@ -25,8 +27,7 @@ ToneOrderChange advanceToneOrder (bool requestedOrder,
 /** The smoothstep weight of the secondary chain at a fade position. */
 inline float toneOrderWeight (float position) noexcept
 {
-    const auto s = juce::jlimit (0.0f, 1.0f, position);
-    return s * s * (3.0f - 2.0f * s);
+    return smoothstep (position);
 }
 
 /** Moves the block from the primary result (in buffer) towards the secondary one (in scratch),

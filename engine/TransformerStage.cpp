@@ -1,7 +1,8 @@
 #include "engine/TransformerStage.h"
 
+#include "engine/Saturation.h"
 #include "engine/StereoBiquad.h"
-#include "engine/StereoSaturation.h"
+#include "engine/StereoFloat.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "engine/Decibels.h"
 #include "engine/Saturation.h"
 #include "engine/StereoBiquad.h"
-#include "engine/StereoSaturation.h"
+#include "engine/StereoFloat.h"
 
 #include <cmath>
 
