@@ -76,6 +76,8 @@ set(QEL_SOURCES
     ui/toolkit/InteractiveSlider.cpp
     ui/toolkit/LedBar.h
     ui/toolkit/LedBar.cpp
+    ui/toolkit/LedBarGeometry.h
+    ui/toolkit/MeterSource.h
     ui/toolkit/ParseNumberText.h
     ui/toolkit/ParseNumberText.cpp
     ui/toolkit/PresetBrowserList.h
@@ -87,6 +89,7 @@ set(QEL_SOURCES
     ui/editor/StateClipboard.h
     ui/editor/StateClipboard.cpp
     ui/editor/EditorConstants.h
+    ui/editor/ProcessorMeterSource.h
     ui/editor/InfoKeyListener.h
     ui/editor/QelAudioProcessorEditor.h
     ui/editor/QelAudioProcessorEditor.cpp

@@ -1,5 +1,6 @@
-#include "engine/QelAudioProcessor.h"
+#include "tests/support/BusesLayouts.h"
 #include "tests/ui/RepaintProbe.h"
+#include "ui/editor/ProcessorMeterSource.h"
 #include "ui/toolkit/LedBar.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,28 @@ namespace
     constexpr int left = 0;
     constexpr int right = 1;
 
+    /** A meter feed the test writes by hand, one block at a time. */
+    struct FakeMeterSource : MeterSource
+    {
+        int getNumOutputChannels() const override { return numChannels; }
+        float getOutputPeakDb (int channel) const override { return peakDb[(size_t) channel]; }
+        int getMeterUpdateCounter() const override { return counter; }
+
+        int numChannels = 2;
+        std::array<float, 2> peakDb { -100.0f, -100.0f };
+        int counter = 0;
+    };
+
     class LedBarTest : public ::testing::Test
     {
     protected:
-        QelAudioProcessor processor;
+        FakeMeterSource source;
 
         /** One block's output reaching the meter feed. */
         void feed (float leftDb, float rightDb)
         {
-            processor.outputPeakDb[0] = leftDb;
-            processor.outputPeakDb[1] = rightDb;
-            ++processor.meterUpdateCounter;
+            source.peakDb = { leftDb, rightDb };
+            ++source.counter;
         }
 
         static LEDBar::SegmentLevels settle (const LEDBar& meter, float levelDb)
@@ -44,7 +56,7 @@ namespace
 
 TEST_F (LedBarTest, SettledBrightnessFollowsThresholdsKneeAndPartialRange)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
 
     struct Case
     {
@@ -79,7 +91,7 @@ TEST_F (LedBarTest, SettledBrightnessFollowsThresholdsKneeAndPartialRange)
 
 TEST_F (LedBarTest, BrightnessRisesWithAttackAndFallsWithRelease)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
 
     LEDBar::SegmentLevels brightness {};
     EXPECT_TRUE (meter.updateChannelLeds (0.0f, brightness));
@@ -101,7 +113,7 @@ TEST_F (LedBarTest, BrightnessRisesWithAttackAndFallsWithRelease)
 
 TEST_F (LedBarTest, RisesAtOnceAndFallsAtAFixedRate)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
 
     feed (-6.0f, -12.0f);
     meter.timerCallback();
@@ -120,7 +132,7 @@ TEST_F (LedBarTest, RisesAtOnceAndFallsAtAFixedRate)
 
 TEST_F (LedBarTest, StalledFeedFallsFromTheSixthPollOn)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
 
     feed (-6.0f, -6.0f);
     meter.timerCallback();
@@ -146,7 +158,7 @@ TEST_F (LedBarTest, StalledFeedFallsFromTheSixthPollOn)
 
 TEST_F (LedBarTest, NonFinitePeaksReadAsSilence)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
 
     feed (-3.0f, -3.0f);
     meter.timerCallback();
@@ -158,15 +170,11 @@ TEST_F (LedBarTest, NonFinitePeaksReadAsSilence)
     EXPECT_TRUE (std::isfinite (meter.getBrightness (left)[0]));
 }
 
-TEST_F (LedBarTest, MonoProcessorShowsTheSameLevelInBothColumns)
+TEST_F (LedBarTest, MonoOutputShowsTheSameLevelInBothColumns)
 {
-    juce::AudioProcessor::BusesLayout mono;
-    mono.inputBuses.add (juce::AudioChannelSet::mono());
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    ASSERT_TRUE (processor.setBusesLayout (mono));
-    ASSERT_EQ (processor.getTotalNumOutputChannels(), 1);
+    source.numChannels = 1;
 
-    LEDBar meter (processor);
+    LEDBar meter (source);
     feed (-9.0f, -60.0f); // the second channel's value is left over from an earlier stereo run
     meter.timerCallback();
 
@@ -175,9 +183,45 @@ TEST_F (LedBarTest, MonoProcessorShowsTheSameLevelInBothColumns)
     EXPECT_EQ (meter.getBrightness (left), meter.getBrightness (right));
 }
 
+TEST (LedBarOverTheProcessor, ShowsTheLastBlocksPeaksAndAMonoOutputInBothColumns)
+{
+    struct Case
+    {
+        juce::AudioChannelSet channels;
+        int meteredRightChannel;
+    };
+
+    for (const auto& c : { Case { juce::AudioChannelSet::stereo(), 1 }, Case { juce::AudioChannelSet::mono(), 0 } })
+    {
+        SCOPED_TRACE (c.channels.getDescription());
+        QelAudioProcessor processor;
+        ASSERT_TRUE (processor.setBusesLayout (qel::test::busesLayout (c.channels, c.channels)));
+        processor.prepareToPlay (48000.0, 512);
+
+        const ProcessorMeterSource source (processor);
+        LEDBar meter (source);
+
+        // Different levels per channel, so a meter that reads the wrong channel shows it.
+        juce::AudioBuffer<float> block (c.channels.size(), 512);
+        juce::MidiBuffer midi;
+
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (channel, i, (channel == 0 ? 0.5f : 0.05f) * std::sin ((float) i * 0.05f));
+
+        processor.processBlock (block, midi);
+        meter.timerCallback();
+
+        ASSERT_GT (processor.getOutputPeakDb (0), -100.0f);
+        EXPECT_EQ (meter.getDisplayedLevel (left), processor.getOutputPeakDb (0));
+        EXPECT_EQ (meter.getDisplayedLevel (right), processor.getOutputPeakDb (c.meteredRightChannel));
+        processor.releaseResources();
+    }
+}
+
 TEST_F (LedBarTest, LayoutReachesFullSizeAt167PixelsAndCentresBeyond)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
 
     meter.setSize (48, 167);
     EXPECT_EQ (meter.getLedCell (left, 0), juce::Rectangle<float> (6.25f, 149.0f, 17.0f, 17.0f));
@@ -201,7 +245,7 @@ TEST_F (LedBarTest, LayoutReachesFullSizeAt167PixelsAndCentresBeyond)
 
 TEST_F (LedBarTest, ResizeResetsTheMeterToSilence)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
     meter.setSize (48, 200);
 
     feed (0.0f, 0.0f);
@@ -220,7 +264,7 @@ TEST_F (LedBarTest, ResizeResetsTheMeterToSilence)
 
 TEST_F (LedBarTest, SilentMeterDoesNotRepaint)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
     meter.setSize (48, 272);
     meter.setVisible (true);
     auto& probe = qel::test::attachRepaintProbe (meter);
@@ -240,7 +284,7 @@ TEST_F (LedBarTest, SilentMeterDoesNotRepaint)
 
 TEST_F (LedBarTest, PaintsLitSegmentsInTheirColoursOverDarkLeds)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
     meter.setSize (48, 167);
 
     for (int i = 0; i < 100; ++i)
@@ -272,7 +316,7 @@ TEST_F (LedBarTest, PaintsLitSegmentsInTheirColoursOverDarkLeds)
 
 TEST_F (LedBarTest, TopSegmentUsesTheTopColour)
 {
-    LEDBar meter (processor);
+    LEDBar meter (source);
     meter.setSize (48, 167);
 
     for (int i = 0; i < 100; ++i)

@@ -89,7 +89,8 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     , toneButton ("TONE: PRE", UiFonts::montserratMedium (panelButtonFontHeight))
     , v3Button ("V3 OFF", UiFonts::montserratMedium (panelButtonFontHeight))
     , tanh27Button ("TANH27 ON", UiFonts::montserratMedium (panelButtonFontHeight))
-    , levelMeter (processorToControl)
+    , meterSource (processorToControl)
+    , levelMeter (meterSource)
 {
     setLookAndFeel (&phatLookAndFeel);
     calloutLookAndFeel = std::make_unique<TransparentCalloutLaf_Global>();

@@ -4,6 +4,7 @@
 #include "ui/editor/EditorConstants.h"
 #include "ui/editor/InfoKeyListener.h"
 #include "ui/editor/PresetCatalogue.h"
+#include "ui/editor/ProcessorMeterSource.h"
 #include "ui/editor/StateClipboard.h"
 #include "ui/toolkit/BarButton.h"
 #include "ui/toolkit/EmbeddedDialog.h"
@@ -260,6 +261,7 @@ public:
     EphemeralOverlay bypassOverlay, presetLoadFlash, clickFlash;
     bool shownBypassState = false;
 
+    ProcessorMeterSource meterSource;
     LEDBar levelMeter;
     juce::Label versionLabel;
     juce::ComponentAnimator panelAnimator;

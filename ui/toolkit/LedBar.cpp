@@ -1,7 +1,5 @@
 #include "ui/toolkit/LedBar.h"
 
-#include "engine/QelAudioProcessor.h"
-
 #include <cmath>
 
 namespace
@@ -10,9 +8,6 @@ namespace
 
     // Polls in a row without a new block after which the feed counts as stopped (about 96 ms).
     constexpr int stalePollLimit = 5;
-
-    // At this height (plus a one-pixel margin top and bottom) the LEDs reach their full size.
-    constexpr float referenceColumnHeight = 165.0f;
 
     juce::uint8 alphaByte (float amount)
     {
@@ -31,8 +26,8 @@ namespace
     }
 } // namespace
 
-LEDBar::LEDBar (QelAudioProcessor& processorToMeter)
-    : processor (processorToMeter)
+LEDBar::LEDBar (const MeterSource& sourceToMeter)
+    : source (sourceToMeter)
 {
     resetLevels();
     startTimer (16);
@@ -46,9 +41,9 @@ LEDBar::~LEDBar()
 //==============================================================================
 void LEDBar::timerCallback()
 {
-    auto left = processor.getOutputPeakDb (0);
-    auto right = processor.getTotalNumOutputChannels() > 1 ? processor.getOutputPeakDb (1) : left;
-    const auto counter = processor.getMeterUpdateCounter();
+    auto left = source.getOutputPeakDb (0);
+    auto right = source.getNumOutputChannels() > 1 ? source.getOutputPeakDb (1) : left;
+    const auto counter = source.getMeterUpdateCounter();
 
     if (counter == lastCounter)
     {
@@ -172,22 +167,12 @@ void LEDBar::resized()
 
 void LEDBar::updateLayout()
 {
-    const auto columnHeight = (float) juce::jmax (getHeight() - 2, 0);
-    const auto scale = juce::jmin (columnHeight / referenceColumnHeight, 1.0f);
-
-    const auto cell = 17.0f * scale;
-    const auto gap = 1.5f * scale;
-    const auto pitch = cell + gap;
-
-    const auto leftX = ((float) juce::jmax (getWidth() - 2, 0) - (2.0f * cell + gap)) * 0.5f + 1.0f;
-    const auto rightX = leftX + cell + gap;
-    const auto topY = (columnHeight - (8.0f * gap + 9.0f * cell)) * 0.5f + 1.0f;
+    const auto bounds = getLocalBounds().toFloat();
 
     for (int i = 0; i < numSegments; ++i)
     {
-        const auto y = topY + pitch * (float) (numSegments - 1 - i);
-        leftLeds[(size_t) i] = { leftX, y, cell, cell };
-        rightLeds[(size_t) i] = { rightX, y, cell, cell };
+        leftLeds[(size_t) i] = LedBarGeometry::ledCell (bounds, 0, i);
+        rightLeds[(size_t) i] = LedBarGeometry::ledCell (bounds, 1, i);
     }
 
     layoutValid = true;
@@ -198,7 +183,7 @@ void LEDBar::resetLevels()
     levelLeft = levelRight = silenceDb;
     leftBrightness.fill (0.0f);
     rightBrightness.fill (0.0f);
-    lastCounter = processor.getMeterUpdateCounter();
+    lastCounter = source.getMeterUpdateCounter();
     staleTicks = 0;
 }
 

@@ -1,24 +1,26 @@
 #pragma once
 
+#include "ui/toolkit/LedBarGeometry.h"
+#include "ui/toolkit/MeterSource.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 
-class QelAudioProcessor;
-
 /** The editor's stereo output meter: two columns of nine round LEDs (segment 0 at the bottom).
 
-    It polls the processor's meter feed every 16 ms from construction to destruction, rises at once,
+    It polls a meter feed every 16 ms from construction to destruction, rises at once,
     falls at a fixed rate, lights the LED just below the level partly, and drops to silence by itself
     when the feed stops counting blocks. It repaints only when an LED visibly changed. */
 class LEDBar : public juce::Component,
                public juce::Timer
 {
 public:
-    static constexpr int numSegments = 9;
+    static constexpr int numSegments = LedBarGeometry::numSegments;
     using SegmentLevels = std::array<float, numSegments>;
 
-    explicit LEDBar (QelAudioProcessor& processorToMeter);
+    /** The source must outlive the meter. */
+    explicit LEDBar (const MeterSource& sourceToMeter);
     ~LEDBar() override;
 
     void paint (juce::Graphics& g) override;
@@ -40,13 +42,13 @@ public:
     bool isLayoutValid() const noexcept { return layoutValid; }
 
 private:
-    QelAudioProcessor& processor;
+    const MeterSource& source;
 
     juce::Colour lowColour { 0xffffffff };
     juce::Colour midColour { 0xfff15a29 };
     juce::Colour topColour { 0xffbe1e2d };
 
-    SegmentLevels thresholds { -50.0f, -40.0f, -30.0f, -24.0f, -18.0f, -12.0f, -7.0f, -3.0f, -0.5f };
+    SegmentLevels thresholds = LedBarGeometry::thresholdsDb;
 
     bool layoutValid = false;
     std::array<juce::Rectangle<float>, numSegments> leftLeds {}, rightLeds {};
