@@ -89,6 +89,7 @@ set(QEL_SOURCES
     ui/editor/StateClipboard.h
     ui/editor/StateClipboard.cpp
     ui/editor/EditorConstants.h
+    ui/editor/EditorGeometry.h
     ui/editor/ProcessorMeterSource.h
     ui/editor/InfoKeyListener.h
     ui/editor/QelAudioProcessorEditor.h

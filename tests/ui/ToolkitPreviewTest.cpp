@@ -5,6 +5,7 @@
 #include "tests/ui/TestOutputImages.h"
 
 #include "resources/EmbeddedResources.h"
+#include "ui/editor/EditorGeometry.h"
 #include "ui/toolkit/PanelPainter.h"
 #include "ui/toolkit/PhatLookAndFeel.h"
 
@@ -39,7 +40,7 @@ namespace
                 addAndMakeVisible (*knobs[i]);
             }
 
-            setSize (752, 384);
+            setSize (EditorGeometry::editorWidth, EditorGeometry::editorHeight);
         }
 
         ~BackgroundWithKnobs() override { setLookAndFeel (nullptr); }
@@ -65,11 +66,11 @@ namespace
         };
 
         inline static const std::array<Placement, 5> placements { {
-            { { 48, 144, 128, 128 }, "red" },     // tube
-            { { 208, 144, 128, 128 }, "orange" }, // tape
-            { { 368, 176, 64, 64 }, "white" },    // tone
-            { { 448, 120, 64, 64 }, "black" },    // input
-            { { 448, 232, 64, 64 }, "black" },    // output
+            { EditorGeometry::tubeMixKnob, "red" },
+            { EditorGeometry::tapeMixKnob, "orange" },
+            { EditorGeometry::toneTiltKnob, "white" },
+            { EditorGeometry::inputGainKnob, "black" },
+            { EditorGeometry::outputGainKnob, "black" },
         } };
 
         PhatLookAndFeel lookAndFeel;

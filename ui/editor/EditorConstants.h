@@ -2,16 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Fixed values of the editor window: its size, the maker's web pages that the info panel opens,
-// and the colour triples its filled buttons show.
+// Fixed values of the editor window beside its geometry (EditorGeometry.h): the maker's web pages
+// that the info panel opens, and the colour triples its filled buttons show.
 namespace EditorConstants
 {
-    inline constexpr int editorWidth = 752;
-    inline constexpr int editorHeight = 384;
-
-    // The bypass veil leaves the preset bar above this line uncovered.
-    inline constexpr int bypassVeilTop = 60;
-
     // The maker's manuals page and home page, opened in the default browser by MANUAL and
     // WEBSITE. Placeholders under a domain reserved for examples until the real pages exist;
     // they are fixed strings, never built from input.

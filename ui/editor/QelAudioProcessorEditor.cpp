@@ -336,7 +336,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     if (audioProcessor.parameters.getParameter (ParameterIds::bypassOn) != nullptr)
         audioProcessor.parameters.addParameterListener (ParameterIds::bypassOn, this);
 
-    setSize (EditorConstants::editorWidth, EditorConstants::editorHeight);
+    setSize (EditorGeometry::editorWidth, EditorGeometry::editorHeight);
 }
 
 QelAudioProcessorEditor::~QelAudioProcessorEditor()
@@ -514,24 +514,23 @@ void QelAudioProcessorEditor::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    constexpr int barY = 15, barHeight = 34, groupGap = 12;
 
-    // The bar is laid out from "BYP" leftwards, each button placed from the one to its right.
-    prevPresetButton.setBounds (172, barY, 34, barHeight);
-    bypassButton.setBounds (w - 98, barY, 50, barHeight);
-    advancedPanelButton.setBounds (bypassButton.getX() - groupGap - 34, barY, 34, barHeight);
-    slotBButton.setBounds (advancedPanelButton.getX() - groupGap - 34, barY, 34, barHeight);
-    slotAButton.setBounds (slotBButton.getX() - 34, barY, 34, barHeight);
-    nextPresetButton.setBounds (slotAButton.getX() - groupGap - 34, barY, 34, barHeight);
-    presetDisplay.setBounds (206, barY, nextPresetButton.getX() - 206, barHeight);
+    const auto bar = EditorGeometry::presetBar (w);
+    prevPresetButton.setBounds (bar.previous);
+    bypassButton.setBounds (bar.bypass);
+    advancedPanelButton.setBounds (bar.advanced);
+    slotBButton.setBounds (bar.slotB);
+    slotAButton.setBounds (bar.slotA);
+    nextPresetButton.setBounds (bar.next);
+    presetDisplay.setBounds (bar.name);
 
-    tubeMixKnob.setBounds (48, 144, 128, 128);
-    tapeMixKnob.setBounds (208, 144, 128, 128);
-    toneTiltKnob.setBounds (368, 176, 64, 64);
-    inputGainKnob.setBounds (448, 120, 64, 64);
-    outputGainKnob.setBounds (448, 232, 64, 64);
+    tubeMixKnob.setBounds (EditorGeometry::tubeMixKnob);
+    tapeMixKnob.setBounds (EditorGeometry::tapeMixKnob);
+    toneTiltKnob.setBounds (EditorGeometry::toneTiltKnob);
+    inputGainKnob.setBounds (EditorGeometry::inputGainKnob);
+    outputGainKnob.setBounds (EditorGeometry::outputGainKnob);
 
-    infoPanelToggle.setBounds (32, 0, 128, 64);
+    infoPanelToggle.setBounds (EditorGeometry::logoArea);
 
     infoPanel.setBounds (8, 72, 240, 288);
     manualButton.setBounds (56, 152, 128, 32);
@@ -559,8 +558,8 @@ void QelAudioProcessorEditor::resized()
     tanh27Button.setBounds (56, 64, 128, 32);
 
     versionLabel.setBounds (16, 256, 208, 16);
-    levelMeter.setBounds (648, 72, 48, 272);
-    bypassOverlay.setBounds (0, EditorConstants::bypassVeilTop, w, juce::jmax (h - EditorConstants::bypassVeilTop, 0));
+    levelMeter.setBounds (EditorGeometry::levelMeter);
+    bypassOverlay.setBounds (0, EditorGeometry::headerHeight, w, juce::jmax (h - EditorGeometry::headerHeight, 0));
     infoPanelClickAway.setBounds (0, 0, w, h);
 
     if (openDialogCount.load() > 0)

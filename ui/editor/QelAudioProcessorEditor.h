@@ -2,6 +2,7 @@
 
 #include "engine/QelAudioProcessor.h"
 #include "ui/editor/EditorConstants.h"
+#include "ui/editor/EditorGeometry.h"
 #include "ui/editor/InfoKeyListener.h"
 #include "ui/editor/PresetCatalogue.h"
 #include "ui/editor/ProcessorMeterSource.h"
