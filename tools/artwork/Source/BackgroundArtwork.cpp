@@ -1,7 +1,7 @@
 #include "BackgroundArtwork.h"
 
 #include "BrushedMetal.h"
-#include "EditorLayout.h"
+#include "ArtworkLayout.h"
 #include "Engraving.h"
 #include "KnobArtwork.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorLayout.h"
+#include "ArtworkLayout.h"
 
 namespace artwork
 {

@@ -52,9 +52,11 @@ namespace artwork
             const Corners corners[] { { true, false, true, false }, { false, false, false, false }, { false, true, false, true }, { true, false, true, false }, { false, true, false, true }, { true, true, true, true }, { true, true, true, true } };
             const bool lightText[] { true, true, true, true, false, false, false };
 
-            for (size_t i = 0; i < layout::presetBar.size(); ++i)
+            const auto bar = layout::presetBar();
+
+            for (size_t i = 0; i < bar.size(); ++i)
             {
-                const auto& slot = layout::presetBar[i];
+                const auto& slot = bar[i];
                 const auto& c = corners[i];
                 juce::Path shape;
                 shape.addRoundedRectangle (slot.bounds.getX(), slot.bounds.getY(), slot.bounds.getWidth(), slot.bounds.getHeight(), 12.0f, 12.0f, c.tl, c.tr, c.bl, c.br);
@@ -68,11 +70,12 @@ namespace artwork
 
         void drawMeterStandIn (juce::Graphics& g, float position)
         {
-            const auto litSegments = juce::roundToInt (position * 9.0f);
+            constexpr auto segments = LedBarGeometry::numSegments;
+            const auto litSegments = juce::roundToInt (position * (float) segments);
 
-            for (int i = 0; i < 9; ++i)
+            for (int i = 0; i < segments; ++i)
             {
-                const auto colour = i == 8 ? juce::Colour (0xffbe1e2d) : (i < 5 ? juce::Colours::white : juce::Colour (0xfff15a29));
+                const auto colour = i == segments - 1 ? juce::Colour (0xffbe1e2d) : (i < 5 ? juce::Colours::white : juce::Colour (0xfff15a29));
 
                 for (const auto right : { false, true })
                 {

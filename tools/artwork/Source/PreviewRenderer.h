@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ArtworkFonts.h"
-#include "EditorLayout.h"
+#include "ArtworkLayout.h"
 
 #include <map>
 
