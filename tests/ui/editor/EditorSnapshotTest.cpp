@@ -2,8 +2,16 @@
 // look at, with a few pixels checked that prove the layout:
 //   build/tests/qel_editor_tests --gtest_filter='EditorSnapshot.*'
 // writes build/test-output/editor-*.png.
+//
+// The README's picture of the editor (docs/editor.png) is made here too, and this test fails when
+// the editor no longer looks like it. After a change to the look, refresh it with
+//   QEL_UPDATE_README_PICTURE=1 build/tests/qel_editor_tests --gtest_filter='EditorSnapshot.Readme*'
+// look at it, and commit it.
 #include "EditorTestSupport.h"
 #include "tests/ui/TestOutputImages.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -24,6 +32,36 @@ namespace
                            std::abs (a.getBlue() - b.getBlue()));
     }
 
+    /** How much of a picture differs visibly from another of the same size. */
+    struct PictureDifference
+    {
+        int visiblyDifferentPixels = 0;
+        double meanChannelDifference = 0.0; // 0..255
+    };
+
+    PictureDifference compare (const juce::Image& a, const juce::Image& b)
+    {
+        // Antialiased edges of text and curves may come out a little differently with another
+        // FreeType; a change of the look moves far more than that.
+        constexpr int visibleChannelDifference = 32;
+
+        PictureDifference result;
+        double sum = 0.0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+        {
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto d = difference (a.getPixelAt (x, y), b.getPixelAt (x, y));
+                sum += d;
+                result.visiblyDifferentPixels += d > visibleChannelDifference ? 1 : 0;
+            }
+        }
+
+        result.meanChannelDifference = sum / (double) (a.getWidth() * a.getHeight());
+        return result;
+    }
+
     class EditorSnapshot : public qel::test::EditorFixture
     {
     protected:
@@ -31,6 +69,29 @@ namespace
         {
             qel::test::pumpMessages();
             return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        }
+
+        /** Plays a steady tone through the processor until the meter has settled on its level.
+            The meter's own timer is stopped so that only these polls move it. */
+        void playIntoTheMeter (float amplitude)
+        {
+            constexpr int blockSize = 512;
+            editor->levelMeter.stopTimer();
+            processor->prepareToPlay (48000.0, blockSize);
+
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::MidiBuffer midi;
+            int sample = 0;
+
+            for (int poll = 0; poll < 60; ++poll)
+            {
+                for (int i = 0; i < blockSize; ++i, ++sample)
+                    for (int channel = 0; channel < 2; ++channel)
+                        block.setSample (channel, i, amplitude * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * (float) sample / 48000.0f));
+
+                processor->processBlock (block, midi);
+                editor->levelMeter.timerCallback();
+            }
         }
 
         /** The background image alone, as the editor scales it. */
@@ -155,4 +216,47 @@ TEST_F (EditorSnapshot, InfoPanelOpens)
 
     // The right side is untouched.
     EXPECT_EQ (image.getPixelAt (600, 300), before.getPixelAt (600, 300));
+}
+
+TEST_F (EditorSnapshot, ReadmePictureShowsTheEditorAsItLooksNow)
+{
+    // What a musician sees: a factory preset loaded and a signal lighting the meter.
+    editor->loadPreset ("Factory/Vox Analog Crunch");
+    qel::test::pumpMessages();
+    finishFade (editor->presetLoadFlash);
+    finishFade (editor->clickFlash);
+    playIntoTheMeter (0.35f);
+
+    const auto image = render();
+    writePng (image, "editor-readme.png");
+    ASSERT_EQ (image.getWidth(), 752);
+    ASSERT_EQ (image.getHeight(), 384);
+
+    const auto picture = juce::File (QEL_SOURCE_DIR).getChildFile ("docs/editor.png");
+
+    if (std::getenv ("QEL_UPDATE_README_PICTURE") != nullptr)
+    {
+        juce::TemporaryFile temporary (picture);
+
+        {
+            juce::FileOutputStream stream (temporary.getFile());
+            ASSERT_TRUE (stream.openedOk()) << temporary.getFile().getFullPathName();
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+        }
+
+        ASSERT_TRUE (temporary.overwriteTargetFileWithTemporary()) << picture.getFullPathName();
+        return;
+    }
+
+    const auto committed = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (committed.isValid()) << picture.getFullPathName() << " is missing; write it with QEL_UPDATE_README_PICTURE=1";
+    ASSERT_EQ (committed.getBounds(), image.getBounds());
+
+    // The same machine draws the same picture to the byte; allow edge noise of the size of a
+    // word of text, far less than a turned knob, another preset's name or a moved control.
+    const auto change = compare (committed, image);
+    EXPECT_LE (change.visiblyDifferentPixels, image.getWidth() * image.getHeight() / 1000)
+        << "docs/editor.png no longer shows the editor as it looks (see editor-readme.png in the test output); "
+           "refresh it with QEL_UPDATE_README_PICTURE=1";
+    EXPECT_LT (change.meanChannelDifference, 1.0);
 }
