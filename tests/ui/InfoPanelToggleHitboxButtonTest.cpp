@@ -59,3 +59,19 @@ TEST (InfoPanelToggleHitboxButton, ANewTargetTurnsTheFadeRoundFromWhereItIs)
     hitbox.timerCallback();
     EXPECT_FLOAT_EQ (hitbox.getHoverAmount(), 1.0f);
 }
+
+TEST (InfoPanelToggleHitboxButton, AFadeAcrossTheWrapOfTheMillisecondCounterEndsOnTime)
+{
+    ManualUiClock clock (0xffffffffu - 50);
+    InfoPanelToggleHitboxButton hitbox ("");
+
+    hitbox.animateHoverTo (1.0f);
+    clock.advance (75);
+    hitbox.timerCallback();
+    EXPECT_NEAR (hitbox.getHoverAmount(), 0.5f, 1e-6f);
+
+    clock.advance (75);
+    hitbox.timerCallback();
+    EXPECT_FLOAT_EQ (hitbox.getHoverAmount(), 1.0f);
+    EXPECT_FALSE (hitbox.isHoverFadeRunning());
+}

@@ -1,8 +1,5 @@
 #include "ui/toolkit/BarButton.h"
 
-#include "ui/toolkit/HoverFade.h"
-#include "ui/toolkit/UiClock.h"
-
 namespace
 {
     // The editor stores ARGB colours in int properties; the bits are the colour whatever the sign.
@@ -34,9 +31,7 @@ void BarButton::setSelected (bool shouldBeSelected)
 
 void BarButton::animateHoverTo (float target)
 {
-    hoverStart = hoverAmount;
-    hoverTarget = juce::jlimit (0.0f, 1.0f, target);
-    hoverStartMs = UiClock::now();
+    hover.fadeTo (target);
     startTimer (HoverFade::timerIntervalMs);
 }
 
@@ -144,10 +139,7 @@ bool BarButton::keyPressed (const juce::KeyPress&)
 
 void BarButton::timerCallback()
 {
-    const auto t = HoverFade::progress (hoverStartMs, UiClock::now());
-    hoverAmount = HoverFade::amountAt (hoverStart, hoverTarget, t);
-
-    if (t >= 1.0f)
+    if (hover.step())
         stopTimer();
 
     repaint();
@@ -178,6 +170,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
     const auto height = getHeight();
     const auto bounds = getLocalBounds().toFloat();
     const auto lightText = useLightText || getToggleState() || selected;
+    const auto hoverAmount = hover.getAmount();
 
     juce::Colour textColour;
 

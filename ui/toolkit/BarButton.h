@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/HoverFade.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -36,7 +38,7 @@ public:
 
     /** Starts a 150 ms fade of the hover amount from where it is now to the target (clamped to 0..1). */
     void animateHoverTo (float target);
-    float getHoverAmount() const noexcept { return hoverAmount; }
+    float getHoverAmount() const noexcept { return hover.getAmount(); }
     bool isHoverFadeRunning() const noexcept { return isTimerRunning(); }
 
     void setFilledStyle() { filledStyle = true; }
@@ -90,10 +92,7 @@ private:
     juce::Colour customBackground;
     juce::Colour customText;
     bool rightClickPressed = false;
-    float hoverAmount = 0.0f;
-    float hoverStart = 0.0f;
-    float hoverTarget = 0.0f;
-    juce::uint32 hoverStartMs = 0;
+    HoverFade hover;
     juce::Justification justification { juce::Justification::centred };
     int indent = 0;
 

@@ -1,8 +1,5 @@
 #include "ui/toolkit/InfoPanelToggleHitboxButton.h"
 
-#include "ui/toolkit/HoverFade.h"
-#include "ui/toolkit/UiClock.h"
-
 InfoPanelToggleHitboxButton::InfoPanelToggleHitboxButton (const juce::String& buttonText)
     : juce::TextButton (buttonText)
 {
@@ -15,9 +12,7 @@ InfoPanelToggleHitboxButton::~InfoPanelToggleHitboxButton()
 
 void InfoPanelToggleHitboxButton::animateHoverTo (float target)
 {
-    hoverStart = hoverAmount;
-    hoverTarget = juce::jlimit (0.0f, 1.0f, target);
-    hoverStartMs = UiClock::now();
+    hover.fadeTo (target);
     startTimer (HoverFade::timerIntervalMs);
 }
 
@@ -47,10 +42,7 @@ void InfoPanelToggleHitboxButton::mouseUp (const juce::MouseEvent& e)
 
 void InfoPanelToggleHitboxButton::timerCallback()
 {
-    const auto t = HoverFade::progress (hoverStartMs, UiClock::now());
-    hoverAmount = HoverFade::amountAt (hoverStart, hoverTarget, t);
-
-    if (t >= 1.0f)
+    if (hover.step())
         stopTimer();
 
     repaint();

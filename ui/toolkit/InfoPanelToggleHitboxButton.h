@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/HoverFade.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The invisible button over the logo that opens and closes the info panel. It never draws its
@@ -14,7 +16,7 @@ public:
     /** Starts a 150 ms fade of the hover amount from where it is now to the target (clamped to 0..1). */
     void animateHoverTo (float target);
 
-    float getHoverAmount() const noexcept { return hoverAmount; }
+    float getHoverAmount() const noexcept { return hover.getAmount(); }
     bool isHoverFadeRunning() const noexcept { return isTimerRunning(); }
 
     void mouseEnter (const juce::MouseEvent& e) override;
@@ -26,10 +28,7 @@ public:
     void timerCallback() override;
 
 private:
-    float hoverAmount = 0.0f;
-    float hoverStart = 0.0f;
-    float hoverTarget = 0.0f;
-    juce::uint32 hoverStartMs = 0;
+    HoverFade hover;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoPanelToggleHitboxButton)
 };
