@@ -105,6 +105,7 @@ set(QEL_SOURCES
     state/BlockCopy.h
     state/GuardedXml.h
     state/GuardedXml.cpp
+    state/NormalisedValue.h
     state/PresetAtomicWrite.h
     state/PresetAtomicWrite.cpp
     state/PresetFactoryInstaller.h
@@ -126,6 +127,7 @@ set(QEL_SOURCES
     state/PresetStore.cpp
     state/BaselineList.h
     state/BaselineList.cpp
+    state/CompareSlotIndex.h
     state/CompareSlots.cpp
     state/DirtyTracking.cpp
     state/SavedState.cpp

@@ -1,20 +1,9 @@
 // The two compare slots A (0) and B (1): switching, copying, resetting and their metadata. One
 // slot is live in the parameters; the other exists only as its stored blob.
 #include "engine/QelAudioProcessor.h"
+#include "state/CompareSlotIndex.h"
+#include "state/NormalisedValue.h"
 #include "state/StateTreeEdits.h"
-
-namespace
-{
-    int clampSlot (int slot)
-    {
-        return juce::jlimit (0, 1, slot);
-    }
-
-    float clampBaselineValue (float value)
-    {
-        return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
-    }
-} // namespace
 
 //==============================================================================
 int QelAudioProcessor::liveSlot() const
@@ -152,7 +141,7 @@ void QelAudioProcessor::setSlotMeta (int slot, const juce::String& presetId, boo
     slotHasBaseline[slot] = hasBaseline;
 
     for (size_t i = 0; i < (size_t) numTrackedParameters; ++i)
-        slotBaseline[slot][i] = i < baseline.size() ? clampBaselineValue (baseline[i]) : 0.0f;
+        slotBaseline[slot][i] = i < baseline.size() ? clampNormalised (baseline[i]) : 0.0f;
 
     requestUIUpdate();
 }

@@ -3,16 +3,13 @@
 // parameter, the host's audio thread under automation included, so everything it reaches is
 // atomic, takes no lock and allocates nothing.
 #include "engine/QelAudioProcessor.h"
+#include "state/CompareSlotIndex.h"
+#include "state/NormalisedValue.h"
 
 namespace
 {
     // Long enough to cover reading the eleven values; captureBaseline clears it as soon as it is done.
     constexpr std::uint32_t suppressionMs = 200;
-
-    float clampNormalised (float value) noexcept
-    {
-        return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
-    }
 } // namespace
 
 void QelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
@@ -33,7 +30,7 @@ void QelAudioProcessor::parameterChanged (const juce::String& parameterID, float
 
 void QelAudioProcessor::updateDirtyFlag (int slot)
 {
-    slot = juce::jlimit (0, 1, slot);
+    slot = clampSlot (slot);
 
     if (! slotHasBaseline[slot].load())
     {
@@ -62,7 +59,7 @@ void QelAudioProcessor::updateDirtyFlag (int slot)
 
 void QelAudioProcessor::captureBaseline (int slot)
 {
-    slot = juce::jlimit (0, 1, slot);
+    slot = clampSlot (slot);
 
     // A change arriving on another thread while the values are read is ignored; tracking
     // resumes as soon as they are.
@@ -79,7 +76,7 @@ void QelAudioProcessor::captureBaseline (int slot)
 
 void QelAudioProcessor::captureBaselineIfMissing (int slot)
 {
-    slot = juce::jlimit (0, 1, slot);
+    slot = clampSlot (slot);
 
     if (! slotHasBaseline[slot].load())
         captureBaseline (slot);

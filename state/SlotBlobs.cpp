@@ -3,6 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "state/BlockCopy.h"
+#include "state/CompareSlotIndex.h"
 #include "state/StateTreeEdits.h"
 #include "state/StateXml.h"
 
@@ -99,7 +100,7 @@ bool QelAudioProcessor::isValidStateBlob (const juce::MemoryBlock& blob)
 //==============================================================================
 bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
 {
-    slot = juce::jlimit (0, 1, slot);
+    slot = clampSlot (slot);
 
     auto tree = treeOfBlob (blob);
 
@@ -126,7 +127,7 @@ bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
 
 bool QelAudioProcessor::getSlotState (int slot, juce::MemoryBlock& blob)
 {
-    slot = juce::jlimit (0, 1, slot);
+    slot = clampSlot (slot);
 
     if (slot == liveSlot())
     {

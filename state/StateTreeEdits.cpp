@@ -1,6 +1,7 @@
 #include "state/StateTreeEdits.h"
 
 #include "engine/ParameterIds.h"
+#include "state/NormalisedValue.h"
 #include "state/PresetParamEntries.h"
 
 #include <cmath>
@@ -65,7 +66,7 @@ namespace StateTree
             if (auto* parameter = parameters.getParameter (node.getProperty (idProperty).toString()))
             {
                 const auto& range = parameter->getNormalisableRange();
-                const auto normalisedDefault = juce::jlimit (0.0f, 1.0f, parameter->getDefaultValue());
+                const auto normalisedDefault = clampNormalised (parameter->getDefaultValue());
                 node.setProperty (valueProperty, range.snapToLegalValue (range.convertFrom0to1 (normalisedDefault)), nullptr);
             }
         }

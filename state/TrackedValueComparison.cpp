@@ -1,6 +1,7 @@
 #include "state/TrackedValueComparison.h"
 
 #include "engine/ParameterIds.h"
+#include "state/NormalisedValue.h"
 
 #include <cmath>
 
@@ -12,14 +13,6 @@ namespace
     // Keys of the off zones: no cutoff in use rounds to either.
     constexpr double lowCutOffKey = 0.0;
     constexpr double highCutOffKey = 20001.0;
-
-    float clampNormalised (float x) noexcept
-    {
-        if (std::isnan (x))
-            return 0.0f;
-
-        return juce::jlimit (0.0f, 1.0f, x);
-    }
 
     // The number a comparison text is printed from, rounded the way the text rounds it. Printing
     // with two decimals rounds the exact binary value to hundredths under the current rounding

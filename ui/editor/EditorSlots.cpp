@@ -2,6 +2,7 @@
 // process-wide clipboard that carries a slot from one plug-in instance to another.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
+#include "state/CompareSlotIndex.h"
 #include "ui/toolkit/StateMenu.h"
 
 namespace
@@ -11,11 +12,6 @@ namespace
     constexpr int menuWidth = 160;
     constexpr int menuHeight = 128;
     constexpr int menuLift = 12;
-
-    int clampSlot (int slot)
-    {
-        return juce::jlimit (0, 1, slot);
-    }
 } // namespace
 
 //==============================================================================
