@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,11 @@ TEST (ParseNumberText, AcceptsSignDigitsAndOneSeparator)
         { "-0.001", -0.001 },
         { "007", 7.0 },
         { "20000", 20000.0 },
+        // Read to the nearest double, however many zeros lead or digits follow.
+        { "0.1", 0.1 },
+        { "0.00000000000000001234", 1.234e-17 },
+        { "1234567890123456789012", 1234567890123456789012.0 },
+        { "3.14159265358979323846264338327950288", 3.14159265358979323846264338327950288 },
     };
 
     for (const auto& c : cases)
@@ -34,12 +40,31 @@ TEST (ParseNumberText, AcceptsSignDigitsAndOneSeparator)
         ASSERT_TRUE (parsed.has_value()) << c.text;
         EXPECT_EQ (*parsed, c.expected) << c.text;
     }
+
+    // Written out in full: the largest double, and a small one far behind the point.
+    const struct
+    {
+        std::string text;
+        double expected;
+    } longCases[] = {
+        { "17976931348623157" + std::string (292, '0'), std::numeric_limits<double>::max() },
+        { "0." + std::string (305, '0') + "25", 2.5e-306 },
+    };
+
+    for (const auto& c : longCases)
+    {
+        const auto parsed = parseNumberText (juce::String (c.text));
+        ASSERT_TRUE (parsed.has_value()) << c.expected;
+        EXPECT_EQ (*parsed, c.expected);
+    }
 }
 
 TEST (ParseNumberText, RefusesEverythingElse)
 {
     const std::string hugeNumber (400, '9');
+    const auto justAboveTheLargest = "1" + std::string (309, '0');
     const auto underflowing = "0." + std::string (400, '0') + "1";
+    const auto belowTheSmallestNormal = "0." + std::string (309, '0') + "1"; // 1e-310
 
     const std::string refused[] = {
         "", "   ", "-", "+", ".", ",", "+.",
@@ -49,8 +74,8 @@ TEST (ParseNumberText, RefusesEverythingElse)
         "5 %", "5%", "5dB", "abc", // units and letters
         "1 000", "5-", "+-5", "--5",
         "inf", "nan", "infinity",
-        hugeNumber,   // beyond the double range
-        underflowing, // below it
+        hugeNumber, justAboveTheLargest,      // beyond the double range
+        underflowing, belowTheSmallestNormal, // below its full precision
     };
 
     for (const auto& text : refused)

@@ -1,65 +1,63 @@
 #include "ui/toolkit/ParseNumberText.h"
 
-#include <cerrno>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
+#include <limits>
 
 namespace
 {
-    // strtod follows LC_NUMERIC, which a host (every Qt application, for one) may have set from the
-    // user's environment; the "C" locale keeps the point as the decimal separator.
-    locale_t classicNumericLocale()
+    // JUCE's reader never consults the C locale, so a host that switched the process to a
+    // decimal comma does not change what "1.5" means. Of a plain decimal it keeps 18 digits
+    // after the leading zeros of the whole part, counting zeros behind the point among them, and
+    // it judges overflow and underflow by the written exponent alone. Handed
+    // "0.<significant digits>e<power of ten>" instead, it keeps 18 significant digits (more than
+    // a double holds) and judges the range by the number's true magnitude.
+    double readSignificantDigits (bool negative, const juce::String& significantDigits, int powerOfTen)
     {
-        static const locale_t locale = newlocale (LC_NUMERIC_MASK, "C", static_cast<locale_t> (nullptr));
-        return locale;
+        return (juce::String (negative ? "-0." : "0.") + significantDigits + "e" + juce::String (powerOfTen)).getDoubleValue();
     }
 } // namespace
 
 std::optional<double> parseNumberText (const juce::String& text)
 {
-    auto trimmed = text.trim();
-
-    if (trimmed.isEmpty())
-        return std::nullopt;
-
-    bool seenPoint = false, seenComma = false;
+    const auto trimmed = text.trim();
+    juce::String wholeDigits, fractionDigits;
+    bool negative = false, seenPoint = false, seenComma = false;
 
     for (int i = 0; i < trimmed.length(); ++i)
     {
         const auto c = trimmed[i];
 
         if (c >= '0' && c <= '9')
-            continue;
-
-        if (c == '.' && ! seenPoint)
+            (seenPoint || seenComma ? fractionDigits : wholeDigits) += c;
+        else if (c == '.' && ! seenPoint)
             seenPoint = true;
         else if (c == ',' && ! seenComma)
             seenComma = true;
         else if ((c == '+' || c == '-') && i == 0)
-            continue;
+            negative = c == '-';
         else
             return std::nullopt;
     }
 
+    // A comma alone is the decimal separator; with a point as well, the text is not one number.
     if (seenPoint && seenComma)
         return std::nullopt;
 
-    if (seenComma)
-        trimmed = trimmed.replaceCharacter (',', '.');
+    const auto digits = wholeDigits + fractionDigits;
 
-    // Only ASCII is left, so the UTF-8 form holds exactly the characters scanned above.
-    const auto utf8 = trimmed.toStdString();
-    const char* begin = utf8.c_str();
-    char* end = nullptr;
+    if (digits.isEmpty())
+        return std::nullopt;
 
-    errno = 0;
-    const auto locale = classicNumericLocale();
-    const auto value = locale != static_cast<locale_t> (nullptr) ? strtod_l (begin, &end, locale)
-                                                                 : std::strtod (begin, &end);
+    const auto firstSignificant = digits.indexOfAnyOf ("123456789");
 
-    if (errno != 0 || end == begin || *end != '\0' || ! std::isfinite (value))
+    if (firstSignificant < 0)
+        return negative ? -0.0 : 0.0;
+
+    // The number is 0.<digits from the first significant one> x 10^(whole digits - leading zeros).
+    const auto value = readSignificantDigits (negative, digits.substring (firstSignificant), wholeDigits.length() - firstSignificant);
+
+    // Too large for a double, or too small for its full precision.
+    if (! std::isfinite (value) || std::abs (value) < std::numeric_limits<double>::min())
         return std::nullopt;
 
     return value;
