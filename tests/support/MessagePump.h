@@ -28,4 +28,24 @@ namespace qel::test
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
     }
+
+    /** Delivers messages until the condition holds, for at most the given number of milliseconds;
+        true when it holds. For what the system does in its own time, such as a window manager
+        mapping a new window. */
+    template <typename Condition>
+    bool pumpMessagesUntil (Condition&& condition, int timeoutMilliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
 } // namespace qel::test

@@ -283,15 +283,14 @@ TEST_F (DialogTest, FocusedTextFieldShowsItsOutline)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (CI runs the tests under xvfb-run)";
 
-    parent.addToDesktop (0);
-    parent.setVisible (true);
+    if (! qel::test::showWindowWithKeyboardFocus (parent))
+        GTEST_SKIP() << "the display gives the test window no keyboard focus";
+
     askForName ("Focus");
     auto* content = openContent<PresetNameContent>();
     ASSERT_NE (content, nullptr);
     auto& field = content->textField;
-
-    if (! field.hasKeyboardFocus (true))
-        GTEST_SKIP() << "the display gives the test window no keyboard focus";
+    ASSERT_TRUE (field.hasKeyboardFocus (true));
 
     const auto focused = qel::test::renderComponent (field);
     auto* plain = new VelquinDialog::VelquinDialogTextEditor();
@@ -316,8 +315,10 @@ TEST_F (DialogTest, ClosingTheWindowWhileTheNameFieldHasTheFocus)
 
     auto window = std::make_unique<juce::Component>();
     window->setSize (752, 384);
-    window->addToDesktop (0);
-    window->setVisible (true);
+
+    if (! qel::test::showWindowWithKeyboardFocus (*window))
+        GTEST_SKIP() << "the display gives the test window no keyboard focus";
+
     showPresetNameDialog (window.get(), "Save Preset", "Name?", "Focused", [this] (int r, const juce::String& t)
                           { deliveries.push_back ({ r, t }); });
 

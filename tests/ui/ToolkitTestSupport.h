@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/MessagePump.h"
 #include "ui/toolkit/UiClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -108,5 +109,29 @@ namespace qel::test
                     return false;
 
         return true;
+    }
+
+    /** Puts the component on the desktop as a window of its own and waits until the display has
+        mapped it and given it the keyboard focus; false when that does not happen within a few
+        seconds (a display that gives test windows no focus). A window manager maps a new window
+        in its own time, and a component that asks for the focus before then never gets it. */
+    inline bool showWindowWithKeyboardFocus (juce::Component& window)
+    {
+        window.addToDesktop (0);
+        window.setVisible (true);
+        window.toFront (true);
+
+        auto* peer = window.getPeer();
+
+        if (peer == nullptr)
+            return false;
+
+        const auto focused = [peer]
+        {
+            peer->grabFocus(); // acts once the window is mapped
+            return peer->isFocused();
+        };
+
+        return pumpMessagesUntil (focused, 5000);
     }
 } // namespace qel::test
