@@ -156,15 +156,19 @@ TEST (ProcessorLifecycle, RequestWithoutListenerOnlyClearsTheFlag)
     EXPECT_FALSE (processor.uiUpdatePending.load());
 }
 
-TEST (ProcessorLifecycle, DestroyingWithARequestPendingIsClean)
+TEST (ProcessorLifecycle, DestroyingWithARequestPendingDeliversNothing)
 {
+    ChangeCounter counter;
+
     {
         QelAudioProcessor processor;
+        processor.addChangeListener (&counter);
         processor.requestUIUpdate();
     }
 
+    // The pending update went with the processor: no message reaches the listener afterwards.
     qel::test::pumpMessages();
-    SUCCEED();
+    EXPECT_EQ (counter.count, 0);
 }
 
 TEST (ProcessorLifecycle, BlocksBeforePreparationOrEmptyAreLeftAlone)

@@ -192,6 +192,14 @@ TEST (StateConcurrency, BaselinesCapturedDuringAutomation)
         EXPECT_EQ (processor.dirtySuppressUntilMs.load(), 0u);
     }
 
-    automation.waitForRounds (50);
-    SUCCEED();
+    // The listener keeps running: the automation goes on marking the live slot as edited.
+    auto markedDirty = false;
+
+    for (int round = 0; round < 1000 && ! markedDirty; ++round)
+    {
+        automation.waitForRounds (1);
+        markedDirty = processor.slotDirty[processor.isStateA.load() ? 0 : 1].load();
+    }
+
+    EXPECT_TRUE (markedDirty);
 }

@@ -18,19 +18,26 @@ TEST (DeferredDeletion, DeletesOnlyOnceTheMessageLoopRuns)
     EXPECT_EQ (parent.getNumChildComponents(), 0);
 }
 
-TEST (DeferredDeletion, LeavesAComponentAloneThatWasDeletedMeanwhile)
+TEST (DeferredDeletion, DeletesNothingThatIsGoneOrNull)
 {
-    auto* component = new juce::Component();
+    // The count lives outside the component, so a second delete would show in it.
+    struct Counted : juce::Component
+    {
+        explicit Counted (int& counter)
+            : destructions (counter)
+        {
+        }
+        ~Counted() override { ++destructions; }
+        int& destructions;
+    };
+
+    int destructions = 0;
+    auto* component = new Counted (destructions);
     deleteComponentAsync (component);
     delete component;
-
-    qel::test::pumpMessages(); // under AddressSanitizer a second delete would be reported here
-    SUCCEED();
-}
-
-TEST (DeferredDeletion, NullIsIgnored)
-{
     deleteComponentAsync (nullptr);
+
+    // Under AddressSanitizer a second delete would also be reported here.
     qel::test::pumpMessages();
-    SUCCEED();
+    EXPECT_EQ (destructions, 1);
 }
