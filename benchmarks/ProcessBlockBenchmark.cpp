@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace
@@ -20,6 +21,14 @@ namespace
 
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
+
+    /** CPU time of the calling thread, the clock of Google Benchmark's own CPU column. */
+    double threadCpuSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+    }
 
     /** Moves every parameter as a host's automation does, on the audio thread with notification
         of the listeners: bypass stays off and the mix at 50 % or more, so the chain keeps running. */
@@ -111,6 +120,8 @@ namespace
         auto samplesSinceSwitch = 0;
         auto tonePost = false;
 
+        const auto cpuStart = threadCpuSeconds();
+
         for (auto _ : state)
         {
             buffer.makeCopyOf (input, true);
@@ -129,9 +140,12 @@ namespace
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
 
+        // Plain numbers: Google Benchmark would print a rate counter with a unit of its own
+        // ("25.49s" for nanoseconds per frame, "817/s" for a factor).
+        const auto cpuSeconds = threadCpuSeconds() - cpuStart;
         const auto frames = (double) state.iterations() * blockSize;
-        state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["realtime_factor"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+        state.counters["ns_per_frame"] = cpuSeconds * 1.0e9 / frames;
+        state.counters["realtime_factor"] = frames / sampleRate / cpuSeconds;
     }
 
     struct Case
