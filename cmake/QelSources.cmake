@@ -103,8 +103,6 @@ set(QEL_SOURCES
     ui/editor/EditorSlots.cpp
     ui/editor/EditorKeyboard.cpp
     state/BlockCopy.h
-    state/GuardedXml.h
-    state/GuardedXml.cpp
     state/NormalisedValue.h
     state/PresetAtomicWrite.h
     state/PresetAtomicWrite.cpp
@@ -138,5 +136,7 @@ set(QEL_SOURCES
     state/StateTreeEdits.cpp
     state/StateXml.h
     state/StateXml.cpp
+    state/StrictXml.h
+    state/StrictXml.cpp
     state/TrackedValueComparison.h
     state/TrackedValueComparison.cpp)

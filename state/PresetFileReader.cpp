@@ -1,6 +1,10 @@
 #include "state/PresetFileReader.h"
 
-#include "state/GuardedXml.h"
+#include "state/StrictXml.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
 #include <fcntl.h>
@@ -97,8 +101,56 @@ namespace PresetFileReader
 #endif
     }
 
+    namespace
+    {
+        bool startsWithUtf16ByteOrderMark (const juce::MemoryBlock& bytes)
+        {
+            return bytes.getSize() >= 2
+                && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes.getData())
+                    || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes.getData()));
+        }
+
+        // UTF-16 code units after the byte-order mark, in this machine's order and ending in a
+        // zero; an odd last byte is ignored, as JUCE ignores it.
+        std::vector<juce::CharPointer_UTF16::CharType> utf16Units (const juce::MemoryBlock& bytes)
+        {
+            const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+            const auto bigEndian = juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data);
+            const auto numUnits = bytes.getSize() / 2 - 1;
+            std::vector<juce::CharPointer_UTF16::CharType> units;
+            units.reserve (numUnits + 1);
+
+            for (size_t i = 0; i < numUnits; ++i)
+            {
+                const auto* unit = data + 2 + 2 * i;
+                const auto value = bigEndian ? juce::ByteOrder::bigEndianShort (unit) : juce::ByteOrder::littleEndianShort (unit);
+                units.push_back ((juce::CharPointer_UTF16::CharType) value);
+            }
+
+            units.push_back (0);
+            return units;
+        }
+
+        bool holdsZeroCharacter (const juce::MemoryBlock& bytes)
+        {
+            if (startsWithUtf16ByteOrderMark (bytes))
+            {
+                const auto units = utf16Units (bytes);
+                return std::find (units.begin(), units.end() - 1, 0) != units.end() - 1;
+            }
+
+            return std::memchr (bytes.getData(), 0, bytes.getSize()) != nullptr;
+        }
+    } // namespace
+
     juce::String decodeText (const juce::MemoryBlock& bytes)
     {
+        if (startsWithUtf16ByteOrderMark (bytes))
+        {
+            const auto units = utf16Units (bytes);
+            return juce::String (juce::CharPointer_UTF16 (units.data()));
+        }
+
         // createStringFromData reads one byte past data that is nothing but a UTF-8 byte-order
         // mark, so it is given a copy followed by a zero byte.
         juce::MemoryBlock terminated (bytes.getSize() + 1, true);
@@ -108,6 +160,10 @@ namespace PresetFileReader
 
     std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::MemoryBlock& bytes)
     {
-        return GuardedXml::parse (decodeText (bytes), maxPresetMarkupOpenings, GuardedXml::DocumentType::allowed);
+        if (bytes.isEmpty() || holdsZeroCharacter (bytes))
+            return {};
+
+        const auto text = decodeText (bytes);
+        return StrictXml::parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), StrictXml::DocumentType::allowed);
     }
 } // namespace PresetFileReader

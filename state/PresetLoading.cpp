@@ -2,6 +2,7 @@
 
 #include "engine/ParameterIds.h"
 #include "state/PresetFileReader.h"
+#include "state/StateTreeEdits.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     if (xml == nullptr)
         return false;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = StateTree::fromXml (*xml);
 
     if (! tree.isValid())
         return false;

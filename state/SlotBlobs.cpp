@@ -15,7 +15,7 @@ namespace
             return {};
 
         if (const auto xml = StateXml::parseBinary (blob))
-            return juce::ValueTree::fromXml (*xml);
+            return StateTree::fromXml (*xml);
 
         return {};
     }

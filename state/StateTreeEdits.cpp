@@ -29,6 +29,23 @@ namespace
 
 namespace StateTree
 {
+    juce::ValueTree fromXml (const juce::XmlElement& xml)
+    {
+        if (xml.isTextElement())
+            return {};
+
+        juce::ValueTree tree (xml.getTagName());
+
+        for (int i = 0; i < xml.getNumAttributes(); ++i)
+            tree.setProperty (xml.getAttributeName (i), xml.getAttributeValue (i), nullptr);
+
+        for (const auto* child : xml.getChildIterator())
+            if (! child->isTextElement())
+                tree.appendChild (fromXml (*child), nullptr);
+
+        return tree;
+    }
+
     void removeParamEntries (juce::ValueTree& tree, const juce::String& id)
     {
         for (int i = tree.getNumChildren(); --i >= 0;)

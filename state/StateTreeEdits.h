@@ -7,6 +7,12 @@
 // ensureParamEntry, shared with the preset loader, are in PresetParamEntries.h.)
 namespace StateTree
 {
+    /** The tree of an element read from outside, as juce::ValueTree::fromXml builds it but with
+        every attribute taken as text: JUCE's conversion decodes an attribute named "base64:..."
+        with a decoder that trusts the byte count the text gives (a negative count throws, a huge
+        one allocates gigabytes). Text elements are skipped, as JUCE skips them. */
+    juce::ValueTree fromXml (const juce::XmlElement& xml);
+
     /** Removes every direct PARAM child with this id; deeper entries stay. */
     void removeParamEntries (juce::ValueTree& tree, const juce::String& id);
 

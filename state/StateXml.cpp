@@ -1,10 +1,8 @@
 #include "state/StateXml.h"
 
-#include "state/GuardedXml.h"
+#include "state/StrictXml.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -27,29 +25,18 @@ namespace StateXml
 
         const auto declaredLength = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
 
-        if (declaredLength <= 0)
+        // The text and its terminating zero must both be there: JUCE's own reader takes what is
+        // left of a block cut short, and a document cut short must change nothing.
+        if (declaredLength <= 0 || (size_t) declaredLength >= sizeInBytes - headerSize)
             return {};
 
-        auto length = std::min ((size_t) declaredLength, sizeInBytes - headerSize);
         const auto* text = bytes + headerSize;
+        const auto length = (size_t) declaredLength;
 
-        // The text ends at its terminating zero, as the parser would see it.
-        if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
-            length = (size_t) (end - text);
-
-        if (length == 0)
+        if (text[length] != 0 || std::memchr (text, 0, length) != nullptr)
             return {};
 
-        // Zero padding behind a copy, so that no check or decoding of a multi-byte sequence cut
-        // off at the end reads past it. Text that is not UTF-8 was not written by JUCE.
-        std::vector<char> padded (length + 4, 0);
-        std::memcpy (padded.data(), text, length);
-
-        if (! juce::CharPointer_UTF8::isValidString (padded.data(), (int) length))
-            return {};
-
-        // What the plug-in writes never holds a document type declaration.
-        return GuardedXml::parse (juce::String::fromUTF8 (padded.data(), (int) length), maximumMarkupOpenings, GuardedXml::DocumentType::refused);
+        return StrictXml::parse (text, length, StrictXml::DocumentType::refused);
     }
 
     std::unique_ptr<juce::XmlElement> parseBinary (const juce::MemoryBlock& block)

@@ -16,13 +16,18 @@ namespace
         return block;
     }
 
-    // The wrapper around arbitrary text, including text JUCE's own parser would not produce.
-    juce::MemoryBlock wrapRaw (const std::string& text, std::optional<int> declaredLength = {})
+    // The wrapper around arbitrary text, including text JUCE's own writer would not produce,
+    // followed by the terminating zero unless the text brings its own ending.
+    juce::MemoryBlock wrapRaw (const std::string& text, std::optional<int> declaredLength = {}, bool terminate = true)
     {
         juce::MemoryOutputStream out;
         out.writeInt (0x21324356);
         out.writeInt (declaredLength.value_or ((int) text.size()));
         out.write (text.data(), text.size());
+
+        if (terminate)
+            out.writeByte (0);
+
         return out.getMemoryBlock();
     }
 } // namespace
@@ -52,6 +57,10 @@ TEST (StateXml, RefusesBlocksItCannotTrust)
         const char* why;
     };
 
+    const auto good = wrap ("<QELStateV3_RESET isStateA=\"1\"><UI presetA=\"Factory/Default\"/></QELStateV3_RESET>");
+    auto withoutZero = good;
+    withoutZero.setSize (good.getSize() - 1);
+
     const Case cases[] {
         { {}, "empty" },
         { juce::MemoryBlock ("VC2!\x05", 5), "shorter than the header" },
@@ -60,15 +69,18 @@ TEST (StateXml, RefusesBlocksItCannotTrust)
         { []
           { auto b = wrapRaw ("<a/>"); b[0] = 'X'; return b; }(),
           "wrong magic" },
-        { wrapRaw ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>"), "document type declaration" },
+        { withoutZero, "the terminating zero cut off" },
+        { wrapRaw ("<a/>", 1000), "a declared length beyond the block (a block cut short)" },
+        { wrapRaw ("<a/>", 3), "a declared length that ends inside the text" },
+        { wrapRaw (std::string ("<a/>\0<b/>", 9)), "a zero inside the declared text" },
+        { wrapRaw ("<a/>", {}, false), "no terminating zero" },
+        { wrapRaw ("<!DOCTYPE a><a/>"), "document type declaration" },
+        { wrapRaw ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>"), "an entity declaration" },
         { wrapRaw (deep), "nesting thousands deep" },
         { wrapRaw ("<a b=\"\xe2\x82\""), "cut inside a multi-byte sequence at the end" },
         { wrapRaw ("<a b=\"\xff\xfe\"/>"), "not UTF-8" },
         { wrapRaw ("<QELStateV3_RESET isStateA=\"1\">"), "cut inside the XML" },
-        // JUCE's parser would never return from this one.
-        { wrapRaw ("<?xml version=\"1.0\"?><a><b/><?x?>text</a>"), "a processing instruction followed by text" },
-        { wrapRaw ("<a><?x?>text</a>"), "a processing instruction without a declaration" },
-        // JUCE's parser would read on past the end of the text.
+        { wrapRaw ("<QELStateV3_RESET isStateA=\"1\"><UI></"), "cut right after a closing tag's opening" },
         { wrapRaw ("<a/>&#x"), "a character reference cut off at the end" },
         { wrapRaw ("<a b=\"&#X1f"), "a character reference with digits cut off at the end" },
     };
@@ -77,26 +89,13 @@ TEST (StateXml, RefusesBlocksItCannotTrust)
         EXPECT_EQ (StateXml::parseBinary (c.block), nullptr) << c.why;
 }
 
-TEST (StateXml, TakesTheDeclaredLengthAndStopsAtTheTerminatingZero)
+TEST (StateXml, ReadsTheDeclaredTextUpToItsZeroAndNothingAfter)
 {
-    // A declared length beyond the block is cut to the block, as getXmlFromBinary does.
-    EXPECT_NE (StateXml::parseBinary (wrapRaw ("<a/>", 1000)), nullptr);
+    // Whatever follows the terminating zero is not read.
+    const auto xml = StateXml::parseBinary (wrapRaw (std::string ("<a b=\"1\"/>\0<!DOCTYPE", 20), 10, false));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("b"), 1);
 
-    // The text ends at its zero; what follows is not read.
-    EXPECT_NE (StateXml::parseBinary (wrapRaw (std::string ("<a/>\0<!DOCTYPE", 14))), nullptr);
-}
-
-TEST (StateXml, AllowsMarkupUpToTheLimit)
-{
-    // "<a>", n - 2 empty children and "</a>" hold n openings.
-    const auto flat = [] (int openings)
-    {
-        std::string text = "<a>";
-        for (int i = 0; i < openings - 2; ++i)
-            text += "<b/>";
-        return text + "</a>";
-    };
-
-    EXPECT_NE (StateXml::parseBinary (wrapRaw (flat (StateXml::maximumMarkupOpenings))), nullptr);
-    EXPECT_EQ (StateXml::parseBinary (wrapRaw (flat (StateXml::maximumMarkupOpenings + 1))), nullptr);
+    // Processing instructions and comments are skipped; JUCE's own parser looped for ever on the first.
+    EXPECT_NE (StateXml::parseBinary (wrapRaw ("<?xml version=\"1.0\"?><a><b/><?x?>text<!-- c --></a>")), nullptr);
 }

@@ -1,6 +1,8 @@
 #include "ui/editor/StateClipboard.h"
 
 #include "state/BlockCopy.h"
+#include "state/StateTreeEdits.h"
+#include "state/StateXml.h"
 
 StateClipboard::Contents StateClipboard::read() const
 {
@@ -23,12 +25,13 @@ bool StateClipboard::holdsState (const juce::MemoryBlock& state, const juce::Ide
     if (state.isEmpty())
         return false;
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    // Read as every slot blob is read: the clipboard may hold what another instance wrote.
+    const auto xml = StateXml::parseBinary (state);
 
     if (xml == nullptr)
         return false;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    const auto tree = StateTree::fromXml (*xml);
     return tree.isValid() && tree.getType() == liveTreeType;
 }
 

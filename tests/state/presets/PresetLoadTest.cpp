@@ -1,4 +1,5 @@
 #include "engine/ParameterIds.h"
+#include "state/PresetFileReader.h"
 #include "tests/state/presets/PresetManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,10 @@ TEST_F (PresetLoad, LenientFilesApplyWhatTheyName)
           22.0f, 34.0f, 1.0f },
         { "CRLF", presetXml ({ { "toneTilt", "33.0" } }).replace ("\n", "\r\n"), 33.0f, 34.0f, 0.0f },
         { "out of range values are clamped", presetXml ({ { "toneTilt", "900" }, { "tubeMix", "-5" } }), 100.0f, 0.0f, 0.0f },
+        // JUCE's own conversion decodes such an attribute, trusting its byte count ("-1" threw).
+        { "an attribute named like binary data is only text",
+          "<QELParamsV3_RESET base64:a=\"-1.AAAA\"><PARAM base64:b=\"99999999999.AA\" id=\"toneTilt\" value=\"65\"/></QELParamsV3_RESET>",
+          65.0f, 34.0f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -217,6 +222,14 @@ TEST_F (PresetLoad, BrokenFilesChangeNothing)
         { "not XML", "toneTilt = 70" },
         { "unclosed", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"70\"/>" },
         { "only a declaration", "<?xml version=\"1.0\"?>" },
+        // JUCE's own parser took each of these as a preset and reset every parameter.
+        { "cut inside the root's start tag", "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"" },
+        { "cut right after a closing tag's opening", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"70\"/></" },
+        // JUCE's parser read a byte past the end of its text on this one (AddressSanitizer).
+        { "an attribute followed by '&<'", "<QELParamsV3_RESET><PARAM id=\"bypassOn\"&<PARAM id=\"toneTilt\" value=\"70\"/></QELParamsV3_RESET>" },
+        { "a second root", presetXml ({ { "toneTilt", "70" } }) + "<QELParamsV3_RESET/>" },
+        { "text after the root", presetXml ({ { "toneTilt", "70" } }) + "toneTilt = 70" },
+        { "an entity nothing declares", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"&seventy;\"/></QELParamsV3_RESET>" },
         // Each would crash the host through the parser's recursion if it were parsed.
         { "nested far deeper than any preset", "<QELParamsV3_RESET>" + juce::String::repeatedString ("<a>", 80000) },
         { "an entity that names itself",
@@ -227,8 +240,6 @@ TEST_F (PresetLoad, BrokenFilesChangeNothing)
         // The parser would read on past the end of the text.
         { "a character reference cut off at the end", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"70\"/>&#x" },
         { "a character reference with digits cut off at the end", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"&#X1f" },
-        // The parser would never return from this one.
-        { "a processing instruction followed by text", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"70\"/><?x?>text</QELParamsV3_RESET>" },
     };
 
     for (const auto& c : cases)
@@ -283,7 +294,8 @@ TEST_F (PresetLoad, OnlySmallRegularFilesAreRead)
 
 TEST_F (PresetLoad, ADoctypeNamingOtherFilesReadsNothing)
 {
-    // Were the DTD read, the entity would set toneTilt to 80; the FIFO would block for ever.
+    // Were the DTD read, the entity would set toneTilt to 80; the FIFO would block for ever. An
+    // entity that cannot be read cannot be known either: the file that uses one is refused.
     const auto dtd = write (elsewhere.file ("values.dtd"), "<!ENTITY tilt \"80.0\">");
     const auto fifo = elsewhere.file ("endless.dtd");
     ASSERT_TRUE (makeFifo (fifo));
@@ -291,41 +303,51 @@ TEST_F (PresetLoad, ADoctypeNamingOtherFilesReadsNothing)
     for (const auto& external : { dtd, fifo })
     {
         SCOPED_TRACE (external.getFileName());
+        const auto header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE QELParamsV3_RESET SYSTEM \""
+                          + external.getFullPathName() + "\">\n";
+
         setMarkers();
+        EXPECT_FALSE (manager->loadPresetFile (write (elsewhere.file ("Doctype.velquin"), header + "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"&tilt;\"/><PARAM id=\"tubeMix\" value=\"9.0\"/></QELParamsV3_RESET>")));
+        expectMarkersUntouched();
 
-        const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE QELParamsV3_RESET SYSTEM \""
-                        + external.getFullPathName() + "\">\n"
-                        + "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"&tilt;\"/><PARAM id=\"tubeMix\" value=\"9.0\"/></QELParamsV3_RESET>";
-
-        EXPECT_TRUE (manager->loadPresetFile (write (elsewhere.file ("Doctype.velquin"), text)));
-        EXPECT_NE (host.valueOf (ParameterIds::toneTilt), 80.0f);
+        EXPECT_TRUE (manager->loadPresetFile (write (elsewhere.file ("Doctype.velquin"), header + "<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"9.0\"/></QELParamsV3_RESET>")));
         EXPECT_FLOAT_EQ (host.valueOf (ParameterIds::tubeMix), 9.0f);
     }
 }
 
 TEST_F (PresetLoad, TextThatIsNotUtf8IsReadAsWindows1252)
 {
-    const auto writeBytes = [this] (const juce::String& text, const char* tail)
+    const auto bytesOf = [] (const juce::String& text, const char* tail, size_t tailSize)
     {
         juce::MemoryOutputStream bytes;
         bytes << text;
-        bytes.write (tail, std::strlen (tail));
-
-        const auto file = elsewhere.file ("Not UTF-8.velquin");
-        file.replaceWithData (bytes.getData(), bytes.getDataSize());
-        return file;
+        bytes.write (tail, tailSize);
+        return bytes.getMemoryBlock();
     };
 
-    // Stray bytes after the root, among them truncated sequences at the very end.
-    for (const char* tail : { "\xF0", "\xE2\x82", "\xC3", "\xFF\xFE\xFD" })
+    // The bytes are Windows-1252: 0x80 is the euro sign.
+    const char* euroTail = "\x80\"><PARAM id=\"toneTilt\" value=\"71\"/></QELParamsV3_RESET>";
+    const auto euro = bytesOf ("<QELParamsV3_RESET marker=\"", euroTail, std::strlen (euroTail));
+    const auto xml = PresetFileReader::parsePresetXml (euro);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("marker"), juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac")));
+
+    const auto file = elsewhere.file ("Not UTF-8.velquin");
+    setMarkers();
+    ASSERT_TRUE (file.replaceWithData (euro.getData(), euro.getSize()));
+    EXPECT_TRUE (manager->loadPresetFile (file));
+    EXPECT_FLOAT_EQ (host.valueOf (ParameterIds::toneTilt), 71.0f);
+
+    // Stray bytes after the root, among them truncated sequences at the very end, and a zero
+    // byte (which would end the text early) are not part of one well-formed document.
+    const std::pair<const char*, size_t> tails[] { { "\xF0", 1 }, { "\xE2\x82", 2 }, { "\xC3", 1 }, { "\xFF\xFE\xFD", 3 }, { "\0", 1 }, { "\0<x", 3 } };
+
+    for (const auto& [tail, size] : tails)
     {
         setMarkers();
-        EXPECT_TRUE (manager->loadPresetFile (writeBytes (presetXml ({ { "toneTilt", "70" } }), tail)));
-        EXPECT_FLOAT_EQ (host.valueOf (ParameterIds::toneTilt), 70.0f);
+        const auto bytes = bytesOf (presetXml ({ { "toneTilt", "70" } }), tail, size);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        EXPECT_FALSE (manager->loadPresetFile (file)) << size;
+        expectMarkersUntouched();
     }
-
-    // The bytes are Windows-1252: 0x80 is the euro sign.
-    const auto file = writeBytes ("<QELParamsV3_RESET marker=\"", "\x80\"><PARAM id=\"unknown\" value=\"1\"/></QELParamsV3_RESET>");
-    ASSERT_TRUE (manager->loadPresetFile (file));
-    EXPECT_EQ (host.parameters.state.getProperty ("marker").toString(), juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac")));
 }
