@@ -14,11 +14,18 @@ set(QEL_SOURCES
     engine/DriftTable.cpp
     engine/DryWetMix.h
     engine/DryWetMix.cpp
+    engine/FilterPair.h
+    engine/FilterPair.cpp
     engine/FilterStability.h
+    engine/FixedFilters.h
+    engine/FixedFilters.cpp
+    engine/GainStage.h
+    engine/GainStage.cpp
     engine/Limiter.h
     engine/Limiter.cpp
-    engine/OutputStages.h
-    engine/OutputStages.cpp
+    engine/LinearSmoother.h
+    engine/OutputFilters.h
+    engine/OutputFilters.cpp
     engine/ParameterIds.h
     engine/ParameterLayout.h
     engine/ParameterLayout.cpp
@@ -30,7 +37,6 @@ set(QEL_SOURCES
     engine/QelAudioProcessor.h
     engine/QelAudioProcessor.cpp
     engine/Saturation.h
-    engine/SmoothedValueTargets.h
     engine/Smoothstep.h
     engine/StereoBiquad.h
     engine/StereoFloat.h
@@ -41,6 +47,8 @@ set(QEL_SOURCES
     engine/TransformerStage.h
     engine/TransformerStage.cpp
     engine/TubeStage.h
+    engine/V3AndCrosstalk.h
+    engine/V3AndCrosstalk.cpp
     ui/toolkit/BarButton.h
     ui/toolkit/BarButton.cpp
     ui/toolkit/EphemeralOverlay.h

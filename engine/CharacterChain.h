@@ -1,21 +1,11 @@
 #pragma once
 
-#include "engine/Biquad.h"
 #include "engine/CharacterCoefficients.h"
+#include "engine/FilterPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
-
-/** One second-order section per channel (element 0 for the first channel, element 1 for the
-    second). Both hold a counted reference to the same coefficient set, and so does the same pair
-    of the other chain, so an in-place update of the set retunes all of them at once. */
-struct FilterPair
-{
-    Biquad filters[2];
-
-    Biquad& operator[] (int channel) noexcept { return filters[channel]; }
-};
 
 /** The filter and detector states of one complete character core (tone, tube and tape). The
     processor keeps two: the second runs only while the tone order crossfades. */
@@ -85,19 +75,8 @@ struct CharacterBlock
 };
 
 //==============================================================================
-/** Gives both filters of the pair the set and its double-precision twin. */
-void shareCoefficients (FilterPair& pair, const Biquad::CoefficientsPtr& set, const Biquad::PreciseCoefficientsPtr& preciseSet) noexcept;
-
 /** Gives every pair of the chain that runs on a shared set that set and its twin
     (characterCoefficientSetUsers). */
 void shareCharacterCoefficients (CharacterChain& chain,
                                  const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
                                  const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets]) noexcept;
-
-/** Runs filter c of the pair over samples 0..numSamples-1 of channel c, for every channel below
-    numChannels, each in the precision its set needs, then sets each state value within ±1e-8 of
-    zero to exactly zero. */
-void processFilterPairBlock (FilterPair& pair, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
-
-/** Clears both sections' states. */
-void resetFilterPair (FilterPair& pair) noexcept;

@@ -55,9 +55,10 @@ void processToneFilters (CharacterChain& chain, juce::AudioBuffer<float>& buffer
 {
     if (numChannels != 2 || anyRunsPrecise ({ &chain.toneLowShelf, &chain.toneHighShelf, &chain.tonePeak }))
     {
-        processFilterPairBlock (chain.toneLowShelf, buffer, numSamples, numChannels);
-        processFilterPairBlock (chain.toneHighShelf, buffer, numSamples, numChannels);
-        processFilterPairBlock (chain.tonePeak, buffer, numSamples, numChannels);
+        const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+        chain.toneLowShelf.process (block);
+        chain.toneHighShelf.process (block);
+        chain.tonePeak.process (block);
         return;
     }
 

@@ -1,24 +1,44 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/LinearSmoother.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 /** The global dry/wet mix. The dry signal is kept as the host delivered it, before anything
-    touches the block, and added back after the limiter with exactly the proportion it is given:
-    out = dry·(1 − p) + wet·p, with no smoothing of its own (the caller's mix smoother provides the
-    glide, so the mix has settled exactly when that smoother has). */
+    touches the block, and added back after the limiter: out = dry * (1 - p) + wet * p. The wet
+    proportion p glides over 20 ms and is taken in chunks of at most 64 samples, each chunk at the
+    middle of its part of the glide, with no smoothing of its own: the mix is exactly dry once the
+    glide has reached 0, and the dry path can take over without a jump. */
 class DryWetMix
 {
 public:
-    /** Allocates room for maximumBlockSize samples of numChannels channels. */
-    void prepare (int numChannels, int maximumBlockSize);
+    static constexpr int chunkLength = 64;
 
-    /** Keeps a copy of the first numChannels channels, samples 0..numSamples-1. */
-    void pushDrySamples (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    /** Allocates room for the spec's channels and largest block, and sets the glide's length. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Replaces samples start..start+length-1 of the first numChannels channels of the wet buffer
-        by the mix with the matching dry samples at wet proportion p (0..1). */
-    void mixWetSamples (juce::AudioBuffer<float>& wet, int numChannels, int start, int length, float p) noexcept;
+    /** Ends the glide at its target. */
+    void reset() noexcept;
+
+    /** The wet proportion (0..1) at rest. */
+    void startAt (float wetProportion) noexcept;
+
+    /** Sets the wet proportion the mix glides to; false when the mix rests fully dry, so the wet
+        path need not run at all. */
+    bool setWetProportion (float wetProportion) noexcept;
+
+    /** Keeps a copy of the block's channels. */
+    void pushDrySamples (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** Replaces the wet block by its mix with the dry samples pushed last, moving the glide on. */
+    void mixWetSamples (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** The dry path: the glide moves on by the block. */
+    void skip (int numSamples) noexcept;
+
+    const LinearSmoother& getMixSmoother() const noexcept { return mixSmoother; }
 
 private:
     juce::AudioBuffer<float> dry;
+    LinearSmoother mixSmoother;
 };

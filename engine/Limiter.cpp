@@ -11,43 +11,9 @@ namespace
     const float limiterCeiling = std::pow (10.0f, -0.0005f);
     const float limiterClampLevel = std::pow (10.0f, -0.00015f);
 
+    constexpr int offMode = 0;
     constexpr int aggroMode = 2;
-
-    // One channel in lane 0 (the other lane idles on silence) or both channels together, each
-    // with its own gain.
-    template <bool stereo>
-    void runLimiter (juce::AudioBuffer<float>& buffer, int numSamples, float (&gains)[2], juce::SmoothedValue<float>& onSmoother,
-                     juce::SmoothedValue<float>& releaseSmoother, bool releaseRamping) noexcept
-    {
-        const StereoFloat ceiling (limiterCeiling), clampLevel (limiterClampLevel), one (1.0f);
-        auto* left = buffer.getWritePointer (0);
-        auto* right = stereo ? buffer.getWritePointer (1) : nullptr;
-        StereoFloat g { gains[0], stereo ? gains[1] : 1.0f };
-        auto release = releaseSmoother.getCurrentValue();
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const StereoFloat on (onSmoother.getNextValue());
-
-            if (releaseRamping)
-                release = releaseSmoother.getNextValue();
-
-            const StereoFloat r (release);
-            const auto x = loadStereoFrame<stereo> (left, right, i);
-            const auto magnitude = abs (x);
-            const auto target = select (magnitude > ceiling, ceiling / magnitude, one);
-
-            // Instant attack, exponential release towards the gain this sample needs.
-            g = select (g > target, target, (one - r) * target + r * g);
-            const auto y = clamp (x * g, StereoFloat (0.0f) - clampLevel, clampLevel);
-            storeStereoFrame<stereo> (x + on * (y - x), left, right, i);
-        }
-
-        gains[0] = g.left();
-
-        if constexpr (stereo)
-            gains[1] = g.right();
-    }
+    constexpr float glideSeconds = 0.023f;
 } // namespace
 
 float Limiter::ceiling() noexcept
@@ -66,24 +32,115 @@ float Limiter::releaseCoefficient (int clipMode, float sampleRate) noexcept
     return std::exp (-1.0f / (std::max (1.0f, sampleRate) * releaseSeconds));
 }
 
-void processLimiter (juce::AudioBuffer<float>& buffer, int numSamples, bool stereo, float (&gains)[2],
-                     juce::SmoothedValue<float>& onSmoother, juce::SmoothedValue<float>& releaseSmoother) noexcept
+//==============================================================================
+void Limiter::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 {
-    if (onSmoother.getCurrentValue() <= 0.0f && onSmoother.getTargetValue() <= 0.0f)
+    sampleRate = (float) spec.sampleRate;
+    setRampLength (limiterOnSmoother, spec.sampleRate, glideSeconds);
+    setRampLength (limiterReleaseSmoother, spec.sampleRate, glideSeconds);
+    reset();
+}
+
+void Limiter::reset() noexcept
+{
+    limiterGain[0] = limiterGain[1] = 1.0f;
+
+    for (auto* smoother : { &limiterOnSmoother, &limiterReleaseSmoother })
+        smoother->setCurrentAndTargetValue (smoother->getTargetValue());
+}
+
+void Limiter::startAt (int clipModeIndex) noexcept
+{
+    limiterRelease = releaseCoefficient (clipModeIndex, sampleRate);
+    lastClipMode = clipModeIndex;
+    limiterOnSmoother.setCurrentAndTargetValue (clipModeIndex != offMode ? 1.0f : 0.0f);
+    limiterReleaseSmoother.setCurrentAndTargetValue (limiterRelease);
+}
+
+void Limiter::setMode (int clipModeIndex) noexcept
+{
+    setSmootherTarget (limiterOnSmoother, clipModeIndex != offMode ? 1.0f : 0.0f);
+
+    // A new mode glides from the old release coefficient to its own.
+    if (clipModeIndex != lastClipMode)
     {
-        gains[0] = gains[1] = 1.0f;
-        onSmoother.skip (numSamples);
-        releaseSmoother.skip (numSamples);
+        limiterRelease = releaseCoefficient (clipModeIndex, sampleRate);
+        setSmootherTarget (limiterReleaseSmoother, limiterRelease);
+        lastClipMode = clipModeIndex;
+    }
+}
+
+bool Limiter::isFadedOut() const noexcept
+{
+    return limiterOnSmoother.getCurrentValue() <= 0.0f && limiterOnSmoother.getTargetValue() <= 0.0f;
+}
+
+void Limiter::process (const juce::dsp::AudioBlock<float>& block, int clipModeIndex) noexcept
+{
+    setMode (clipModeIndex);
+
+    const auto numSamples = (int) block.getNumSamples();
+
+    if (isFadedOut())
+    {
+        limiterGain[0] = limiterGain[1] = 1.0f;
+        limiterOnSmoother.skip (numSamples);
+        limiterReleaseSmoother.skip (numSamples);
         return;
     }
 
-    const auto releaseRamping = releaseSmoother.isSmoothing();
+    const auto releaseRamping = limiterReleaseSmoother.isSmoothing();
 
-    if (stereo)
-        runLimiter<true> (buffer, numSamples, gains, onSmoother, releaseSmoother, releaseRamping);
+    if (block.getNumChannels() == 2)
+        run<true> (block, releaseRamping);
     else
-        runLimiter<false> (buffer, numSamples, gains, onSmoother, releaseSmoother, releaseRamping);
+        run<false> (block, releaseRamping);
 
     if (! releaseRamping)
-        releaseSmoother.skip (numSamples);
+        limiterReleaseSmoother.skip (numSamples);
+}
+
+void Limiter::skip (int numSamples, int clipModeIndex) noexcept
+{
+    setMode (clipModeIndex);
+    limiterOnSmoother.skip (numSamples);
+
+    if (isFadedOut())
+        limiterGain[0] = limiterGain[1] = 1.0f;
+}
+
+// One channel in lane 0 (the other lane idles on silence) or both channels together, each with
+// its own gain.
+template <bool stereo>
+void Limiter::run (const juce::dsp::AudioBlock<float>& block, bool releaseRamping) noexcept
+{
+    const StereoFloat ceilingLevel (limiterCeiling), clampAt (limiterClampLevel), one (1.0f);
+    const auto numSamples = (int) block.getNumSamples();
+    auto* left = block.getChannelPointer (0);
+    auto* right = stereo ? block.getChannelPointer (1) : nullptr;
+    StereoFloat g { limiterGain[0], stereo ? limiterGain[1] : 1.0f };
+    auto release = limiterReleaseSmoother.getCurrentValue();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const StereoFloat on (limiterOnSmoother.getNextValue());
+
+        if (releaseRamping)
+            release = limiterReleaseSmoother.getNextValue();
+
+        const StereoFloat r (release);
+        const auto x = loadStereoFrame<stereo> (left, right, i);
+        const auto magnitude = abs (x);
+        const auto target = select (magnitude > ceilingLevel, ceilingLevel / magnitude, one);
+
+        // Instant attack, exponential release towards the gain this sample needs.
+        g = select (g > target, target, (one - r) * target + r * g);
+        const auto y = clamp (x * g, StereoFloat (0.0f) - clampAt, clampAt);
+        storeStereoFrame<stereo> (x + on * (y - x), left, right, i);
+    }
+
+    limiterGain[0] = g.left();
+
+    if constexpr (stereo)
+        limiterGain[1] = g.right();
 }

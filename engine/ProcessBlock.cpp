@@ -1,12 +1,6 @@
 #include "engine/QelAudioProcessor.h"
 
 #include "engine/Saturation.h"
-#include "engine/CutFilterValues.h"
-#include "engine/Decibels.h"
-#include "engine/Limiter.h"
-#include "engine/OutputStages.h"
-#include "engine/SmoothedValueTargets.h"
-#include "engine/TransformerStage.h"
 
 namespace
 {
@@ -56,7 +50,7 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     updateToneOrderState (snapshot.tonePostRequested);
     const auto crossfadeThisBlock = toneOrderCrossfadeActive;
 
-    setSmootherTargets (snapshot, sampleRate);
+    setCharacterTargets (snapshot);
 
     CharacterBlock core;
     core.numSamples = numSamples;
@@ -66,24 +60,16 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     core.sampleRate = sampleRate;
     core.gateTarget = updateTapeGate (snapshot.tape, numSamples);
 
-    const auto wetActive = mixSmoother.getCurrentValue() > 0.0f || mixSmoother.getTargetValue() > 0.0f;
-
-    updateLimiterRelease (snapshot.clipModeIndex, sampleRate);
-
     // The character core's control inputs move once per block.
     tiltSmoother.skip (numSamples);
     tubeCoefficientSmoother.skip (numSamples);
     tapeCoefficientSmoother.skip (numSamples);
     tapeCurveSmoother.skip (numSamples);
 
-    const auto gainBefore = inputGainSmoother.getCurrentValue();
-    inputGainSmoother.skip (numSamples);
-    const auto gainAfter = inputGainSmoother.getCurrentValue();
-
-    if (wetActive)
-        processWetPath (buffer, snapshot, core, crossfadeThisBlock, gainBefore, gainAfter, v3On, v3AmountNow);
+    if (dryWetMixer.setWetProportion (snapshot.bypassOn ? 0.0f : snapshot.mixValue))
+        processWetPath (buffer, snapshot, core, crossfadeThisBlock, v3On, v3AmountNow);
     else
-        processDryPath (core);
+        processDryPath (snapshot, core);
 
     updateOutputMeters (buffer, channelsToProcess);
 }
@@ -108,51 +94,27 @@ ParameterSnapshot QelAudioProcessor::takeParameterSnapshot() const noexcept
     return s;
 }
 
-void QelAudioProcessor::setSmootherTargets (const ParameterSnapshot& p, float sampleRate) noexcept
+void QelAudioProcessor::setCharacterTargets (const ParameterSnapshot& p) noexcept
 {
-    setSmootherTarget (inputGainSmoother, decibelsToGain (p.inputGainDb));
-    setSmootherTarget (outputGainSmoother, decibelsToGain (p.outputGainDb));
-
-    // A cut filter switched OFF keeps its last cutoff and only fades out, so that switching it
-    // back on does not sweep the frequency.
-    const auto highPassOn = isHighPassEngaged (p.lowCutValue);
-    const auto lowPassOn = isLowPassEngaged (p.highCutValue);
-
-    if (highPassOn)
-        setSmootherTarget (highPassHzSmoother, effectiveHighPassCutoff (p.lowCutValue, sampleRate));
-
-    if (lowPassOn)
-        setSmootherTarget (lowPassHzSmoother, effectiveLowPassCutoff (p.highCutValue, sampleRate));
-
-    setSmootherTarget (highPassOnSmoother, highPassOn ? 1.0f : 0.0f);
-    setSmootherTarget (lowPassOnSmoother, lowPassOn ? 1.0f : 0.0f);
-
     setSmootherTarget (tiltSmoother, p.tilt);
     setSmootherTarget (tubeSmoother, p.tube);
     setSmootherTarget (tapeSmoother, p.tape);
     setSmootherTarget (tubeCoefficientSmoother, p.tube);
     setSmootherTarget (tapeCoefficientSmoother, p.tape);
     setSmootherTarget (tapeCurveSmoother, tapeCurve (p.tape));
-    setSmootherTarget (trafoOnSmoother, p.trafoOn ? 1.0f : 0.0f);
-    setSmootherTarget (mixSmoother, p.bypassOn ? 0.0f : p.mixValue);
-    setSmootherTarget (limiterOnSmoother, p.clipModeIndex != 0 ? 1.0f : 0.0f);
 }
 
 //==============================================================================
 void QelAudioProcessor::processWetPath (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot, CharacterBlock& core,
-                                        bool crossfadeThisBlock, float gainBefore, float gainAfter, bool v3On, float v3AmountNow)
+                                        bool crossfadeThisBlock, bool v3On, float v3AmountNow)
 {
     const auto n = core.numSamples;
-    const auto nch = core.numChannels;
+    const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) core.numChannels, (size_t) n);
 
     // The dry signal is the block as the host delivered it, before the input gain.
-    dryWetMixer.pushDrySamples (buffer, nch, n);
-
-    for (int c = 0; c < nch; ++c)
-        buffer.applyGainRamp (c, 0, n, gainBefore, gainAfter);
-
-    processTransformer (buffer, n, nch, trafoOnSmoother, trafoBumpFilters,
-                        trafoDrivePercent.load (std::memory_order_relaxed), core.tanh27);
+    dryWetMixer.pushDrySamples (block);
+    gains.processInputGain (block, snapshot.inputGainDb);
+    transformer.process (block, snapshot.trafoOn, trafoDrivePercent.load (std::memory_order_relaxed), core.tanh27);
 
     core.runToneFilters = updateToneActivity (n);
     updateCharacterCoefficients (core.sampleRate, tiltSmoother.getCurrentValue(), tapeCurveSmoother.getCurrentValue(),
@@ -169,71 +131,30 @@ void QelAudioProcessor::processWetPath (juce::AudioBuffer<float>& buffer, const 
     else
         toneOrderCrossfade.skip (n);
 
-    applyOutputGainRamp (buffer, n, nch, outputGainSmoother);
-
-    if (v3On)
-        processV3Stage (buffer, n, nch, driftPhase, v3AmountNow, core.tanh27);
-
-    if (core.stereo)
-        processCrosstalk (buffer, n);
-
-    processOutputFilters (buffer, n, nch, core.sampleRate,
-                          { outputHighPass, outputLowPass, highPassHzSmoother, lowPassHzSmoother,
-                            highPassOnSmoother, lowPassOnSmoother, lastHighPassHz, lastLowPassHz });
-
-    processFixedFilters (buffer, n, nch);
-    processLimiter (buffer, n, core.stereo, limiterGain, limiterOnSmoother, limiterReleaseSmoother);
-    mixDryWet (buffer, n, nch);
+    gains.processOutputGain (block, snapshot.outputGainDb);
+    v3AndCrosstalk.process (block, v3On, v3AmountNow, core.tanh27);
+    outputFilters.process (block, snapshot.lowCutValue, snapshot.highCutValue);
+    fixedFilters.process (block);
+    limiter.process (block, snapshot.clipModeIndex);
+    dryWetMixer.mixWetSamples (block);
 }
 
-void QelAudioProcessor::processDryPath (const CharacterBlock& core)
+void QelAudioProcessor::processDryPath (const ParameterSnapshot& snapshot, const CharacterBlock& core)
 {
-    // The output is the input, untouched. The smoothers move on as if the wet path had run, so
-    // that it resumes from where the parameters are now; the two engage blends and the release
-    // glide simply wait where they stood.
+    // The output is the input, untouched. The stages move on as if the wet path had run, so that
+    // it resumes from where the parameters are now; the cut filters' engage blends and the
+    // limiter's release glide simply wait where they stood.
     const auto n = core.numSamples;
 
-    for (auto* smoother : { &tubeSmoother, &tapeSmoother, &trafoOnSmoother, &highPassHzSmoother, &lowPassHzSmoother,
-                            &outputGainSmoother, &mixSmoother, &limiterOnSmoother, &toneOrderCrossfade })
-        smoother->skip (n);
+    gains.skip (n, snapshot.inputGainDb, snapshot.outputGainDb);
+    transformer.skip (n, snapshot.trafoOn);
 
+    tubeSmoother.skip (n);
+    tapeSmoother.skip (n);
     settleToneOrder();
     followTapeGateEnvelope (core.gateTarget, n);
 
-    if (limiterOnSmoother.getCurrentValue() <= 0.0f && limiterOnSmoother.getTargetValue() <= 0.0f)
-        limiterGain[0] = limiterGain[1] = 1.0f;
-}
-
-//==============================================================================
-void QelAudioProcessor::processFixedFilters (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept
-{
-    processFilterPairBlock (nyquistGuardLowPass, buffer, numSamples, numChannels);
-    processFilterPairBlock (dcBlocker, buffer, numSamples, numChannels);
-}
-
-void QelAudioProcessor::updateLimiterRelease (int clipModeIndex, float sampleRate) noexcept
-{
-    if (clipModeIndex != lastClipMode || std::abs (sampleRate - lastCoefficientInputs.sampleRate) > 0.5f)
-    {
-        limiterRelease = Limiter::releaseCoefficient (clipModeIndex, sampleRate);
-        setSmootherTarget (limiterReleaseSmoother, limiterRelease);
-        lastClipMode = clipModeIndex;
-    }
-}
-
-void QelAudioProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept
-{
-    // The wet proportion follows mixSmoother chunk by chunk and nothing smooths it further, so
-    // the mix is exactly dry once the smoother has reached 0 and the dry path can take over
-    // without a jump.
-    constexpr int chunkLength = 64;
-
-    for (int pos = 0; pos < numSamples; pos += chunkLength)
-    {
-        const auto length = juce::jmin (chunkLength, numSamples - pos);
-        const auto before = mixSmoother.getCurrentValue();
-        mixSmoother.skip (length);
-        const auto p = juce::jlimit (0.0f, 1.0f, 0.5f * (before + mixSmoother.getCurrentValue()));
-        dryWetMixer.mixWetSamples (buffer, numChannels, pos, length, p);
-    }
+    outputFilters.skip (n, snapshot.lowCutValue, snapshot.highCutValue);
+    limiter.skip (n, snapshot.clipModeIndex);
+    dryWetMixer.skip (n);
 }

@@ -76,7 +76,7 @@ void QelAudioProcessor::settleToneOrder()
 void QelAudioProcessor::resetSecondaryChain() noexcept
 {
     for (auto pair : characterChainFilterPairs)
-        resetFilterPair (secondaryChain.*pair);
+        (secondaryChain.*pair).reset();
 
     copyDetectorStates (primaryChain, secondaryChain);
 }
@@ -85,9 +85,9 @@ void QelAudioProcessor::completeToneCrossfade() noexcept
 {
     // The primary chain goes on in the new order with its own tube and tape filters, fresh tone
     // filters and the detector of the chain it fades to.
-    resetFilterPair (primaryChain.toneLowShelf);
-    resetFilterPair (primaryChain.toneHighShelf);
-    resetFilterPair (primaryChain.tonePeak);
+    primaryChain.toneLowShelf.reset();
+    primaryChain.toneHighShelf.reset();
+    primaryChain.tonePeak.reset();
 
     copyDetectorStates (secondaryChain, primaryChain);
 }

@@ -3,8 +3,14 @@
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
 #include "engine/DryWetMix.h"
+#include "engine/FixedFilters.h"
+#include "engine/GainStage.h"
+#include "engine/Limiter.h"
+#include "engine/LinearSmoother.h"
+#include "engine/OutputFilters.h"
 #include "engine/ParameterSnapshot.h"
-#include "engine/TptFilter.h"
+#include "engine/TransformerStage.h"
+#include "engine/V3AndCrosstalk.h"
 #include "state/TrackedValueComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -163,15 +169,14 @@ public:
 
 private:
     //==============================================================================
-    // DSP state of the audio engine, touched only by prepareToPlay and the audio thread.
+    // The audio engine, touched only by prepareToPlay and the audio thread: its stages in signal
+    // order.
+    GainStage gains; // the input gain at the head, the output gain after the character core
+    TransformerStage transformer;
+
     CharacterChain primaryChain;
-    FilterPair nyquistGuardLowPass;
-    FilterPair dcBlocker;
-    TptFilter outputHighPass[2];
-    TptFilter outputLowPass[2];
     CharacterChain secondaryChain;
     juce::AudioBuffer<float> crossfadeScratch;
-    FilterPair trafoBumpFilters;
     CharacterCoefficientsPtr characterCoefficients[numCharacterCoefficientSets];
     PreciseCharacterCoefficientsPtr preciseCharacterCoefficients[numCharacterCoefficientSets]; // their double-precision twins
 
@@ -186,45 +191,9 @@ private:
     juce::Random tapeDriftRandom;
     CharacterCoefficientInputs lastCoefficientInputs; // sample rate 0, the controls NaN: the first rebuild is forced
     int toneHoldSamples = 0;
-    float lastHighPassHz = -1.0f;
-    float lastLowPassHz = -1.0f;
     bool tapeGateOpen = false;
     int tapeGateHoldSamples = 0;
-    float limiterGain[2] { 1.0f, 1.0f };
-    float limiterRelease = 0.0f;
-    int lastClipMode = -1;
-
-public:
-    //==============================================================================
-    // Meter feed, written by the audio thread and polled by the editor's meter.
-    std::atomic<float> outputPeakDb[2] { 0.0f, 0.0f };
-    std::atomic<int> meterUpdateCounter { 0 };
-
-    /** The largest block the DSP is prepared for; 0 until the first prepareToPlay. */
-    int maxPreparedBlock = 0;
-
-private:
-    //==============================================================================
-    using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-
-    DryWetMix dryWetMixer;
-    LinearSmoother mixSmoother, tubeSmoother, tapeSmoother, inputGainSmoother, outputGainSmoother,
-        highPassHzSmoother, lowPassHzSmoother, highPassOnSmoother, lowPassOnSmoother, tiltSmoother,
-        tubeCoefficientSmoother, tapeCoefficientSmoother, tapeCurveSmoother, trafoOnSmoother;
-
-public:
-    //==============================================================================
-    // Tuning values: written by the editor, read once per block by the audio thread, not saved.
-    std::atomic<float> trafoDrivePercent { 100.0f };
-    std::atomic<bool> v3Enabled { false };
-    std::atomic<float> v3Amount { 1.0f };
-    std::atomic<bool> tanh27Enabled { true };
-
-private:
-    //==============================================================================
-    std::uint32_t driftPhase[2] { 0x10203040u, 0x55667788u }; // V3 phase accumulators, never reset
-
-    LinearSmoother limiterOnSmoother, limiterReleaseSmoother;
+    LinearSmoother tubeSmoother, tapeSmoother, tiltSmoother, tubeCoefficientSmoother, tapeCoefficientSmoother, tapeCurveSmoother;
 
     bool toneOrderCrossfadeActive = false;
     bool activeToneOrder = false;  // the order primaryChain runs in (true: tone after tube and tape)
@@ -239,6 +208,29 @@ private:
     LinearSmoother crossfadeStartTubeSmoother, crossfadeStartTapeSmoother;
     float crossfadeStartTapeGateEnvelope = 0.0f;
 
+    V3AndCrosstalk v3AndCrosstalk;
+    OutputFilters outputFilters;
+    FixedFilters fixedFilters;
+    Limiter limiter;
+    DryWetMix dryWetMixer;
+
+public:
+    //==============================================================================
+    // Meter feed, written by the audio thread and polled by the editor's meter.
+    std::atomic<float> outputPeakDb[2] { 0.0f, 0.0f };
+    std::atomic<int> meterUpdateCounter { 0 };
+
+    /** The largest block the DSP is prepared for; 0 until the first prepareToPlay. */
+    int maxPreparedBlock = 0;
+
+    //==============================================================================
+    // Tuning values: written by the editor, read once per block by the audio thread, not saved.
+    std::atomic<float> trafoDrivePercent { 100.0f };
+    std::atomic<bool> v3Enabled { false };
+    std::atomic<float> v3Amount { 1.0f };
+    std::atomic<bool> tanh27Enabled { true };
+
+private:
     //==============================================================================
     friend struct QelAudioProcessorTestAccess;
 
@@ -263,21 +255,15 @@ private:
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
 
     //==============================================================================
-    // Preparation (PrepareToPlay.cpp).
-    void prepareFilters (const juce::dsp::ProcessSpec& spec, const ParameterSnapshot& snapshot);
-    void prepareSmoothers (double sampleRate, const ParameterSnapshot& snapshot);
-
     // The block driver (ProcessBlock.cpp).
     ParameterSnapshot takeParameterSnapshot() const noexcept;
-    void setSmootherTargets (const ParameterSnapshot& snapshot, float sampleRate) noexcept;
     void processWetPath (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot, CharacterBlock& core,
-                         bool crossfadeThisBlock, float gainBefore, float gainAfter, bool v3On, float v3AmountNow);
-    void processDryPath (const CharacterBlock& core);
-    void processFixedFilters (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
-    void updateLimiterRelease (int clipModeIndex, float sampleRate) noexcept;
-    void mixDryWet (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels) noexcept;
+                         bool crossfadeThisBlock, bool v3On, float v3AmountNow);
+    void processDryPath (const ParameterSnapshot& snapshot, const CharacterBlock& core);
 
     // The character core: tone, tube and tape, and the crossfade when the tone order changes.
+    void prepareCharacterCore (const juce::dsp::ProcessSpec& spec, const ParameterSnapshot& snapshot);
+    void setCharacterTargets (const ParameterSnapshot& snapshot) noexcept;
     void updateToneOrderState (bool requestedToneAfter);
     float updateTapeGate (float tape, int numSamples);
     bool updateToneActivity (int numSamples);

@@ -10,12 +10,13 @@ namespace
         bump filters as Section: StereoBiquad, or StereoBiquadAnyPrecision where the bump needs
         double precision. */
     template <bool stereo, typename Section>
-    void runTransformer (juce::AudioBuffer<float>& buffer, int numSamples, juce::SmoothedValue<float>& onSmoother,
-                         FilterPair& bumpFilters, float drive, bool tanh27) noexcept
+    void runTransformer (const juce::dsp::AudioBlock<float>& block, LinearSmoother& onSmoother, FilterPair& bumpFilters,
+                         float drive, bool tanh27) noexcept
     {
+        const auto numSamples = (int) block.getNumSamples();
         const auto makeup = TransformerStage::makeup (drive);
-        auto* left = buffer.getWritePointer (0);
-        auto* right = stereo ? buffer.getWritePointer (1) : nullptr;
+        auto* left = block.getChannelPointer (0);
+        auto* right = stereo ? block.getChannelPointer (1) : nullptr;
         auto bump = Section::begin (bumpFilters[0], bumpFilters[1]);
 
         for (int i = 0; i < numSamples; ++i)
@@ -31,31 +32,59 @@ namespace
     }
 } // namespace
 
-void processTransformer (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels,
-                         juce::SmoothedValue<float>& onSmoother, FilterPair& bumpFilters,
-                         float drivePercent, bool tanh27) noexcept
+void TransformerStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    if ((onSmoother.getCurrentValue() <= 0.0f && onSmoother.getTargetValue() <= 0.0f) || numChannels < 1)
+    // Above about 1.3 MHz the bump rounded to single precision is unstable; there it runs on its
+    // double-precision twin.
+    trafoBumpFilters.makeFixedDesign (spec.sampleRate, { BiquadDesign::Shape::peak, 90.0f, 0.5f, std::pow (10.0f, 0.075f) });
+    setRampLength (trafoOnSmoother, spec.sampleRate, 0.01f);
+    reset();
+}
+
+void TransformerStage::reset() noexcept
+{
+    trafoBumpFilters.reset();
+    trafoOnSmoother.setCurrentAndTargetValue (trafoOnSmoother.getTargetValue());
+}
+
+void TransformerStage::startAt (bool on) noexcept
+{
+    trafoOnSmoother.setCurrentAndTargetValue (on ? 1.0f : 0.0f);
+}
+
+void TransformerStage::process (const juce::dsp::AudioBlock<float>& block, bool on, float drivePercent, bool tanh27) noexcept
+{
+    setSmootherTarget (trafoOnSmoother, on ? 1.0f : 0.0f);
+
+    const auto numChannels = block.getNumChannels();
+
+    if ((trafoOnSmoother.getCurrentValue() <= 0.0f && trafoOnSmoother.getTargetValue() <= 0.0f) || numChannels < 1)
     {
-        onSmoother.skip (numSamples);
+        trafoOnSmoother.skip ((int) block.getNumSamples());
         return;
     }
 
-    const auto drive = TransformerStage::drive (drivePercent);
-    const auto precise = bumpFilters[0].runsPrecise();
+    const auto driveAmount = drive (drivePercent);
+    const auto precise = trafoBumpFilters[0].runsPrecise();
 
     if (numChannels == 2)
     {
         if (precise)
-            runTransformer<true, StereoBiquadAnyPrecision> (buffer, numSamples, onSmoother, bumpFilters, drive, tanh27);
+            runTransformer<true, StereoBiquadAnyPrecision> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
         else
-            runTransformer<true, StereoBiquad> (buffer, numSamples, onSmoother, bumpFilters, drive, tanh27);
+            runTransformer<true, StereoBiquad> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
     }
     else
     {
         if (precise)
-            runTransformer<false, StereoBiquadAnyPrecision> (buffer, numSamples, onSmoother, bumpFilters, drive, tanh27);
+            runTransformer<false, StereoBiquadAnyPrecision> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
         else
-            runTransformer<false, StereoBiquad> (buffer, numSamples, onSmoother, bumpFilters, drive, tanh27);
+            runTransformer<false, StereoBiquad> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
     }
+}
+
+void TransformerStage::skip (int numSamples, bool on) noexcept
+{
+    setSmootherTarget (trafoOnSmoother, on ? 1.0f : 0.0f);
+    trafoOnSmoother.skip (numSamples);
 }

@@ -221,7 +221,7 @@ TEST (BlockProcessing, MonoIsTheLeftChannelOfStereoWithASilentRight)
         ASSERT_EQ (monoAudio.getSample (0, i), stereoAudio.getSample (0, i)) << i;
 
     QelAudioProcessorTestAccess access (mono);
-    EXPECT_EQ (access.limiterGain()[1], 1.0f); // only the first channel's limiter gain is used
+    EXPECT_EQ (access.limiter().getGain (1), 1.0f); // only the first channel's limiter gain is used
     EXPECT_EQ (mono.getOutputPeakDb (1), -100.0f);
 }
 
@@ -239,7 +239,7 @@ TEST (BlockProcessing, TuningValuesAreReadPerBlockAndClamped)
         processInBlocks (processor, audio, 256);
 
         QelAudioProcessorTestAccess access (processor);
-        return std::tuple { audio, access.driftPhase()[0], access.driftPhase()[1] };
+        return std::tuple { audio, access.v3AndCrosstalk().getDriftPhase (0), access.v3AndCrosstalk().getDriftPhase (1) };
     };
 
     const auto [plain, plainPhase0, plainPhase1] = run (false, 5.0f, 100.0f);

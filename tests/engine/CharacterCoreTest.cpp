@@ -32,7 +32,7 @@ namespace
             for (auto* pair : { &chain.toneLowShelf, &chain.toneHighShelf, &chain.tonePeak, &chain.tubePrePeak, &chain.tubePostPeak,
                                 &chain.tapeLowPeak, &chain.tapeEmphasis, &chain.tapeDeEmphasis, &chain.tapeSaturationHighPass,
                                 &chain.tapeShelf4k, &chain.tapeShelf10k, &chain.tapePeak752, &chain.tapePeak5k5, &chain.tapeHeadBump })
-                resetFilterPair (*pair);
+                pair->reset();
 
             coefficients = CharacterCoreCoefficients::forSampleRate (fs);
 

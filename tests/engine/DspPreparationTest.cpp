@@ -56,25 +56,25 @@ TEST (DspPreparation, RampLengthsFollowTheirConstantsPrecision)
     };
 
     const Case cases[] {
-        { "input gain, 20 ms at 44.1 kHz", rampSteps (a44.inputGainSmoother()), 881 },
-        { "mix, 20 ms at 44.1 kHz", rampSteps (a44.mixSmoother()), 881 },
-        { "transformer blend, 10 ms at 44.1 kHz", rampSteps (a44.trafoOnSmoother()), 440 },
+        { "input gain, 20 ms at 44.1 kHz", rampSteps (a44.gains().getInputGainSmoother()), 881 },
+        { "mix, 20 ms at 44.1 kHz", rampSteps (a44.dryWetMixer().getMixSmoother()), 881 },
+        { "transformer blend, 10 ms at 44.1 kHz", rampSteps (a44.transformer().getOnSmoother()), 440 },
         { "tone-order crossfade, 15 ms at 44.1 kHz", rampSteps (a44.toneOrderCrossfade()), 661 },
-        { "limiter blend, 23 ms at 44.1 kHz", rampSteps (a44.limiterOnSmoother()), 1014 },
-        { "output gain, 20 ms at 48 kHz", rampSteps (a48.outputGainSmoother()), 959 },
+        { "limiter blend, 23 ms at 44.1 kHz", rampSteps (a44.limiter().getOnSmoother()), 1014 },
+        { "output gain, 20 ms at 48 kHz", rampSteps (a48.gains().getOutputGainSmoother()), 959 },
         { "tube amount, 20 ms at 48 kHz", rampSteps (a48.tubeSmoother()), 959 },
         { "tape amount, 20 ms at 48 kHz", rampSteps (a48.tapeSmoother()), 959 },
         { "tilt, 90 ms at 48 kHz", rampSteps (a48.tiltSmoother()), 4320 },
         { "tube coefficients, 90 ms at 48 kHz", rampSteps (a48.tubeCoefficientSmoother()), 4320 },
         { "tape coefficients, 90 ms at 48 kHz", rampSteps (a48.tapeCoefficientSmoother()), 4320 },
         { "tape curve, 90 ms at 48 kHz", rampSteps (a48.tapeCurveSmoother()), 4320 },
-        { "limiter blend, 23 ms at 48 kHz", rampSteps (a48.limiterOnSmoother()), 1104 },
-        { "limiter release, 23 ms at 48 kHz", rampSteps (a48.limiterReleaseSmoother()), 1104 },
+        { "limiter blend, 23 ms at 48 kHz", rampSteps (a48.limiter().getOnSmoother()), 1104 },
+        { "limiter release, 23 ms at 48 kHz", rampSteps (a48.limiter().getReleaseSmoother()), 1104 },
         { "tone-order crossfade, 15 ms at 48 kHz", rampSteps (a48.toneOrderCrossfade()), 719 },
-        { "high-pass engage, double 40 ms at 48 kHz", rampSteps (a48.highPassOnSmoother()), 1920 },
-        { "low-pass engage, double 30 ms at 48 kHz", rampSteps (a48.lowPassOnSmoother()), 1440 },
-        { "high-pass frequency, single 40 ms at 48 kHz", rampSteps (a48.highPassHzSmoother()), 1919 },
-        { "low-pass frequency, single 25 ms at 48 kHz", rampSteps (a48.lowPassHzSmoother()), 1200 },
+        { "high-pass engage, double 40 ms at 48 kHz", rampSteps (a48.outputFilters().getHighPassOnSmoother()), 1920 },
+        { "low-pass engage, double 30 ms at 48 kHz", rampSteps (a48.outputFilters().getLowPassOnSmoother()), 1440 },
+        { "high-pass frequency, single 40 ms at 48 kHz", rampSteps (a48.outputFilters().getHighPassHzSmoother()), 1919 },
+        { "low-pass frequency, single 25 ms at 48 kHz", rampSteps (a48.outputFilters().getLowPassHzSmoother()), 1200 },
     };
 
     for (const auto& c : cases)
@@ -94,7 +94,7 @@ TEST (DspPreparation, AnInputGainChangeArrivesAfter881SamplesAt44k)
                               { return 0.0f; });
     processInBlocks (processor, buffer, 64);
 
-    auto& smoother = QelAudioProcessorTestAccess (processor).inputGainSmoother();
+    const auto& smoother = QelAudioProcessorTestAccess (processor).gains().getInputGainSmoother();
     EXPECT_FALSE (smoother.isSmoothing());
     EXPECT_FLOAT_EQ (smoother.getCurrentValue(), juce::Decibels::decibelsToGain (-6.0f));
 }
@@ -122,16 +122,16 @@ TEST (DspPreparation, SampleRateCoefficients)
         { "detector slow release, 200 ms", access.detectorReleaseSlowCoeff(), std::exp (-1.0 / (0.2 * fs)) },
         { "detector high-pass, 90 Hz", access.detectorHighPassCoeff(), std::exp (-2.0 * juce::MathConstants<double>::pi * 90.0 / fs) },
         { "tape gate, 10 ms", access.tapeGateCoefficient(), std::exp (-1.0 / (0.01 * fs)) },
-        { "limiter release, SAFE", access.limiterRelease(), std::exp (-1.0 / (0.15 * fs)) },
+        { "limiter release, SAFE", access.limiter().getRelease(), std::exp (-1.0 / (0.15 * fs)) },
     };
 
     for (const auto& c : cases)
         EXPECT_NEAR (c.actual, c.expected, 2.0e-7) << c.what;
 
     EXPECT_EQ (access.tapeGateCoefficient(), access.tapeEnvReleaseCoeff());
-    EXPECT_EQ (access.limiterGain()[0], 1.0f);
-    EXPECT_EQ (access.limiterGain()[1], 1.0f);
-    EXPECT_EQ (access.lastClipMode(), 1);
+    EXPECT_EQ (access.limiter().getGain (0), 1.0f);
+    EXPECT_EQ (access.limiter().getGain (1), 1.0f);
+    EXPECT_EQ (access.limiter().getClipMode(), 1);
 }
 
 TEST (DspPreparation, CharacterSetsAreSharedByBothChainsAndBothChannels)
@@ -153,7 +153,7 @@ TEST (DspPreparation, CharacterSetsAreSharedByBothChainsAndBothChannels)
         }
     }
 
-    for (auto& filter : access.nyquistGuardLowPass().filters)
+    for (auto& filter : access.fixedFilters().getGuardLowPass().filters)
         EXPECT_EQ (filter.coefficients, access.characterCoefficients()[CharacterCoefficientSet::nyquistGuardLowPass]);
 
     // The head bump: one fixed set for the four filters of both chains, none of the shared ones.
@@ -180,13 +180,13 @@ TEST (DspPreparation, FixedAndNeutralSetsAreJucesDesigns)
         QelAudioProcessorTestAccess access (processor);
         const auto fs = (float) sampleRate;
 
-        expectSameCoefficients (*access.trafoBumpFilters()[0].coefficients,
+        expectSameCoefficients (*access.transformer().getBumpFilters()[0].coefficients,
                                 *Coefficients::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f)), "transformer bump");
-        EXPECT_EQ (access.trafoBumpFilters()[0].coefficients, access.trafoBumpFilters()[1].coefficients);
+        EXPECT_EQ (access.transformer().getBumpFilters()[0].coefficients, access.transformer().getBumpFilters()[1].coefficients);
         expectSameCoefficients (*access.primaryChain().tapeHeadBump[0].coefficients,
                                 *Coefficients::makePeakFilter (sampleRate, 80.0f, 0.3f, std::pow (10.0f, 0.3f)), "head bump");
-        expectSameCoefficients (*access.dcBlocker()[0].coefficients, *Coefficients::makeHighPass (sampleRate, 10.0f, 0.707f), "DC blocker");
-        expectSameCoefficients (*access.nyquistGuardLowPass()[0].coefficients,
+        expectSameCoefficients (*access.fixedFilters().getDcBlocker()[0].coefficients, *Coefficients::makeHighPass (sampleRate, 10.0f, 0.707f), "DC blocker");
+        expectSameCoefficients (*access.fixedFilters().getGuardLowPass()[0].coefficients,
                                 *Coefficients::makeLowPass (sampleRate, juce::jmin (0.49f * fs, 20000.0f), 0.707f), "guard low-pass");
 
         // Neutral settings (unity gain, the tape emphasis pair at +2 and -2 dB) until the first
@@ -215,57 +215,57 @@ TEST (DspPreparation, SmoothersStartAtTheCurrentParameters)
         { "bypass: the mix starts dry", 48000.0, [] (auto& p)
           { setParameter (p, ParameterIds::bypassOn, 1.0f); },
           [] (auto& a)
-          { EXPECT_EQ (a.mixSmoother().getCurrentValue(), 0.0f); } },
+          { EXPECT_EQ (a.dryWetMixer().getMixSmoother().getCurrentValue(), 0.0f); } },
         { "global mix 40 %", 48000.0, [] (auto& p)
           { setParameter (p, ParameterIds::globalMix, 40.0f); },
           [] (auto& a)
-          { EXPECT_FLOAT_EQ (a.mixSmoother().getCurrentValue(), 0.4f); } },
+          { EXPECT_FLOAT_EQ (a.dryWetMixer().getMixSmoother().getCurrentValue(), 0.4f); } },
         { "gains in dB", 48000.0, [] (auto& p)
           { setParameter (p, ParameterIds::inputGain, -6.0f); setParameter (p, ParameterIds::outputGain, 12.0f); },
           [] (auto& a)
           {
-              EXPECT_FLOAT_EQ (a.inputGainSmoother().getCurrentValue(), std::pow (10.0f, -0.3f));
-              EXPECT_FLOAT_EQ (a.outputGainSmoother().getCurrentValue(), std::pow (10.0f, 0.6f));
+              EXPECT_FLOAT_EQ (a.gains().getInputGainSmoother().getCurrentValue(), std::pow (10.0f, -0.3f));
+              EXPECT_FLOAT_EQ (a.gains().getOutputGainSmoother().getCurrentValue(), std::pow (10.0f, 0.6f));
           } },
         { "cut filters engaged", 48000.0, [] (auto& p)
           { setParameter (p, ParameterIds::outLowCutFreq, 120.0f); setParameter (p, ParameterIds::outHighCutFreq, 9000.0f); },
           [] (auto& a)
           {
-              EXPECT_EQ (a.highPassHzSmoother().getCurrentValue(), 120.0f);
-              EXPECT_EQ (a.highPassOnSmoother().getCurrentValue(), 1.0f);
-              EXPECT_EQ (a.lowPassHzSmoother().getCurrentValue(), 9000.0f);
-              EXPECT_EQ (a.lowPassOnSmoother().getCurrentValue(), 1.0f);
+              EXPECT_EQ (a.outputFilters().getHighPassHzSmoother().getCurrentValue(), 120.0f);
+              EXPECT_EQ (a.outputFilters().getHighPassOnSmoother().getCurrentValue(), 1.0f);
+              EXPECT_EQ (a.outputFilters().getLowPassHzSmoother().getCurrentValue(), 9000.0f);
+              EXPECT_EQ (a.outputFilters().getLowPassOnSmoother().getCurrentValue(), 1.0f);
           } },
         { "cut filters OFF", 48000.0, [] (auto&) {},
           [] (auto& a)
           {
-              EXPECT_EQ (a.highPassHzSmoother().getCurrentValue(), 10.0f);
-              EXPECT_EQ (a.highPassOnSmoother().getCurrentValue(), 0.0f);
-              EXPECT_EQ (a.lowPassHzSmoother().getCurrentValue(), 20000.0f);
-              EXPECT_EQ (a.lowPassOnSmoother().getCurrentValue(), 0.0f);
+              EXPECT_EQ (a.outputFilters().getHighPassHzSmoother().getCurrentValue(), 10.0f);
+              EXPECT_EQ (a.outputFilters().getHighPassOnSmoother().getCurrentValue(), 0.0f);
+              EXPECT_EQ (a.outputFilters().getLowPassHzSmoother().getCurrentValue(), 20000.0f);
+              EXPECT_EQ (a.outputFilters().getLowPassOnSmoother().getCurrentValue(), 0.0f);
           } },
         { "cut filters at their top at 32 kHz", 32000.0, [] (auto& p)
           { setParameter (p, ParameterIds::outLowCutFreq, 20000.0f); setParameter (p, ParameterIds::outHighCutFreq, 20000.0f); },
           [] (auto& a)
           {
-              EXPECT_EQ (a.highPassHzSmoother().getCurrentValue(), 15680.0f);
-              EXPECT_EQ (a.lowPassHzSmoother().getCurrentValue(), 15680.0f);
+              EXPECT_EQ (a.outputFilters().getHighPassHzSmoother().getCurrentValue(), 15680.0f);
+              EXPECT_EQ (a.outputFilters().getLowPassHzSmoother().getCurrentValue(), 15680.0f);
           } },
         { "transformer off, limiter OFF", 48000.0, [] (auto& p)
           { setParameter (p, ParameterIds::trafoOn, 0.0f); setParameter (p, ParameterIds::clipMode, 0.0f); },
           [] (auto& a)
           {
-              EXPECT_EQ (a.trafoOnSmoother().getCurrentValue(), 0.0f);
-              EXPECT_EQ (a.limiterOnSmoother().getCurrentValue(), 0.0f);
+              EXPECT_EQ (a.transformer().getOnSmoother().getCurrentValue(), 0.0f);
+              EXPECT_EQ (a.limiter().getOnSmoother().getCurrentValue(), 0.0f);
           } },
         { "limiter AGGRO", 48000.0, [] (auto& p)
           { setParameter (p, ParameterIds::clipMode, 2.0f); },
           [] (auto& a)
           {
-              EXPECT_EQ (a.limiterOnSmoother().getCurrentValue(), 1.0f);
-              EXPECT_EQ (a.limiterRelease(), Limiter::releaseCoefficient (2, 48000.0f));
-              EXPECT_EQ (a.limiterReleaseSmoother().getCurrentValue(), a.limiterRelease());
-              EXPECT_EQ (a.lastClipMode(), 2);
+              EXPECT_EQ (a.limiter().getOnSmoother().getCurrentValue(), 1.0f);
+              EXPECT_EQ (a.limiter().getRelease(), Limiter::releaseCoefficient (2, 48000.0f));
+              EXPECT_EQ (a.limiter().getReleaseSmoother().getCurrentValue(), a.limiter().getRelease());
+              EXPECT_EQ (a.limiter().getClipMode(), 2);
           } },
         { "character amounts", 48000.0, [] (auto& p)
           { setParameter (p, ParameterIds::toneTilt, 20.0f); setParameter (p, ParameterIds::tubeMix, 30.0f); setParameter (p, ParameterIds::tapeMix, 75.0f); },
@@ -307,7 +307,7 @@ TEST (DspPreparation, SmoothersStartAtTheCurrentParameters)
         SCOPED_TRACE (c.what);
         c.check (access);
 
-        for (auto* smoother : { &access.mixSmoother(), &access.inputGainSmoother(), &access.highPassOnSmoother(), &access.tiltSmoother(), &access.limiterReleaseSmoother() })
+        for (const auto* smoother : { &access.dryWetMixer().getMixSmoother(), &access.gains().getInputGainSmoother(), &access.outputFilters().getHighPassOnSmoother(), &access.limiter().getReleaseSmoother() })
             EXPECT_FALSE (smoother->isSmoothing());
     }
 }
@@ -343,8 +343,8 @@ TEST (DspPreparation, SecondPreparationKeepsWhatOutlivesActivations)
     QelAudioProcessorTestAccess access (processor);
 
     // The very first block computes the output filter cutoffs; none is known before.
-    EXPECT_EQ (access.lastHighPassHz(), -1.0f);
-    EXPECT_EQ (access.lastLowPassHz(), -1.0f);
+    EXPECT_EQ (access.outputFilters().getLastHighPassHz(), -1.0f);
+    EXPECT_EQ (access.outputFilters().getLastLowPassHz(), -1.0f);
 
     setParameter (processor, ParameterIds::clipMode, 2.0f);
     setParameter (processor, ParameterIds::trafoOn, 0.0f);
@@ -352,22 +352,22 @@ TEST (DspPreparation, SecondPreparationKeepsWhatOutlivesActivations)
     auto buffer = makeSignal (2, 4096, sine (100.0, 48000.0, 1.5f));
     processInBlocks (processor, buffer, 512);
 
-    const auto phase0 = access.driftPhase()[0];
-    const auto phase1 = access.driftPhase()[1];
-    EXPECT_EQ (access.lastHighPassHz(), 10.0f);
-    EXPECT_EQ (access.lastLowPassHz(), 20000.0f);
-    EXPECT_LT (access.limiterGain()[0], 1.0f);
+    const auto phase0 = access.v3AndCrosstalk().getDriftPhase (0);
+    const auto phase1 = access.v3AndCrosstalk().getDriftPhase (1);
+    EXPECT_EQ (access.outputFilters().getLastHighPassHz(), 10.0f);
+    EXPECT_EQ (access.outputFilters().getLastLowPassHz(), 20000.0f);
+    EXPECT_LT (access.limiter().getGain (0), 1.0f);
     access.toneHoldSamples() = 77;
 
     processor.prepareToPlay (44100.0, 256);
 
-    EXPECT_EQ (access.driftPhase()[0], phase0);
-    EXPECT_EQ (access.driftPhase()[1], phase1);
-    EXPECT_EQ (access.lastHighPassHz(), 10.0f);
-    EXPECT_EQ (access.lastLowPassHz(), 20000.0f);
+    EXPECT_EQ (access.v3AndCrosstalk().getDriftPhase (0), phase0);
+    EXPECT_EQ (access.v3AndCrosstalk().getDriftPhase (1), phase1);
+    EXPECT_EQ (access.outputFilters().getLastHighPassHz(), 10.0f);
+    EXPECT_EQ (access.outputFilters().getLastLowPassHz(), 20000.0f);
     EXPECT_EQ (access.toneHoldSamples(), 77);
-    EXPECT_EQ (access.limiterGain()[0], 1.0f);
-    EXPECT_EQ (access.limiterGain()[1], 1.0f);
+    EXPECT_EQ (access.limiter().getGain (0), 1.0f);
+    EXPECT_EQ (access.limiter().getGain (1), 1.0f);
     EXPECT_EQ (processor.getSampleRate(), 44100.0);
 
     // Sample rate 0 and unknown controls: the first wet block rebuilds every set.

@@ -60,13 +60,10 @@ namespace qel::test
         setParameter (processor, ParameterIds::globalMix, 100.0f);
     }
 
-    /** A linear smoother at rest at value, with its ramp length set. */
-    inline juce::SmoothedValue<float> restingAt (float value, double sampleRate, double seconds)
+    /** The whole buffer as a block, the way a stage takes it. */
+    inline juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer)
     {
-        juce::SmoothedValue<float> smoother;
-        smoother.reset (sampleRate, seconds);
-        smoother.setCurrentAndTargetValue (value);
-        return smoother;
+        return juce::dsp::AudioBlock<float> (buffer);
     }
 
     /** numChannels channels of numSamples samples, sample i of channel c = signal (c, i). */

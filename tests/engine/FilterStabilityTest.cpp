@@ -32,7 +32,7 @@ TEST (FilterStability, EveryFixedAndNeutralSetIsStableAtEveryCommonRate)
         QelAudioProcessorTestAccess access (processor);
         SCOPED_TRACE (sampleRate);
 
-        EXPECT_TRUE (hasStablePoles (*access.trafoBumpFilters()[0].coefficients));
+        EXPECT_TRUE (hasStablePoles (*access.transformer().getBumpFilters()[0].coefficients));
         EXPECT_TRUE (hasStablePoles (*access.primaryChain().tapeHeadBump[0].coefficients));
 
         for (const auto& set : access.characterCoefficients())
@@ -40,15 +40,15 @@ TEST (FilterStability, EveryFixedAndNeutralSetIsStableAtEveryCommonRate)
 
         // The DC blocker runs in single precision wherever that is stable (up to 176.4 kHz);
         // above, in double precision.
-        const auto& dcBlocker = access.dcBlocker()[0];
+        const auto& dcBlocker = access.fixedFilters().getDcBlocker()[0];
         const auto singleIsStable = hasStablePoles (*dcBlocker.coefficients);
         EXPECT_EQ (dcBlocker.runsPrecise(), ! singleIsStable);
         EXPECT_EQ (singleIsStable, sampleRate <= 176400.0);
         EXPECT_TRUE (hasStablePoles (*dcBlocker.preciseCoefficients));
 
         // The output filters at their highest cutoffs stay below half the sample rate.
-        EXPECT_LT (access.highPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
-        EXPECT_LT (access.lowPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
+        EXPECT_LT (access.outputFilters().getHighPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
+        EXPECT_LT (access.outputFilters().getLowPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
     }
 }
 

@@ -51,34 +51,41 @@ TEST (Limiter, ASineAtTwiceFullScaleIsHeldAtTheCeilingFromItsFirstPeak)
 
 TEST (Limiter, BelowTheCeilingTheSignalIsLeftExactlyAsItWas)
 {
-    float gains[2] { 1.0f, 1.0f };
-    auto on = restingAt (1.0f, 48000.0, 0.023);
-    auto release = restingAt (Limiter::releaseCoefficient (1, 48000.0f), 48000.0, 0.023);
+    Limiter limiter;
+    limiter.prepare ({ 48000.0, 1024, 2 });
+    limiter.startAt (1);
 
     const auto input = makeSignal (2, 1024, sine (1000.0, 48000.0, 0.99f));
     auto output = input;
-    processLimiter (output, 1024, true, gains, on, release);
+    limiter.process (blockOf (output), 1);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 1024; ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
 
-    EXPECT_EQ (gains[0], 1.0f);
-    EXPECT_EQ (gains[1], 1.0f);
+    EXPECT_EQ (limiter.getGain (0), 1.0f);
+    EXPECT_EQ (limiter.getGain (1), 1.0f);
 }
 
 TEST (Limiter, AMonoBlockUsesOnlyTheFirstChannelsGain)
 {
-    float gains[2] { 1.0f, 0.5f };
-    auto on = restingAt (1.0f, 48000.0, 0.023);
-    auto release = restingAt (Limiter::releaseCoefficient (2, 48000.0f), 48000.0, 0.023);
+    Limiter limiter;
+    limiter.prepare ({ 48000.0, 256, 2 });
+    limiter.startAt (2);
 
-    auto output = makeSignal (1, 256, sine (1000.0, 48000.0, 3.0f));
-    processLimiter (output, 256, false, gains, on, release);
+    // A stereo block pulls both gains down, the second further.
+    auto stereo = makeSignal (2, 256, [] (int c, int i)
+                              { return (c == 0 ? 1.5f : 3.0f) * (float) std::sin (0.13 * i); });
+    limiter.process (blockOf (stereo), 2);
+    const auto secondGain = limiter.getGain (1);
+    ASSERT_LT (secondGain, 0.5f);
 
-    EXPECT_LT (gains[0], 1.0f);
-    EXPECT_EQ (gains[1], 0.5f);
-    EXPECT_LE (peak (output, 0, 0, 256), Limiter::clampLevel());
+    auto mono = makeSignal (1, 256, sine (1000.0, 48000.0, 3.0f));
+    limiter.process (blockOf (mono), 2);
+
+    EXPECT_LT (limiter.getGain (0), 1.0f);
+    EXPECT_EQ (limiter.getGain (1), secondGain);
+    EXPECT_LE (peak (mono, 0, 0, 256), Limiter::clampLevel());
 }
 
 TEST (Limiter, ModeChangesGlideTheReleaseAndOffFadesTheLimiterOut)
@@ -91,14 +98,14 @@ TEST (Limiter, ModeChangesGlideTheReleaseAndOffFadesTheLimiterOut)
     const auto signal = sine (200.0, 44100.0, 1.5f);
     auto audio = makeSignal (2, 4410, signal);
     processInBlocks (processor, audio, 64);
-    EXPECT_LT (access.limiterGain()[0], 1.0f);
+    EXPECT_LT (access.limiter().getGain (0), 1.0f);
 
     // SAFE to AGGRO: the release coefficient glides over 23 ms (1014 steps at 44.1 kHz).
     setParameter (processor, ParameterIds::clipMode, 2.0f);
     audio = makeSignal (2, 64, signal);
     processInBlocks (processor, audio, 64);
 
-    auto& release = access.limiterReleaseSmoother();
+    const auto& release = access.limiter().getReleaseSmoother();
     EXPECT_TRUE (release.isSmoothing());
     EXPECT_EQ (release.getTargetValue(), Limiter::releaseCoefficient (2, 44100.0f));
     EXPECT_EQ (rampSteps (release), 1014);
@@ -113,17 +120,17 @@ TEST (Limiter, ModeChangesGlideTheReleaseAndOffFadesTheLimiterOut)
     setParameter (processor, ParameterIds::clipMode, 0.0f);
     audio = makeSignal (2, 1013, signal);
     processInBlocks (processor, audio, 64);
-    EXPECT_GT (access.limiterOnSmoother().getCurrentValue(), 0.0f);
-    EXPECT_LT (access.limiterGain()[0], 1.0f);
+    EXPECT_GT (access.limiter().getOnSmoother().getCurrentValue(), 0.0f);
+    EXPECT_LT (access.limiter().getGain (0), 1.0f);
 
     audio = makeSignal (2, 1, signal);
     processInBlocks (processor, audio, 64);
-    EXPECT_EQ (access.limiterOnSmoother().getCurrentValue(), 0.0f);
+    EXPECT_EQ (access.limiter().getOnSmoother().getCurrentValue(), 0.0f);
 
     audio = makeSignal (2, 64, signal);
     processInBlocks (processor, audio, 64);
-    EXPECT_EQ (access.limiterGain()[0], 1.0f);
-    EXPECT_EQ (access.limiterGain()[1], 1.0f);
+    EXPECT_EQ (access.limiter().getGain (0), 1.0f);
+    EXPECT_EQ (access.limiter().getGain (1), 1.0f);
     EXPECT_GT (peak (audio, 0, 0, 64), 1.2f); // nothing holds the signal down any more
 }
 
@@ -147,19 +154,17 @@ TEST (DryWetMix, ChunksOfAtMost64SamplesEachTakeTheMiddleOfTheirRamp)
     // All dry samples 1, all wet samples 0: the output is 1 − p, one value per chunk.
     for (const auto blockLength : { 64, 100 })
     {
-        QelAudioProcessor processor;
-        processor.prepareToPlay (44100.0, 512);
-        QelAudioProcessorTestAccess access (processor);
+        DryWetMix mix;
+        mix.prepare ({ 44100.0, 512, 2 });
+        mix.startAt (1.0f);
+        EXPECT_TRUE (mix.setWetProportion (0.0f)); // from 1, over 881 steps
 
-        auto& mix = access.mixSmoother();
-        mix.setTargetValue (0.0f); // from 1, over 881 steps
-
-        const auto dry = makeSignal (2, blockLength, [] (int, int)
-                                     { return 1.0f; });
-        access.dryWetMixer().pushDrySamples (dry, 2, blockLength);
+        auto dry = makeSignal (2, blockLength, [] (int, int)
+                               { return 1.0f; });
+        mix.pushDrySamples (blockOf (dry));
         auto wet = makeSignal (2, blockLength, [] (int, int)
                                { return 0.0f; });
-        access.mixDryWet (wet, blockLength, 2);
+        mix.mixWetSamples (blockOf (wet));
 
         const auto after = [] (int samples)
         { return 1.0f - (float) samples / 881.0f; };
@@ -179,27 +184,34 @@ TEST (DryWetMix, ChunksOfAtMost64SamplesEachTakeTheMiddleOfTheirRamp)
             }
         }
 
-        EXPECT_NEAR (mix.getCurrentValue(), after (blockLength), 1.0e-6f);
+        EXPECT_NEAR (mix.getMixSmoother().getCurrentValue(), after (blockLength), 1.0e-6f);
     }
 }
 
 TEST (DryWetMix, ProportionsZeroAndOneGiveTheDryAndTheWetSignalExactly)
 {
-    DryWetMix mix;
-    mix.prepare (2, 128);
-
-    const auto dry = makeSignal (2, 128, sine (1000.0, 48000.0, 0.7f));
+    auto dry = makeSignal (2, 128, sine (1000.0, 48000.0, 0.7f));
     const auto wetInput = makeSignal (2, 128, sine (3000.0, 48000.0, 0.3f));
 
     for (const auto p : { 0.0f, 1.0f })
     {
-        mix.pushDrySamples (dry, 2, 128);
+        DryWetMix mix;
+        mix.prepare ({ 48000.0, 128, 2 });
+        mix.startAt (p);
+        mix.pushDrySamples (blockOf (dry));
         auto wet = wetInput;
-        mix.mixWetSamples (wet, 2, 0, 128, p);
+        mix.mixWetSamples (blockOf (wet));
         const auto& expected = p == 0.0f ? dry : wetInput;
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 128; ++i)
                 ASSERT_EQ (wet.getSample (c, i), expected.getSample (c, i)) << p;
     }
+
+    // At rest fully dry the wet path need not run; a glide towards wet makes it run at once.
+    DryWetMix mix;
+    mix.prepare ({ 48000.0, 128, 2 });
+    mix.startAt (0.0f);
+    EXPECT_FALSE (mix.setWetProportion (0.0f));
+    EXPECT_TRUE (mix.setWetProportion (0.5f));
 }

@@ -1,8 +1,9 @@
 // The stages around the character core: the transformer, the V3 stage with its drift table,
 // crosstalk, the output cut filters with their engage blends, and the fixed filters.
 #include "engine/DriftTable.h"
-#include "engine/OutputStages.h"
+#include "engine/OutputFilters.h"
 #include "engine/TransformerStage.h"
+#include "engine/V3AndCrosstalk.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
 
@@ -43,23 +44,20 @@ TEST (Transformer, SmallSignalsGainTheTrimsTheDriveAndTheBump)
     // Where the shaper is still linear, a sine comes out scaled by -0.3 dB · drive · makeup ·
     // -1.6 dB · the bump's response (+1.5 dB at 90 Hz).
     constexpr double sampleRate = 48000.0;
-    FilterPair bump;
-    const auto set = juce::dsp::IIR::Coefficients<float>::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f));
-    bump[0].coefficients = set;
-    bump[1].coefficients = set;
+    const auto bump = juce::dsp::IIR::Coefficients<float>::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f));
 
     for (const auto frequency : { 90.0, 1000.0 })
     {
-        for (auto& filter : bump.filters)
-            filter.reset();
+        TransformerStage transformer;
+        transformer.prepare ({ sampleRate, 48000, 2 });
+        transformer.startAt (true);
 
-        auto on = restingAt (1.0f, sampleRate, 0.01);
         const auto input = makeSignal (2, 48000, sine (frequency, sampleRate, 1.0e-3f));
         auto output = input;
-        processTransformer (output, 48000, 2, on, bump, 100.0f, true);
+        transformer.process (blockOf (output), true, 100.0f, true);
 
         const auto drive = TransformerStage::drive (100.0f);
-        const auto expectedDb = juce::Decibels::gainToDecibels (0.966051 * drive * TransformerStage::makeup (drive) * 0.831764 * set->getMagnitudeForFrequency (frequency, sampleRate));
+        const auto expectedDb = juce::Decibels::gainToDecibels (0.966051 * drive * TransformerStage::makeup (drive) * 0.831764 * bump->getMagnitudeForFrequency (frequency, sampleRate));
         EXPECT_NEAR (gainDb (output, input), expectedDb, 0.01) << frequency << " Hz";
     }
 }
@@ -67,31 +65,29 @@ TEST (Transformer, SmallSignalsGainTheTrimsTheDriveAndTheBump)
 TEST (Transformer, FadesOutOverTenMillisecondsThenLeavesTheSignalAndBumpAlone)
 {
     constexpr double sampleRate = 44100.0;
-    FilterPair bump;
-    const auto set = juce::dsp::IIR::Coefficients<float>::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f));
-    bump[0].coefficients = bump[1].coefficients = set;
+    TransformerStage transformer;
+    transformer.prepare ({ sampleRate, 1024, 2 });
+    transformer.startAt (true);
 
-    auto on = restingAt (1.0f, sampleRate, (double) 0.01f);
     auto warmUp = makeSignal (2, 1000, sine (60.0, sampleRate, 0.5f));
-    processTransformer (warmUp, 1000, 2, on, bump, 100.0f, true);
+    transformer.process (blockOf (warmUp), true, 100.0f, true);
 
-    on.setTargetValue (0.0f);
     auto fade = makeSignal (2, 440, sine (60.0, sampleRate, 0.5f));
-    processTransformer (fade, 440, 2, on, bump, 100.0f, true);
-    EXPECT_FALSE (on.isSmoothing()); // 10 ms are 440 steps at 44.1 kHz
-    EXPECT_EQ (on.getCurrentValue(), 0.0f);
+    transformer.process (blockOf (fade), false, 100.0f, true);
+    EXPECT_FALSE (transformer.getOnSmoother().isSmoothing()); // 10 ms are 440 steps at 44.1 kHz
+    EXPECT_EQ (transformer.getOnSmoother().getCurrentValue(), 0.0f);
 
-    const auto statesBefore = bump[0].beginRun();
+    const auto statesBefore = transformer.getBumpFilters()[0].beginRun();
     const auto input = makeSignal (2, 512, sine (60.0, sampleRate, 0.5f));
     auto output = input;
-    processTransformer (output, 512, 2, on, bump, 100.0f, true);
+    transformer.process (blockOf (output), false, 100.0f, true);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
 
-    EXPECT_EQ (bump[0].beginRun().s1, statesBefore.s1);
-    EXPECT_EQ (bump[0].beginRun().s2, statesBefore.s2);
+    EXPECT_EQ (transformer.getBumpFilters()[0].beginRun().s1, statesBefore.s1);
+    EXPECT_EQ (transformer.getBumpFilters()[0].beginRun().s2, statesBefore.s2);
 }
 
 //==============================================================================
@@ -149,11 +145,11 @@ TEST (V3Stage, ReadingTheTableAdvancesThePhaseAndInterpolates)
         EXPECT_EQ (phase, c.phaseAfter);
     }
 
-    EXPECT_FLOAT_EQ (V3Stage::amountPerUnit * 5.0f, 0.07f); // the tuning knob's largest amount
-    EXPECT_EQ (V3Stage::phaseStep (0), 709u);
-    EXPECT_EQ (V3Stage::phaseStep (1), 858u);
-    EXPECT_EQ (V3Stage::tableRow (0), 1);
-    EXPECT_EQ (V3Stage::tableRow (1), 2);
+    EXPECT_FLOAT_EQ (V3AndCrosstalk::amountPerUnit * 5.0f, 0.07f); // the tuning knob's largest amount
+    EXPECT_EQ (V3AndCrosstalk::phaseStep (0), 709u);
+    EXPECT_EQ (V3AndCrosstalk::phaseStep (1), 858u);
+    EXPECT_EQ (V3AndCrosstalk::tableRow (0), 1);
+    EXPECT_EQ (V3AndCrosstalk::tableRow (1), 2);
 }
 
 TEST (V3Stage, ShaperIsTransparentAtZeroAmountAndKeepsSilenceSilent)
@@ -174,17 +170,17 @@ TEST (V3Stage, ShaperIsTransparentAtZeroAmountAndKeepsSilenceSilent)
         EXPECT_GT (v3Saturate (-0.9f, 1.012f, 0.0f, 0.07f, tanh27), -0.9f);
     }
 
-    std::uint32_t phases[2] { 1u, 2u };
+    V3AndCrosstalk stage;
     const auto input = makeSignal (2, 300, sine (50.0, 48000.0, 0.8f));
     auto output = input;
-    processV3Stage (output, 300, 2, phases, 0.0f, true);
+    stage.processV3 (blockOf (output), 0.0f, true);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 300; ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
 
-    EXPECT_EQ (phases[0], 1u + 709u * 300u);
-    EXPECT_EQ (phases[1], 2u + 858u * 300u);
+    EXPECT_EQ (stage.getDriftPhase (0), 0x10203040u + 709u * 300u);
+    EXPECT_EQ (stage.getDriftPhase (1), 0x55667788u + 858u * 300u);
 }
 
 //==============================================================================
@@ -192,7 +188,7 @@ TEST (Crosstalk, EachChannelLeaksIntoTheOtherAtMinus60dB)
 {
     auto buffer = makeSignal (2, 4, [] (int c, int i)
                               { return c == 0 ? 0.5f * (float) (i + 1) : (i == 3 ? -1.0f : 0.0f); });
-    processCrosstalk (buffer, 4);
+    V3AndCrosstalk::processCrosstalk (blockOf (buffer));
 
     const float expectedLeft[] { 0.5f, 1.0f, 1.5f, 2.0f - 0.001f };
     const float expectedRight[] { 0.0005f, 0.001f, 0.0015f, -1.0f + 0.002f };
@@ -266,13 +262,15 @@ TEST (OutputFilters, SwitchingToOffFadesTheBlendWithoutAFrequencySweep)
         processor.prepareToPlay (48000.0, 64);
         QelAudioProcessorTestAccess access (processor);
         const auto isHighPass = c.fadeSteps == 1920;
-        auto& blend = isHighPass ? access.highPassOnSmoother() : access.lowPassOnSmoother();
-        auto& lastHz = isHighPass ? access.lastHighPassHz() : access.lastLowPassHz();
+        const auto& filters = access.outputFilters();
+        const auto& blend = isHighPass ? filters.getHighPassOnSmoother() : filters.getLowPassOnSmoother();
+        const auto lastHz = [&]
+        { return isHighPass ? filters.getLastHighPassHz() : filters.getLastLowPassHz(); };
 
         const auto signal = sine (440.0, 48000.0, 0.5f);
         auto audio = makeSignal (2, 256, signal);
         processInBlocks (processor, audio, 64);
-        EXPECT_EQ (lastHz, c.cutoff);
+        EXPECT_EQ (lastHz(), c.cutoff);
 
         const auto runAndWatch = [&] (int numSamples)
         {
@@ -283,7 +281,7 @@ TEST (OutputFilters, SwitchingToOffFadesTheBlendWithoutAFrequencySweep)
             {
                 juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 2, start, juce::jmin (64, numSamples - start));
                 processor.processBlock (part, midi);
-                ASSERT_EQ (lastHz, c.cutoff) << "the cutoff must not move";
+                ASSERT_EQ (lastHz(), c.cutoff) << "the cutoff must not move";
             }
         };
 
@@ -303,34 +301,27 @@ TEST (OutputFilters, SwitchingToOffFadesTheBlendWithoutAFrequencySweep)
 
 TEST (OutputFilters, OffFiltersAndABlendOfZeroLeaveTheSignalExactlyAsItWas)
 {
+    // Both filters switched OFF from 500 Hz and 2 kHz fade out and keep running on their cutoffs.
     constexpr double sampleRate = 48000.0;
-    const juce::dsp::ProcessSpec spec { sampleRate, 512, 2 };
-    TptFilter highPass[2], lowPass[2];
+    OutputFilters filters;
+    filters.prepare ({ sampleRate, 4096, 2 });
+    filters.startAt (500.0f, 2000.0f);
 
-    for (int c = 0; c < 2; ++c)
-    {
-        highPass[c].setType (TptFilter::Type::highpass);
-        lowPass[c].setType (TptFilter::Type::lowpass);
-        highPass[c].prepare (spec);
-        lowPass[c].prepare (spec);
-    }
-
-    auto hpHz = restingAt (500.0f, sampleRate, 0.04);
-    auto lpHz = restingAt (2000.0f, sampleRate, 0.025);
-    auto hpOn = restingAt (0.0f, sampleRate, 0.04);
-    auto lpOn = restingAt (0.0f, sampleRate, 0.03);
-    float lastHp = -1.0f, lastLp = -1.0f;
+    auto fade = makeSignal (2, 4096, sine (3000.0, sampleRate, 0.9f));
+    filters.process (blockOf (fade), 0.0f, 20001.0f);
+    ASSERT_EQ (filters.getHighPassOnSmoother().getCurrentValue(), 0.0f);
+    ASSERT_EQ (filters.getLowPassOnSmoother().getCurrentValue(), 0.0f);
 
     const auto input = makeSignal (2, 512, sine (3000.0, sampleRate, 0.9f));
     auto output = input;
-    processOutputFilters (output, 512, 2, (float) sampleRate, { highPass, lowPass, hpHz, lpHz, hpOn, lpOn, lastHp, lastLp });
+    filters.process (blockOf (output), 0.0f, 20001.0f);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
 
-    EXPECT_EQ (lastHp, 500.0f); // both filters still run and were tuned
-    EXPECT_EQ (lastLp, 2000.0f);
+    EXPECT_EQ (filters.getLastHighPassHz(), 500.0f);
+    EXPECT_EQ (filters.getLastLowPassHz(), 2000.0f);
 }
 
 TEST (OutputFilters, TheInlineFilterComputesWhatJucesStateVariableFilterComputes)

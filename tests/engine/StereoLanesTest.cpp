@@ -2,8 +2,9 @@
 // lane must compute exactly what the one-channel path computes for that channel alone.
 #include "engine/DriftTable.h"
 #include "engine/Limiter.h"
-#include "engine/OutputStages.h"
+#include "engine/OutputFilters.h"
 #include "engine/TransformerStage.h"
+#include "engine/V3AndCrosstalk.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,7 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int length = 3000;
-
-    juce::SmoothedValue<float> ramp (float from, float to, double seconds)
-    {
-        juce::SmoothedValue<float> smoother;
-        smoother.reset (sampleRate, seconds);
-        smoother.setCurrentAndTargetValue (from);
-        smoother.setTargetValue (to);
-        return smoother;
-    }
+    const juce::dsp::ProcessSpec spec { sampleRate, length, 2 };
 
     // Two different signals, loud enough to drive the shapers and the limiter.
     juce::AudioBuffer<float> stereoInput()
@@ -44,31 +37,34 @@ namespace
             ASSERT_EQ (stereo.getSample (c, i), mono.getSample (0, i)) << what << ", channel " << c << ", sample " << i;
     }
 
-    FilterPair pairOf (const juce::dsp::IIR::Coefficients<float>::Ptr& set)
+    /** Runs the buffer through a stage in blocks of 500 samples. */
+    template <typename Process>
+    void inBlocks (juce::AudioBuffer<float>& buffer, Process&& process)
     {
-        FilterPair pair;
-        pair[0].coefficients = pair[1].coefficients = set;
-        return pair;
+        for (int start = 0; start < buffer.getNumSamples(); start += 500)
+            process (blockOf (buffer).getSubBlock ((size_t) start, (size_t) juce::jmin (500, buffer.getNumSamples() - start)), start);
     }
 } // namespace
 
-TEST (StereoLanes, Transformer)
+TEST (StereoLanes, TransformerWhileItsBlendRamps)
 {
-    const auto set = juce::dsp::IIR::Coefficients<float>::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f));
+    const auto run = [] (juce::AudioBuffer<float>& buffer, bool tanh27)
+    {
+        TransformerStage transformer;
+        transformer.prepare (spec);
+        transformer.startAt (false);
+        transformer.process (blockOf (buffer), true, 150.0f, tanh27);
+    };
 
     for (const auto tanh27 : { true, false })
     {
         auto stereo = stereoInput();
-        auto pair = pairOf (set);
-        auto on = ramp (0.2f, 1.0f, 0.01);
-        processTransformer (stereo, length, 2, on, pair, 150.0f, tanh27);
+        run (stereo, tanh27);
 
         for (int c = 0; c < 2; ++c)
         {
             auto mono = channel (stereoInput(), c);
-            auto single = pairOf (set);
-            auto monoOn = ramp (0.2f, 1.0f, 0.01);
-            processTransformer (mono, length, 1, monoOn, single, 150.0f, tanh27);
+            run (mono, tanh27);
             expectChannelEquals (stereo, c, mono, "transformer");
         }
     }
@@ -76,76 +72,54 @@ TEST (StereoLanes, Transformer)
 
 TEST (StereoLanes, OutputFiltersWhileTheirCutoffsAndBlendsRamp)
 {
-    const juce::dsp::ProcessSpec spec { sampleRate, 512, 2 };
-
-    const auto run = [&] (juce::AudioBuffer<float>& buffer, int numChannels)
+    // The high-pass fades in while its cutoff glides up from 10 Hz, the low-pass glides down from
+    // 12 kHz and, from half-way, fades out.
+    const auto run = [] (juce::AudioBuffer<float>& buffer)
     {
-        TptFilter highPass[2], lowPass[2];
-
-        for (int c = 0; c < 2; ++c)
-        {
-            highPass[c].setType (TptFilter::Type::highpass);
-            lowPass[c].setType (TptFilter::Type::lowpass);
-
-            for (auto* f : { &highPass[c], &lowPass[c] })
-            {
-                f->setResonance (0.707f);
-                f->prepare (spec);
-            }
-        }
-
-        auto hpHz = ramp (30.0f, 900.0f, 0.04);
-        auto lpHz = ramp (12000.0f, 2000.0f, 0.025);
-        auto hpOn = ramp (0.0f, 1.0f, 0.04);
-        auto lpOn = ramp (1.0f, 0.3f, 0.03);
-        float lastHp = -1.0f, lastLp = -1.0f;
-
-        for (int start = 0; start < length; start += 500)
-        {
-            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels, start, 500);
-            processOutputFilters (part, 500, numChannels, (float) sampleRate, { highPass, lowPass, hpHz, lpHz, hpOn, lpOn, lastHp, lastLp });
-        }
+        OutputFilters filters;
+        filters.prepare (spec);
+        filters.startAt (0.0f, 12000.0f);
+        inBlocks (buffer, [&] (const juce::dsp::AudioBlock<float>& block, int start)
+                  { filters.process (block, 900.0f, start < length / 2 ? 2000.0f : 20001.0f); });
     };
 
     auto stereo = stereoInput();
-    run (stereo, 2);
+    run (stereo);
 
     for (int c = 0; c < 2; ++c)
     {
         auto mono = channel (stereoInput(), c);
-        run (mono, 1);
+        run (mono);
         expectChannelEquals (stereo, c, mono, "output filters");
     }
 }
 
-TEST (StereoLanes, LimiterAndFixedFilters)
+TEST (StereoLanes, LimiterAndFixedFiltersWhileTheLimiterFadesInAndItsReleaseGlides)
 {
-    const auto release = []
-    { return ramp (Limiter::releaseCoefficient (1, 48000.0f), Limiter::releaseCoefficient (2, 48000.0f), 0.023); };
+    // From OFF to AGGRO: the limiter fades in while its release glides from 150 ms to 10 ms.
+    const auto run = [] (juce::AudioBuffer<float>& buffer)
+    {
+        Limiter limiter;
+        limiter.prepare (spec);
+        limiter.startAt (0);
+        inBlocks (buffer, [&] (const juce::dsp::AudioBlock<float>& block, int)
+                  { limiter.process (block, 2); });
+
+        FilterPair dcBlocker;
+        dcBlocker.makeFixedDesign (sampleRate, { BiquadDesign::Shape::highPass, 10.0f, 0.707f });
+        dcBlocker.process (blockOf (buffer));
+        return std::pair { limiter.getGain (0), limiter.getGain (1) };
+    };
 
     auto stereo = stereoInput();
-    float gains[2] { 1.0f, 0.8f };
-    auto on = ramp (0.0f, 1.0f, 0.023);
-    auto r = release();
-    processLimiter (stereo, length, true, gains, on, r);
-
-    const auto dcBlock = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, 10.0f, 0.707f);
-    auto dcPair = pairOf (dcBlock);
-    processFilterPairBlock (dcPair, stereo, length, 2);
-
-    const float startGains[2] { 1.0f, 0.8f };
+    const auto gains = run (stereo);
 
     for (int c = 0; c < 2; ++c)
     {
         auto mono = channel (stereoInput(), c);
-        float monoGains[2] { startGains[c], 1.0f };
-        auto monoOn = ramp (0.0f, 1.0f, 0.023);
-        auto monoRelease = release();
-        processLimiter (mono, length, false, monoGains, monoOn, monoRelease);
-        EXPECT_EQ (monoGains[0], gains[c]);
-
-        auto single = pairOf (dcBlock);
-        processFilterPairBlock (single, mono, length, 1);
+        const auto monoGains = run (mono);
+        EXPECT_EQ (monoGains.first, c == 0 ? gains.first : gains.second);
+        EXPECT_EQ (monoGains.second, 1.0f);
         expectChannelEquals (stereo, c, mono, "limiter and DC blocker");
     }
 }
@@ -155,8 +129,8 @@ TEST (StereoLanes, V3StageFollowsEachChannelsOwnRowAndPhase)
     for (const auto tanh27 : { true, false })
     {
         auto stereo = stereoInput();
-        std::uint32_t phases[2] { 0x10203040u, 0x55667788u };
-        processV3Stage (stereo, length, 2, phases, 5.0f, tanh27);
+        V3AndCrosstalk stage;
+        stage.processV3 (blockOf (stereo), 5.0f, tanh27);
 
         // Channel by channel with the one-sample shaper.
         const auto input = stereoInput();
@@ -166,13 +140,13 @@ TEST (StereoLanes, V3StageFollowsEachChannelsOwnRowAndPhase)
         {
             for (int i = 0; i < length; ++i)
             {
-                const auto drift = readDriftTable (expectedPhases[c], V3Stage::phaseStep (c), driftTable.rows[V3Stage::tableRow (c)]);
+                const auto drift = readDriftTable (expectedPhases[c], V3AndCrosstalk::phaseStep (c), driftTable.rows[V3AndCrosstalk::tableRow (c)]);
                 const auto expected = v3Saturate (input.getSample (c, i), 1.012f + 0.006f * drift, 0.0016f * drift, 0.07f, tanh27);
                 ASSERT_EQ (stereo.getSample (c, i), expected) << "channel " << c << ", sample " << i;
             }
         }
 
-        EXPECT_EQ (phases[0], expectedPhases[0]);
-        EXPECT_EQ (phases[1], expectedPhases[1]);
+        EXPECT_EQ (stage.getDriftPhase (0), expectedPhases[0]);
+        EXPECT_EQ (stage.getDriftPhase (1), expectedPhases[1]);
     }
 }
