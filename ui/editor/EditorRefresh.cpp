@@ -8,7 +8,6 @@
 namespace
 {
     constexpr int bypassFadeMs = 150;
-    constexpr float bypassVeilAlpha = 0.8f;
 
     // The toolkit's clock (JUCE's millisecond counter unless a test steps it by hand).
     juce::uint32 now() noexcept
@@ -100,7 +99,7 @@ void QelAudioProcessorEditor::showBypassState (bool bypassed)
     {
         // Rises from wherever a running fade-out has left it.
         bypassOverlay.fadeOutMs = 0;
-        bypassOverlay.fadeInAndHold (bypassFadeMs, bypassVeilAlpha);
+        bypassOverlay.fadeInAndHold (bypassFadeMs, EditorConstants::bypassVeilAlpha);
     }
     else
     {

@@ -97,217 +97,15 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     audioProcessor.addChangeListener (this);
     backgroundImage = loadBackgroundImage();
 
-    // The main knobs, in the order that stacks them.
-    setUpMainKnob (tubeMixKnob, "red", 26.0f);
-    setReadout (tubeMixKnob, Readout::percentTwoDecimals);
-    tubeMixAttachment = attachSlider (ParameterIds::tubeMix, tubeMixKnob);
-
-    setUpMainKnob (tapeMixKnob, "orange", 26.0f);
-    setReadout (tapeMixKnob, Readout::percentTwoDecimals);
-    tapeMixAttachment = attachSlider (ParameterIds::tapeMix, tapeMixKnob);
-
-    setUpMainKnob (inputGainKnob, "black", 14.0f);
-    inputGainAttachment = attachSlider (ParameterIds::inputGain, inputGainKnob);
-
-    setUpMainKnob (toneTiltKnob, "white", 14.0f);
-    setReadout (toneTiltKnob, Readout::wholeNumberPercent);
-    toneTiltAttachment = attachSlider (ParameterIds::toneTilt, toneTiltKnob);
-    toneTiltKnob.setColour (juce::Slider::textBoxTextColourId, juce::Colours::black);
-
-    setUpMainKnob (outputGainKnob, "black", 14.0f);
-    outputGainAttachment = attachSlider (ParameterIds::outputGain, outputGainKnob);
-
-    // The side panels start hidden.
-    for (auto* panel : { &advancedPanel, &tuningPanel, &infoPanel })
-    {
-        addAndMakeVisible (*panel);
-        panel->setOpaque (false);
-        panel->setVisible (false);
-    }
-
-    addChildComponent (infoPanelClickAway);
-    infoPanelClickAway.setVisible (false);
-    infoPanelClickAway.onMouseDown = [this]
-    {
-        if (! isClosing && openDialogCount.load() <= 0 && infoPanel.isVisible())
-            toggleInfoPanel();
-    };
-
-    addAndMakeVisible (infoPanelToggle);
-    infoPanelToggle.setButtonText ({});
-    for (auto colourId : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
-                           juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
-        infoPanelToggle.setColour (colourId, juce::Colours::transparentBlack);
-    refuseKeyboardFocus (infoPanelToggle);
-    hitboxLookAndFeel = makeHitboxLookAndFeel();
-    infoPanelToggle.setLookAndFeel (hitboxLookAndFeel.get());
-    infoPanelToggle.onClick = [this]
-    { toggleInfoPanel(); };
-
-    // Advanced panel: limiter mode, the two parameter switches, three knobs and their captions.
-    advancedPanel.addAndMakeVisible (clipModeButton);
-    clipModeButton.addListener (this);
-    setUpParameterToggle (trafoButton, ParameterIds::trafoOn, trafoAttachment);
-    setUpParameterToggle (toneButton, ParameterIds::tonePost, tonePostAttachment);
-
-    for (auto* button : { &manualButton, &websiteButton, &shortcutsButton })
-    {
-        infoPanel.addAndMakeVisible (*button);
-        button->addListener (this);
-    }
-
-    setUpAdvancedKnob (lowCutKnob, 16.0f);
-    setReadout (lowCutKnob, Readout::wholeNumber);
-    lowCutAttachment = attachSlider (ParameterIds::outLowCutFreq, lowCutKnob);
-
-    setUpAdvancedKnob (globalMixKnob, 16.0f);
-    setReadout (globalMixKnob, Readout::wholeNumberPercent);
-    globalMixAttachment = attachSlider (ParameterIds::globalMix, globalMixKnob);
-
-    setUpAdvancedKnob (highCutKnob, 16.0f);
-    setReadout (highCutKnob, Readout::wholeNumber);
-    highCutAttachment = attachSlider (ParameterIds::outHighCutFreq, highCutKnob);
-
-    setUpCaption (lowCutLabel, advancedPanel, "hpf", juce::Colours::white, false);
-    setUpCaption (mixLabel, advancedPanel, "mix", juce::Colours::white, false);
-    setUpCaption (highCutLabel, advancedPanel, "lpf", juce::Colours::white, false);
-
-    setUpCaption (versionLabel, advancedPanel, juce::String ("Qel v") + JucePlugin_VersionString, versionColour, true);
-    versionLabel.setFont (UiFonts::montserratBold (captionFontHeight));
-
-    // Tuning panel: values that are not host parameters. Every new editor starts the transformer
-    // drive at 100 %.
-    setUpTuningKnob (v3AmountKnob, 14.0f);
-    v3AmountKnob.setRange (0.0, 5.0, 0.01);
-    v3AmountKnob.setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
-    v3AmountKnob.setValue (audioProcessor.v3Amount.load(), juce::dontSendNotification);
-    v3AmountKnob.onValueChange = [this]
-    {
-        audioProcessor.v3Amount = (float) juce::jlimit (0.0, 5.0, v3AmountKnob.getValue());
-    };
-
-    setUpTuningKnob (trafoDriveKnob, 14.0f);
-    setReadout (trafoDriveKnob, Readout::wholeNumberPercent);
-    trafoDriveKnob.setRange (50.0, 150.0, 1.0);
-    trafoDriveKnob.setValue (100.0, juce::dontSendNotification);
-    trafoDriveKnob.onValueChange = [this]
-    {
-        audioProcessor.trafoDrivePercent = (float) juce::jlimit (50.0, 150.0, trafoDriveKnob.getValue());
-    };
-    audioProcessor.trafoDrivePercent = 100.0f;
-
-    for (auto* button : { &v3Button, &tanh27Button })
-    {
-        tuningPanel.addAndMakeVisible (*button);
-        button->addListener (this);
-        refuseKeyboardFocus (*button);
-    }
-
-    setUpCaption (v3AmountLabel, tuningPanel, "v3 amt", juce::Colours::white, true);
-    setUpCaption (trafoDriveLabel, tuningPanel, "trafo", juce::Colours::white, true);
-
-    // The preset bar.
-    setUpBarButton (prevPresetButton, false);
-    setUpBarButton (nextPresetButton, false);
-    for (auto* arrow : { &prevPresetButton, &nextPresetButton })
-    {
-        arrow->setUseLightText (true);
-        refuseKeyboardFocus (*arrow);
-    }
-
-    setUpBarButton (presetDisplay, false);
-    presetDisplay.setTextLayout (juce::Justification::centred, 0);
-    presetDisplay.setUseLightText (true);
-    presetDisplay.setTriggeredOnMouseDown (true);
-    presetDisplay.getProperties().set ("isPresetDisplay", true);
-
-    setUpBarButton (slotAButton, false);
-    setUpBarButton (slotBButton, false);
-    slotAButton.setSelected (audioProcessor.isStateA.load());
-    slotBButton.setSelected (! audioProcessor.isStateA.load());
-    slotAButton.onRightClick = [this] (const juce::MouseEvent&)
-    { showStateMenu (0, slotAButton); };
-    slotBButton.onRightClick = [this] (const juce::MouseEvent&)
-    { showStateMenu (1, slotBButton); };
-
-    setUpBarButton (advancedPanelButton, true);
-    advancedPanelButton.onClick = [this]
-    { toggleAdvancedPanel(); };
-    setUpBarButton (bypassButton, true);
-
-    for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
-                          &advancedPanelButton, &bypassButton })
-        applyBarStyle (*button);
-
-    prevPresetButton.setRoundedCorners (true, false, true, false);
-    nextPresetButton.setRoundedCorners (false, true, false, true);
-    presetDisplay.setCornerRadius (0.0f);
-    presetDisplay.setRoundedCorners (false, false, false, false);
-    slotAButton.setRoundedCorners (true, false, true, false);
-    slotBButton.setRoundedCorners (false, true, false, true);
-
-    for (auto* button : { &prevPresetButton, &nextPresetButton, &slotAButton, &slotBButton, &bypassButton })
-        button->setFont (UiFonts::montserratMedium (barFontHeight));
-    advancedPanelButton.setFont (UiFonts::montserratMedium (advancedButtonFontHeight));
-
-    for (auto* button : { &manualButton, &websiteButton, &shortcutsButton, &clipModeButton, &trafoButton, &toneButton,
-                          &v3Button, &tanh27Button })
-        applyPanelButtonStyle (*button);
-
-    for (auto* button : { &manualButton, &websiteButton, &shortcutsButton })
-        applyButtonColours (*button, panelButtonColours (false));
-    refreshShortcutsButton();
-
-    bypassAttachment = attachButton (ParameterIds::bypassOn, bypassButton);
-
-    // Overlays, then the meter on top of the stack.
-    addChildComponent (bypassOverlay);
-    bypassOverlay.setVisible (false);
-    bypassOverlay.setInterceptsMouseClicks (false, false);
-    bypassOverlay.fillColour = juce::Colours::black;
-    bypassOverlay.cornerRadius = 0.0f;
-
-    addChildComponent (presetLoadFlash);
-    presetLoadFlash.setVisible (false);
-    presetLoadFlash.fillColour = juce::Colours::white;
-    presetLoadFlash.cornerRadius = 0.0f;
-    presetLoadFlash.roundTopLeft = presetLoadFlash.roundTopRight = false;
-    presetLoadFlash.roundBottomLeft = presetLoadFlash.roundBottomRight = false;
-
-    addAndMakeVisible (levelMeter);
-    levelMeter.setOpaque (false);
-
-    // Slot data: empty preset ids get the catalogue's default, written back to the processor.
-    scanPresets();
-
-    for (int slot = 0; slot < 2; ++slot)
-        slotPresetIdCopy[slot] = audioProcessor.getSlotPresetPath (slot);
-
-    if (slotPresetIdCopy[0].isEmpty() || slotPresetIdCopy[1].isEmpty())
-    {
-        const auto defaultId = PresetCatalogue::findDefaultPresetId (presetList);
-
-        for (auto& id : slotPresetIdCopy)
-            if (id.isEmpty())
-                id = defaultId;
-
-        audioProcessor.setSlotPresetPath (0, slotPresetIdCopy[0]);
-        audioProcessor.setSlotPresetPath (1, slotPresetIdCopy[1]);
-    }
-
-    for (int slot = 0; slot < 2; ++slot)
-        slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
-
-    trackedParameterIds.assign (std::begin (audioProcessor.trackedParamIds), std::end (audioProcessor.trackedParamIds));
-    refreshPresetDisplay();
-
-    if (auto* bypass = audioProcessor.parameters.getParameter (ParameterIds::bypassOn))
-    {
-        shownBypassState = bypass->getValue() > 0.5f;
-        bypassActive = shownBypassState;
-        bypassOverlay.setAlpha (shownBypassState ? 0.8f : 0.0f);
-        bypassOverlay.setVisible (shownBypassState);
-    }
+    // Each builder adds its children above the ones before: the knobs at the bottom, then the
+    // side panels, the logo's hit-box, the preset bar, the overlays and the meter on top.
+    buildMainKnobs();
+    buildAdvancedPanel();
+    buildTuningPanel();
+    buildInfoPanel();
+    buildPresetBar();
+    buildOverlays();
+    buildSlotState();
 
     updateOverlayOrder();
     refreshClipModeButton();
@@ -316,26 +114,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     keyListener = std::make_unique<InfoKeyListener> (*this);
     addKeyListener (keyListener.get());
 
-    for (int i = 0; i < (int) trackedParameterIds.size(); ++i)
-        trackedParameterIndex.emplace (trackedParameterIds[(size_t) i], i);
-
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
-        slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
-    }
-
-    syncSlotFromProcessor (0);
-    syncSlotFromProcessor (1);
-
-    // Last: from here on the listener may run on any thread, and everything it touches exists.
-    for (const auto& id : trackedParameterIds)
-        if (audioProcessor.parameters.getParameter (id) != nullptr)
-            audioProcessor.parameters.addParameterListener (id, this);
-
-    if (audioProcessor.parameters.getParameter (ParameterIds::bypassOn) != nullptr)
-        audioProcessor.parameters.addParameterListener (ParameterIds::bypassOn, this);
-
+    listenToParameters();
     setSize (EditorGeometry::editorWidth, EditorGeometry::editorHeight);
 }
 
@@ -411,20 +190,271 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
 }
 
 //==============================================================================
+void QelAudioProcessorEditor::buildMainKnobs()
+{
+    setUpMainKnob (tubeMixKnob, "red", 26.0f);
+    setReadout (tubeMixKnob, Readout::percentTwoDecimals);
+    tubeMixAttachment = attachSlider (ParameterIds::tubeMix, tubeMixKnob);
+
+    setUpMainKnob (tapeMixKnob, "orange", 26.0f);
+    setReadout (tapeMixKnob, Readout::percentTwoDecimals);
+    tapeMixAttachment = attachSlider (ParameterIds::tapeMix, tapeMixKnob);
+
+    setUpMainKnob (inputGainKnob, "black", 14.0f);
+    inputGainAttachment = attachSlider (ParameterIds::inputGain, inputGainKnob);
+
+    setUpMainKnob (toneTiltKnob, "white", 14.0f, juce::Colours::black);
+    setReadout (toneTiltKnob, Readout::wholeNumberPercent);
+    toneTiltAttachment = attachSlider (ParameterIds::toneTilt, toneTiltKnob);
+
+    setUpMainKnob (outputGainKnob, "black", 14.0f);
+    outputGainAttachment = attachSlider (ParameterIds::outputGain, outputGainKnob);
+}
+
+// Limiter mode, the two parameter switches, three knobs, their captions and the version.
+void QelAudioProcessorEditor::buildAdvancedPanel()
+{
+    addSidePanel (advancedPanel);
+
+    advancedPanel.addAndMakeVisible (clipModeButton);
+    clipModeButton.addListener (this);
+    setUpParameterToggle (trafoButton, ParameterIds::trafoOn, trafoAttachment);
+    setUpParameterToggle (toneButton, ParameterIds::tonePost, tonePostAttachment);
+
+    for (auto* button : { &clipModeButton, &trafoButton, &toneButton })
+        applyPanelButtonStyle (*button);
+
+    setUpAdvancedKnob (lowCutKnob, 16.0f);
+    setReadout (lowCutKnob, Readout::wholeNumber);
+    lowCutAttachment = attachSlider (ParameterIds::outLowCutFreq, lowCutKnob);
+
+    setUpAdvancedKnob (globalMixKnob, 16.0f);
+    setReadout (globalMixKnob, Readout::wholeNumberPercent);
+    globalMixAttachment = attachSlider (ParameterIds::globalMix, globalMixKnob);
+
+    setUpAdvancedKnob (highCutKnob, 16.0f);
+    setReadout (highCutKnob, Readout::wholeNumber);
+    highCutAttachment = attachSlider (ParameterIds::outHighCutFreq, highCutKnob);
+
+    setUpCaption (lowCutLabel, advancedPanel, "hpf", juce::Colours::white, false);
+    setUpCaption (mixLabel, advancedPanel, "mix", juce::Colours::white, false);
+    setUpCaption (highCutLabel, advancedPanel, "lpf", juce::Colours::white, false);
+
+    setUpCaption (versionLabel, advancedPanel, juce::String ("Qel v") + JucePlugin_VersionString, versionColour, true);
+    versionLabel.setFont (UiFonts::montserratBold (captionFontHeight));
+}
+
+// Values that are not host parameters. Every new editor starts the transformer drive at 100 %;
+// the V3 amount knob shows the processor's value once refreshToggleButtons runs.
+void QelAudioProcessorEditor::buildTuningPanel()
+{
+    addSidePanel (tuningPanel);
+
+    setUpTuningKnob (v3AmountKnob, 14.0f);
+    v3AmountKnob.setRange (0.0, 5.0, 0.01);
+    v3AmountKnob.setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
+    v3AmountKnob.onValueChange = [this]
+    {
+        audioProcessor.v3Amount = (float) juce::jlimit (0.0, 5.0, v3AmountKnob.getValue());
+    };
+
+    setUpTuningKnob (trafoDriveKnob, 14.0f);
+    setReadout (trafoDriveKnob, Readout::wholeNumberPercent);
+    trafoDriveKnob.setRange (50.0, 150.0, 1.0);
+    trafoDriveKnob.setValue (100.0, juce::dontSendNotification);
+    trafoDriveKnob.onValueChange = [this]
+    {
+        audioProcessor.trafoDrivePercent = (float) juce::jlimit (50.0, 150.0, trafoDriveKnob.getValue());
+    };
+    audioProcessor.trafoDrivePercent = 100.0f;
+
+    for (auto* button : { &v3Button, &tanh27Button })
+    {
+        tuningPanel.addAndMakeVisible (*button);
+        button->addListener (this);
+        refuseKeyboardFocus (*button);
+        applyPanelButtonStyle (*button);
+    }
+
+    setUpCaption (v3AmountLabel, tuningPanel, "v3 amt", juce::Colours::white, true);
+    setUpCaption (trafoDriveLabel, tuningPanel, "trafo", juce::Colours::white, true);
+}
+
+// The panel on the left with its three buttons, the layer that closes it on a click elsewhere,
+// and the invisible hit-box over the logo that opens and closes it.
+void QelAudioProcessorEditor::buildInfoPanel()
+{
+    addSidePanel (infoPanel);
+
+    for (auto* button : { &manualButton, &websiteButton, &shortcutsButton })
+    {
+        infoPanel.addAndMakeVisible (*button);
+        button->addListener (this);
+        applyPanelButtonStyle (*button);
+    }
+
+    for (auto* button : { &manualButton, &websiteButton })
+        applyButtonColours (*button, panelButtonColours (false));
+
+    refreshShortcutsButton();
+
+    addChildComponent (infoPanelClickAway);
+    infoPanelClickAway.onMouseDown = [this]
+    {
+        if (! isClosing && openDialogCount.load() <= 0 && infoPanel.isVisible())
+            toggleInfoPanel();
+    };
+
+    addAndMakeVisible (infoPanelToggle);
+    for (auto colourId : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
+                           juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
+        infoPanelToggle.setColour (colourId, juce::Colours::transparentBlack);
+    refuseKeyboardFocus (infoPanelToggle);
+    hitboxLookAndFeel = makeHitboxLookAndFeel();
+    infoPanelToggle.setLookAndFeel (hitboxLookAndFeel.get());
+    infoPanelToggle.onClick = [this]
+    { toggleInfoPanel(); };
+}
+
+// "<", the preset name, ">", A, B, "+" and BYP, each button shaped where it meets its neighbours.
+void QelAudioProcessorEditor::buildPresetBar()
+{
+    constexpr BarButton::RoundedCorners leftEnd { true, false, true, false };
+    constexpr BarButton::RoundedCorners rightEnd { false, true, false, true };
+    constexpr BarButton::RoundedCorners allCorners {};
+
+    setUpBarButton (prevPresetButton, false, leftEnd, barCornerRadius);
+    setUpBarButton (nextPresetButton, false, rightEnd, barCornerRadius);
+    for (auto* arrow : { &prevPresetButton, &nextPresetButton })
+    {
+        arrow->setUseLightText (true);
+        refuseKeyboardFocus (*arrow);
+    }
+
+    // A plain rectangle between the arrows.
+    setUpBarButton (presetDisplay, false, { false, false, false, false }, 0.0f);
+    presetDisplay.setTextLayout (juce::Justification::centred, 0);
+    presetDisplay.setUseLightText (true);
+    presetDisplay.setTriggeredOnMouseDown (true);
+    presetDisplay.getProperties().set ("isPresetDisplay", true);
+
+    setUpBarButton (slotAButton, false, leftEnd, barCornerRadius);
+    setUpBarButton (slotBButton, false, rightEnd, barCornerRadius);
+    slotAButton.setSelected (audioProcessor.isStateA.load());
+    slotBButton.setSelected (! audioProcessor.isStateA.load());
+    slotAButton.onRightClick = [this] (const juce::MouseEvent&)
+    { showStateMenu (0, slotAButton); };
+    slotBButton.onRightClick = [this] (const juce::MouseEvent&)
+    { showStateMenu (1, slotBButton); };
+
+    setUpBarButton (advancedPanelButton, true, allCorners, barCornerRadius);
+    advancedPanelButton.onClick = [this]
+    { toggleAdvancedPanel(); };
+
+    setUpBarButton (bypassButton, true, allCorners, barCornerRadius);
+    bypassAttachment = attachButton (ParameterIds::bypassOn, bypassButton);
+}
+
+// The bypass veil, shown at once when the window opens on a bypassed plug-in, the preset-load
+// flash, and the meter on top of the stack.
+void QelAudioProcessorEditor::buildOverlays()
+{
+    addChildComponent (bypassOverlay);
+    bypassOverlay.fillColour = juce::Colours::black;
+    bypassOverlay.cornerRadius = 0.0f;
+
+    if (auto* bypass = audioProcessor.parameters.getParameter (ParameterIds::bypassOn))
+    {
+        shownBypassState = bypass->getValue() > 0.5f;
+        bypassActive = shownBypassState;
+
+        if (shownBypassState)
+        {
+            bypassOverlay.setAlpha (EditorConstants::bypassVeilAlpha);
+            bypassOverlay.setVisible (true);
+        }
+    }
+
+    addChildComponent (presetLoadFlash);
+    presetLoadFlash.fillColour = juce::Colours::white;
+    presetLoadFlash.cornerRadius = 0.0f;
+    presetLoadFlash.roundTopLeft = presetLoadFlash.roundTopRight = false;
+    presetLoadFlash.roundBottomLeft = presetLoadFlash.roundBottomRight = false;
+
+    addAndMakeVisible (levelMeter);
+    levelMeter.setOpaque (false);
+}
+
+// The editor's copies of the slots' preset ids and flags. Empty preset ids get the catalogue's
+// default, written back to the processor; a slot without a baseline gets one.
+void QelAudioProcessorEditor::buildSlotState()
+{
+    scanPresets();
+
+    for (int slot = 0; slot < 2; ++slot)
+        slotPresetIdCopy[slot] = audioProcessor.getSlotPresetPath (slot);
+
+    if (slotPresetIdCopy[0].isEmpty() || slotPresetIdCopy[1].isEmpty())
+    {
+        const auto defaultId = PresetCatalogue::findDefaultPresetId (presetList);
+
+        for (auto& id : slotPresetIdCopy)
+            if (id.isEmpty())
+                id = defaultId;
+
+        audioProcessor.setSlotPresetPath (0, slotPresetIdCopy[0]);
+        audioProcessor.setSlotPresetPath (1, slotPresetIdCopy[1]);
+    }
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
+        slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
+    }
+
+    // Each sync ends by showing the live slot's preset name.
+    syncSlotFromProcessor (0);
+    syncSlotFromProcessor (1);
+}
+
+// Last of the construction: from here on the listener may run on any thread, and everything it
+// touches exists. The index is never changed again.
+void QelAudioProcessorEditor::listenToParameters()
+{
+    trackedParameterIds.assign (std::begin (audioProcessor.trackedParamIds), std::end (audioProcessor.trackedParamIds));
+
+    for (int i = 0; i < (int) trackedParameterIds.size(); ++i)
+        trackedParameterIndex.emplace (trackedParameterIds[(size_t) i], i);
+
+    for (const auto& id : trackedParameterIds)
+        if (audioProcessor.parameters.getParameter (id) != nullptr)
+            audioProcessor.parameters.addParameterListener (id, this);
+
+    if (audioProcessor.parameters.getParameter (ParameterIds::bypassOn) != nullptr)
+        audioProcessor.parameters.addParameterListener (ParameterIds::bypassOn, this);
+}
+
+//==============================================================================
+void QelAudioProcessorEditor::addSidePanel (InfoPanel& panel)
+{
+    addChildComponent (panel);
+    panel.setOpaque (false);
+}
+
 void QelAudioProcessorEditor::setUpKnob (InteractiveSlider& knob, juce::Component& parent, const char* knobType,
                                          float valueFontHeight, juce::Colour readoutColour)
 {
     parent.addAndMakeVisible (knob);
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     knob.getProperties().set ("knob_type", knobType);
     knob.valueFontHeight = valueFontHeight;
     knob.setColour (juce::Slider::textBoxTextColourId, readoutColour);
 }
 
-void QelAudioProcessorEditor::setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight)
+void QelAudioProcessorEditor::setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight,
+                                             juce::Colour readoutColour)
 {
-    setUpKnob (knob, *this, knobType, valueFontHeight, juce::Colours::white);
+    setUpKnob (knob, *this, knobType, valueFontHeight, readoutColour);
 }
 
 void QelAudioProcessorEditor::setUpAdvancedKnob (InteractiveSlider& knob, float valueFontHeight)
@@ -437,13 +467,19 @@ void QelAudioProcessorEditor::setUpTuningKnob (InteractiveSlider& knob, float va
     setUpKnob (knob, tuningPanel, "white", valueFontHeight, juce::Colours::black);
 }
 
-void QelAudioProcessorEditor::setUpBarButton (BarButton& button, bool clickingTogglesState)
+void QelAudioProcessorEditor::setUpBarButton (BarButton& button, bool clickingTogglesState, BarButton::RoundedCorners corners,
+                                              float cornerRadius)
 {
     addAndMakeVisible (button);
     button.addListener (this);
 
     if (clickingTogglesState)
         button.setClickingTogglesState (true);
+
+    button.setDrawsOutline (false);
+    button.setFlatStyle();
+    button.setCornerRadius (cornerRadius);
+    button.setRoundedCorners (corners.topLeft, corners.topRight, corners.bottomLeft, corners.bottomRight);
 }
 
 void QelAudioProcessorEditor::setUpParameterToggle (BarButton& button, const char* parameterID,
@@ -453,14 +489,6 @@ void QelAudioProcessorEditor::setUpParameterToggle (BarButton& button, const cha
     button.addListener (this);
     button.setClickingTogglesState (true);
     attachment = attachButton (parameterID, button);
-}
-
-void QelAudioProcessorEditor::applyBarStyle (BarButton& button)
-{
-    button.setDrawsOutline (false);
-    button.setFlatStyle();
-    button.setCornerRadius (barCornerRadius);
-    button.setRoundedCorners (true, true, true, true);
 }
 
 void QelAudioProcessorEditor::applyPanelButtonStyle (BarButton& button)

@@ -271,13 +271,24 @@ public:
 private:
     void setMenuHoverLock (bool locked);
 
-    void setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight);
+    // The constructor's steps, in their order.
+    void buildMainKnobs();
+    void buildAdvancedPanel();
+    void buildTuningPanel();
+    void buildInfoPanel();
+    void buildPresetBar();
+    void buildOverlays();
+    void buildSlotState();
+    void listenToParameters();
+
+    void addSidePanel (InfoPanel& panel);
+    void setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight,
+                        juce::Colour readoutColour = juce::Colours::white);
     void setUpAdvancedKnob (InteractiveSlider& knob, float valueFontHeight);
     void setUpTuningKnob (InteractiveSlider& knob, float valueFontHeight);
     void setUpKnob (InteractiveSlider& knob, juce::Component& parent, const char* knobType, float valueFontHeight, juce::Colour readoutColour);
-    void setUpBarButton (BarButton& button, bool clickingTogglesState);
+    void setUpBarButton (BarButton& button, bool clickingTogglesState, BarButton::RoundedCorners corners, float cornerRadius);
     void setUpParameterToggle (BarButton& button, const char* parameterID, std::unique_ptr<ButtonAttachment>& attachment);
-    static void applyBarStyle (BarButton& button);
     static void applyPanelButtonStyle (BarButton& button);
     void setUpCaption (juce::Label& label, juce::Component& parent, const juce::String& text, juce::Colour colour, bool letsClicksThrough);
 
