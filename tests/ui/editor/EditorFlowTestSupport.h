@@ -54,13 +54,13 @@ namespace qel::test
             return file;
         }
 
-        /** Puts the editor on screen (for what needs a showing editor: keyboard focus, fades). */
+        /** Puts the editor on screen (for what needs a showing editor: keyboard focus, fades),
+            once the display has mapped it and given it the focus; a test that needs the focus
+            still checks that it came. */
         void showInWindow()
         {
             keepX11LibrariesLoaded();
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            pumpMessages();
+            showWindowWithKeyboardFocus (*editor);
         }
 
         int live() const { return processor->isStateA.load() ? 0 : 1; }
