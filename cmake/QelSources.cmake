@@ -32,14 +32,13 @@ set(QEL_SOURCES
     engine/ParameterSnapshot.h
     engine/PrepareToPlay.cpp
     engine/ProcessBlock.cpp
-    engine/ProcessCharacterCore.cpp
-    engine/ProcessToneOrder.cpp
     engine/QelAudioProcessor.h
     engine/QelAudioProcessor.cpp
     engine/Saturation.h
     engine/Smoothstep.h
     engine/StereoBiquad.h
     engine/StereoFloat.h
+    engine/TapeGate.h
     engine/TapeStage.h
     engine/ToneOrderCrossfade.h
     engine/ToneOrderCrossfade.cpp

@@ -1,26 +1,295 @@
+// The run of one character chain over a block: the tone filters, the tube stage and the tape stage
+// with its level detector, both channels at once in the two lanes.
 #include "engine/CharacterChain.h"
 
-void clearDetectorStates (CharacterChain& chain) noexcept
+#include "engine/StereoBiquad.h"
+#include "engine/TapeStage.h"
+#include "engine/TubeStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+static_assert (JUCE_DSP_ENABLE_SNAP_TO_ZERO, "the filters flush tiny states after every block through JUCE's snapToZero");
+
+CharacterCoreCoefficients CharacterCoreCoefficients::forSampleRate (float fs) noexcept
+{
+    CharacterCoreCoefficients c;
+    c.sampleRate = fs;
+    c.tapeEnvAttackCoeff = std::exp (-1.0f / (0.0005f * fs));
+    c.tapeEnvReleaseCoeff = std::exp (-1.0f / (0.01f * fs));
+    c.driftSmoothingCoeff = std::exp (-1.0f / fs);
+    c.detectorAttackCoeff = std::exp (-1.0f / (0.004f * fs));
+    c.detectorReleaseFastCoeff = std::exp (-1.0f / (0.05f * fs));
+    c.detectorReleaseSlowCoeff = std::exp (-1.0f / (0.2f * fs));
+    c.detectorHighPassCoeff = std::exp (-6.2831855f * 90.0f / fs);
+    c.tapeGateCoefficient = c.tapeEnvReleaseCoeff; // the gate fades with the envelope's 10 ms release
+    return c;
+}
+
+//==============================================================================
+void CharacterChain::resetFilters() noexcept
+{
+    for (auto pair : characterChainFilterPairs)
+        (this->*pair).reset();
+}
+
+void CharacterChain::resetToneFilters() noexcept
+{
+    toneLowShelf.reset();
+    toneHighShelf.reset();
+    tonePeak.reset();
+}
+
+void CharacterChain::clearDetectorStates() noexcept
 {
     for (int channel = 0; channel < 2; ++channel)
     {
-        chain.tapeEnvelope[channel] = 0.0f;
-        chain.tapeLossLowPass[channel] = 0.0f;
+        tapeEnvelope[channel] = 0.0f;
+        tapeLossLowPass[channel] = 0.0f;
     }
 
-    chain.driftWalk = 0.0f;
-    chain.driftSmoothed = 0.0f;
-    chain.detectorEnvelope = 0.0f;
-    chain.gainReductionDb = 0.0f;
-    chain.detectorHighPassIn = 0.0f;
-    chain.detectorHighPassOut = 0.0f;
+    driftWalk = 0.0f;
+    driftSmoothed = 0.0f;
+    detectorEnvelope = 0.0f;
+    gainReductionDb = 0.0f;
+    detectorHighPassIn = 0.0f;
+    detectorHighPassOut = 0.0f;
 }
 
-void shareCharacterCoefficients (CharacterChain& chain,
-                                 const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
-                                 const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets]) noexcept
+void CharacterChain::copyDetectorStatesFrom (const CharacterChain& other) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        tapeEnvelope[c] = other.tapeEnvelope[c];
+        tapeLossLowPass[c] = other.tapeLossLowPass[c];
+    }
+
+    driftWalk = other.driftWalk;
+    driftSmoothed = other.driftSmoothed;
+    detectorEnvelope = other.detectorEnvelope;
+    gainReductionDb = other.gainReductionDb;
+    detectorHighPassIn = other.detectorHighPassIn;
+    detectorHighPassOut = other.detectorHighPassOut;
+}
+
+void CharacterChain::shareCoefficients (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                        const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets]) noexcept
 {
     for (size_t set = 0; set < characterCoefficientSetUsers.size(); ++set)
         if (const auto user = characterCoefficientSetUsers[set])
-            (chain.*user).share (sets[set], preciseSets[set]);
+            (this->*user).share (sets[set], preciseSets[set]);
+}
+
+//==============================================================================
+namespace
+{
+    /** True when a filter of the pairs runs in double precision in this block (Biquad::runsPrecise);
+        both filters of a pair share one set. */
+    bool anyRunsPrecise (std::initializer_list<const FilterPair*> pairs) noexcept
+    {
+        return std::any_of (pairs.begin(), pairs.end(), [] (const FilterPair* pair)
+                            { return pair->filters[0].runsPrecise(); });
+    }
+} // namespace
+
+void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (block.getNumChannels() != 2 || anyRunsPrecise ({ &toneLowShelf, &toneHighShelf, &tonePeak }))
+    {
+        toneLowShelf.process (block);
+        toneHighShelf.process (block);
+        tonePeak.process (block);
+        return;
+    }
+
+    // The three filters in one pass: each still sees exactly the block it would see on its own,
+    // and each is flushed after the block.
+    const auto numSamples = (int) block.getNumSamples();
+    auto* left = block.getChannelPointer (0);
+    auto* right = block.getChannelPointer (1);
+    auto lowShelf = StereoBiquad::begin (toneLowShelf.filters[0], toneLowShelf.filters[1]);
+    auto highShelf = StereoBiquad::begin (toneHighShelf.filters[0], toneHighShelf.filters[1]);
+    auto peak = StereoBiquad::begin (tonePeak.filters[0], tonePeak.filters[1]);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = loadStereoFrame<true> (left, right, i);
+        storeStereoFrame<true> (peak.processSample (highShelf.processSample (lowShelf.processSample (x))), left, right, i);
+    }
+
+    for (auto* section : { &lowShelf, &highShelf, &peak })
+        section->snapToZero();
+
+    lowShelf.end (toneLowShelf.filters[0], toneLowShelf.filters[1], 2);
+    highShelf.end (toneHighShelf.filters[0], toneHighShelf.filters[1], 2);
+    peak.end (tonePeak.filters[0], tonePeak.filters[1], 2);
+}
+
+//==============================================================================
+namespace
+{
+    /** The tube and tape stages over the block, both channels at once, their filters as Section
+        (StereoBiquad, or StereoBiquadAnyPrecision where some of them run in double precision). */
+    template <bool stereo, typename Section>
+    void processTubeAndTape (CharacterChain& chain,
+                             const juce::dsp::AudioBlock<float>& block,
+                             const CharacterBlock& decisions,
+                             const CharacterCoreCoefficients& coefficients,
+                             LinearSmoother& tubeSmoother,
+                             LinearSmoother& tapeSmoother,
+                             float& tapeGateEnvelope) noexcept
+    {
+        const auto n = (int) block.getNumSamples();
+        const auto numChannels = stereo ? 2 : 1;
+
+        const auto tubeActive = decisions.tubeActive;
+        const auto tapeActive = decisions.tapeStageActive;
+        const auto tubeRamping = tubeActive && tubeSmoother.isSmoothing();
+        const auto tapeRamping = tapeActive && tapeSmoother.isSmoothing();
+
+        TubeStage<Section> tube (chain, decisions.tanh27, numChannels);
+        TapeStage<Section> tape (chain, coefficients, decisions.tanh27, numChannels);
+
+        if (tubeActive)
+            tube.setAmount (tubeSmoother.getCurrentValue());
+
+        if (tapeActive)
+            tape.setAmount (tapeSmoother.getCurrentValue());
+
+        auto* left = block.getChannelPointer (0);
+        auto* right = stereo ? block.getChannelPointer (1) : nullptr;
+
+        const auto g = coefficients.tapeGateCoefficient;
+        const auto gateIn = (1.0f - g) * decisions.gateTarget;
+        auto gate = tapeGateEnvelope;
+
+        if (tapeRamping)
+        {
+            // While the tape amount glides its values change per sample, for the detector and the
+            // stage alike: one sample at a time through everything.
+            for (int i = 0; i < n; ++i)
+            {
+                if (tubeRamping)
+                    tube.setAmount (tubeSmoother.getNextValue());
+
+                tape.setAmount (tapeSmoother.getNextValue());
+
+                auto frame = loadStereoFrame<stereo> (left, right, i);
+
+                if (tubeActive)
+                    frame = tube.processSample (frame);
+
+                gate = gateIn + g * gate;
+                const auto detectorInput = stereo ? 0.5f * (frame.left() + frame.right()) : frame.left();
+                frame = tape.processSample (frame, gate, tape.detect (detectorInput, gate));
+
+                storeStereoFrame<stereo> (frame, left, right, i);
+            }
+        }
+        else
+        {
+            // Otherwise in short runs, stage by stage: the tube, then the detector with its calls
+            // into the maths library, then the tape stage, whose loop then makes no calls and can
+            // keep its filters in registers. Every value is the one the sample-by-sample order
+            // gives, since no stage feeds back into an earlier one within a sample.
+            float gates[characterRunLength], gains[characterRunLength];
+
+            for (int start = 0; start < n; start += characterRunLength)
+            {
+                const auto length = std::min (characterRunLength, n - start);
+                auto* runLeft = left + start;
+                auto* runRight = stereo ? right + start : nullptr;
+
+                if (tubeActive)
+                {
+                    for (int i = 0; i < length; ++i)
+                    {
+                        if (tubeRamping)
+                            tube.setAmount (tubeSmoother.getNextValue());
+
+                        storeStereoFrame<stereo> (tube.processSample (loadStereoFrame<stereo> (runLeft, runRight, i)), runLeft, runRight, i);
+                    }
+                }
+
+                if (! tapeActive)
+                    continue;
+
+                for (int i = 0; i < length; ++i)
+                {
+                    gate = gateIn + g * gate;
+                    gates[i] = gate;
+                    gains[i] = tape.detect (stereo ? 0.5f * (runLeft[i] + runRight[i]) : runLeft[i], gate).gain;
+                }
+
+                tape.template processRun<stereo> (runLeft, runRight, length, gates, gains);
+            }
+        }
+
+        tube.finish();
+        tape.finish();
+        tapeGateEnvelope = gate;
+
+        if (! tubeActive)
+            tubeSmoother.skip (n);
+
+        if (! tapeActive)
+            tapeSmoother.skip (n);
+    }
+} // namespace
+
+void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
+                              bool toneAfter,
+                              const CharacterBlock& decisions,
+                              const CharacterCoreCoefficients& coefficients,
+                              LinearSmoother& tubeSmoother,
+                              LinearSmoother& tapeSmoother,
+                              float& tapeGateEnvelope) noexcept
+{
+    if (! toneAfter && decisions.runToneFilters)
+        processToneFilters (block);
+
+    if (decisions.tapeStageActive)
+    {
+        driftWalk = std::clamp (driftWalk + decisions.driftOffset, -1.0f, 1.0f);
+        const auto w = coefficients.driftSmoothingCoeff;
+        driftSmoothed = (1.0f - w) * driftWalk + w * driftSmoothed;
+    }
+    else
+    {
+        clearDetectorStates();
+    }
+
+    if (decisions.tubeActive || decisions.tapeStageActive)
+    {
+        // Only at sample rates far above the usual ones does a set of these stages need double
+        // precision; the usual blocks keep the single-precision sections and their one path.
+        const auto precise = anyRunsPrecise ({ &tubePrePeak, &tubePostPeak, &tapeEmphasis, &tapeSaturationHighPass,
+                                               &tapeDeEmphasis, &tapeShelf4k, &tapePeak752, &tapeShelf10k, &tapePeak5k5,
+                                               &tapeLowPeak, &tapeHeadBump });
+        const auto stereo = block.getNumChannels() == 2;
+
+        if (stereo)
+        {
+            if (precise)
+                processTubeAndTape<true, StereoBiquadAnyPrecision> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+            else
+                processTubeAndTape<true, StereoBiquad> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+        }
+        else
+        {
+            if (precise)
+                processTubeAndTape<false, StereoBiquadAnyPrecision> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+            else
+                processTubeAndTape<false, StereoBiquad> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+        }
+    }
+    else
+    {
+        tubeSmoother.skip ((int) block.getNumSamples());
+        tapeSmoother.skip ((int) block.getNumSamples());
+        tapeGateEnvelope = 0.0f;
+    }
+
+    if (toneAfter && decisions.runToneFilters)
+        processToneFilters (block);
 }

@@ -2,13 +2,45 @@
 
 #include "engine/CharacterCoefficients.h"
 #include "engine/FilterPair.h"
+#include "engine/LinearSmoother.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
-/** The filter and detector states of one complete character core (tone, tube and tape). The
-    processor keeps two: the second runs only while the tone order crossfades. */
+/** The time constants of the tape stage, its detector and the tape gate, as one-pole coefficients
+    at a sample rate, with that rate. */
+struct CharacterCoreCoefficients
+{
+    float sampleRate = 44100.0f;
+    float tapeEnvAttackCoeff = 0.0f;       // 0.5 ms, envelope of the saturated tape signal
+    float tapeEnvReleaseCoeff = 0.0f;      // 10 ms
+    float driftSmoothingCoeff = 0.0f;      // once-per-block smoothing of the bias drift
+    float detectorAttackCoeff = 0.0f;      // 4 ms
+    float detectorReleaseFastCoeff = 0.0f; // 50 ms, the release with no gain reduction
+    float detectorReleaseSlowCoeff = 0.0f; // 200 ms, the release from 6 dB of gain reduction on
+    float detectorHighPassCoeff = 0.0f;    // 90 Hz one-pole high-pass in front of the detector
+    float tapeGateCoefficient = 0.0f;      // 10 ms, the gate envelope
+
+    /** The coefficients at a sample rate: the one place their formulas live. */
+    static CharacterCoreCoefficients forSampleRate (float sampleRate) noexcept;
+};
+
+/** What the character core decides once per block; a crossfading block hands both chains the
+    same. */
+struct CharacterBlock
+{
+    bool runToneFilters = false; // the tone is active or still within its hold
+    bool tubeActive = false;
+    bool tapeStageActive = false;
+    float driftOffset = 0.0f; // this block's step of the bias random walk
+    float gateTarget = 0.0f;  // 1 while the tape gate is open
+    bool tanh27 = true;
+};
+
+/** The filter and detector states of one complete character core (tone, tube and tape), and its
+    run over a block. The core keeps two chains: the second runs only while the tone order
+    crossfades. Every filter but the head bump runs on one of the core's shared coefficient sets. */
 struct CharacterChain
 {
     FilterPair toneLowShelf;
@@ -34,6 +66,36 @@ struct CharacterChain
     float gainReductionDb = 0.0f;
     float detectorHighPassIn = 0.0f;
     float detectorHighPassOut = 0.0f;
+
+    /** Clears the states of all fourteen filter pairs. */
+    void resetFilters() noexcept;
+
+    /** Clears the states of the three tone filters. */
+    void resetToneFilters() noexcept;
+
+    /** Sets the eight detector states (envelopes, loss low-pass, drift, level detector) to zero. */
+    void clearDetectorStates() noexcept;
+
+    /** Takes over the eight detector states of another chain. */
+    void copyDetectorStatesFrom (const CharacterChain& other) noexcept;
+
+    /** Gives every pair that runs on a shared set that set and its double-precision twin. */
+    void shareCoefficients (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                            const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets]) noexcept;
+
+    /** One block through the chain (one or two channels); toneAfter puts the tone filters after the
+        tube and tape stages. The tube and tape amounts glide on their smoothers and the tape gate's
+        envelope follows its target, sample by sample; all three are moved on by the block. */
+    void process (const juce::dsp::AudioBlock<float>& block,
+                  bool toneAfter,
+                  const CharacterBlock& decisions,
+                  const CharacterCoreCoefficients& coefficients,
+                  LinearSmoother& tubeSmoother,
+                  LinearSmoother& tapeSmoother,
+                  float& tapeGateEnvelope) noexcept;
+
+    /** The tone filters over the block: low shelf, high shelf, peak. */
+    void processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept;
 };
 
 /** The fourteen filter pairs of a chain, in field order. */
@@ -54,29 +116,3 @@ inline constexpr std::array<FilterPair CharacterChain::*, numCharacterCoefficien
     &CharacterChain::tapeSaturationHighPass, &CharacterChain::tapeShelf4k, &CharacterChain::tapeShelf10k,
     &CharacterChain::tapePeak752, &CharacterChain::tapePeak5k5
 };
-
-/** Sets the eight detector states of a chain (envelopes, loss low-pass, drift, level detector)
-    to zero. */
-void clearDetectorStates (CharacterChain& chain) noexcept;
-
-/** What the driver decides once per block; the primary and the secondary chain get the same. */
-struct CharacterBlock
-{
-    bool runToneFilters = false; // the tone is active or still within its hold
-    bool tubeActive = false;
-    bool tapeStageActive = false;
-    float driftOffset = 0.0f; // this block's step of the bias random walk
-    float gateTarget = 0.0f;  // 1 while the tape gate is open
-    bool stereo = false;
-    bool tanh27 = true;
-    float sampleRate = 44100.0f;
-    int numSamples = 0;
-    int numChannels = 0;
-};
-
-//==============================================================================
-/** Gives every pair of the chain that runs on a shared set that set and its twin
-    (characterCoefficientSetUsers). */
-void shareCharacterCoefficients (CharacterChain& chain,
-                                 const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
-                                 const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets]) noexcept;

@@ -1,7 +1,5 @@
 #include "engine/QelAudioProcessor.h"
 
-#include "engine/Saturation.h"
-
 namespace
 {
     float load (const std::atomic<float>* value, float valueWhenMissing) noexcept
@@ -19,8 +17,6 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
     const auto channelsToProcess = juce::jmin (numChannels, 2);
-    const auto stereo = channelsToProcess == 2;
-    const auto sampleRate = (float) getSampleRate();
 
     if (maxPreparedBlock < 1 || numSamples < 1 || numChannels < 1)
         return;
@@ -45,31 +41,39 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     for (int channel = channelsToProcess; channel < numChannels; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    const auto snapshot = takeParameterSnapshot();
+    const auto p = takeParameterSnapshot();
+    const CharacterCore::Controls character { p.tilt, p.tube, p.tape, p.tonePostRequested };
 
-    updateToneOrderState (snapshot.tonePostRequested);
-    const auto crossfadeThisBlock = toneOrderCrossfadeActive;
+    // The wet path runs unless the mix rests fully dry: bypassed, or with the mix at 0.
+    if (dryWetMixer.setWetProportion (p.bypassOn ? 0.0f : p.mixValue))
+    {
+        // The signal chain. The dry signal is the block as the host delivered it, before the
+        // input gain.
+        const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) channelsToProcess, (size_t) numSamples);
 
-    setCharacterTargets (snapshot);
-
-    CharacterBlock core;
-    core.numSamples = numSamples;
-    core.numChannels = channelsToProcess;
-    core.stereo = stereo;
-    core.tanh27 = tanh27;
-    core.sampleRate = sampleRate;
-    core.gateTarget = updateTapeGate (snapshot.tape, numSamples);
-
-    // The character core's control inputs move once per block.
-    tiltSmoother.skip (numSamples);
-    tubeCoefficientSmoother.skip (numSamples);
-    tapeCoefficientSmoother.skip (numSamples);
-    tapeCurveSmoother.skip (numSamples);
-
-    if (dryWetMixer.setWetProportion (snapshot.bypassOn ? 0.0f : snapshot.mixValue))
-        processWetPath (buffer, snapshot, core, crossfadeThisBlock, v3On, v3AmountNow);
+        dryWetMixer.pushDrySamples (block);
+        gains.processInputGain (block, p.inputGainDb);
+        transformer.process (block, p.trafoOn, trafoDrivePercent.load (std::memory_order_relaxed), tanh27);
+        characterCore.process (block, character, tanh27);
+        gains.processOutputGain (block, p.outputGainDb);
+        v3AndCrosstalk.process (block, v3On, v3AmountNow, tanh27);
+        outputFilters.process (block, p.lowCutValue, p.highCutValue);
+        fixedFilters.process (block);
+        limiter.process (block, p.clipModeIndex);
+        dryWetMixer.mixWetSamples (block);
+    }
     else
-        processDryPath (snapshot, core);
+    {
+        // The output is the input, untouched. The stages move on by the block as if they had run,
+        // so that the wet path resumes from where the parameters are now; the cut filters' engage
+        // blends and the limiter's release glide simply wait where they stood.
+        gains.skip (numSamples, p.inputGainDb, p.outputGainDb);
+        transformer.skip (numSamples, p.trafoOn);
+        characterCore.skip (numSamples, character);
+        outputFilters.skip (numSamples, p.lowCutValue, p.highCutValue);
+        limiter.skip (numSamples, p.clipModeIndex);
+        dryWetMixer.skip (numSamples);
+    }
 
     updateOutputMeters (buffer, channelsToProcess);
 }
@@ -92,69 +96,4 @@ ParameterSnapshot QelAudioProcessor::takeParameterSnapshot() const noexcept
     s.tube = load (tubeMixValue, 0.0f) / 100.0f;
     s.tape = load (tapeMixValue, 0.0f) / 100.0f;
     return s;
-}
-
-void QelAudioProcessor::setCharacterTargets (const ParameterSnapshot& p) noexcept
-{
-    setSmootherTarget (tiltSmoother, p.tilt);
-    setSmootherTarget (tubeSmoother, p.tube);
-    setSmootherTarget (tapeSmoother, p.tape);
-    setSmootherTarget (tubeCoefficientSmoother, p.tube);
-    setSmootherTarget (tapeCoefficientSmoother, p.tape);
-    setSmootherTarget (tapeCurveSmoother, tapeCurve (p.tape));
-}
-
-//==============================================================================
-void QelAudioProcessor::processWetPath (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot, CharacterBlock& core,
-                                        bool crossfadeThisBlock, bool v3On, float v3AmountNow)
-{
-    const auto n = core.numSamples;
-    const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) core.numChannels, (size_t) n);
-
-    // The dry signal is the block as the host delivered it, before the input gain.
-    dryWetMixer.pushDrySamples (block);
-    gains.processInputGain (block, snapshot.inputGainDb);
-    transformer.process (block, snapshot.trafoOn, trafoDrivePercent.load (std::memory_order_relaxed), core.tanh27);
-
-    core.runToneFilters = updateToneActivity (n);
-    updateCharacterCoefficients (core.sampleRate, tiltSmoother.getCurrentValue(), tapeCurveSmoother.getCurrentValue(),
-                                 tapeCoefficientSmoother.getCurrentValue(), tubeCoefficientSmoother.getCurrentValue());
-    updateCharacterActivity (core, snapshot.tube, snapshot.tape);
-
-    if (crossfadeThisBlock)
-        copyToCrossfadeScratch (buffer, core);
-
-    processCharacterBlock (primaryChain, buffer, activeToneOrder, core);
-
-    if (crossfadeThisBlock)
-        processToneOrderCrossfade (buffer, core);
-    else
-        toneOrderCrossfade.skip (n);
-
-    gains.processOutputGain (block, snapshot.outputGainDb);
-    v3AndCrosstalk.process (block, v3On, v3AmountNow, core.tanh27);
-    outputFilters.process (block, snapshot.lowCutValue, snapshot.highCutValue);
-    fixedFilters.process (block);
-    limiter.process (block, snapshot.clipModeIndex);
-    dryWetMixer.mixWetSamples (block);
-}
-
-void QelAudioProcessor::processDryPath (const ParameterSnapshot& snapshot, const CharacterBlock& core)
-{
-    // The output is the input, untouched. The stages move on as if the wet path had run, so that
-    // it resumes from where the parameters are now; the cut filters' engage blends and the
-    // limiter's release glide simply wait where they stood.
-    const auto n = core.numSamples;
-
-    gains.skip (n, snapshot.inputGainDb, snapshot.outputGainDb);
-    transformer.skip (n, snapshot.trafoOn);
-
-    tubeSmoother.skip (n);
-    tapeSmoother.skip (n);
-    settleToneOrder();
-    followTapeGateEnvelope (core.gateTarget, n);
-
-    outputFilters.skip (n, snapshot.lowCutValue, snapshot.highCutValue);
-    limiter.skip (n, snapshot.clipModeIndex);
-    dryWetMixer.skip (n);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "engine/CharacterChain.h"
-#include "engine/CharacterCoefficients.h"
+#include "engine/CharacterCore.h"
 #include "engine/DryWetMix.h"
 #include "engine/FixedFilters.h"
 #include "engine/GainStage.h"
 #include "engine/Limiter.h"
-#include "engine/LinearSmoother.h"
 #include "engine/OutputFilters.h"
 #include "engine/ParameterSnapshot.h"
 #include "engine/TransformerStage.h"
@@ -173,41 +171,7 @@ private:
     // order.
     GainStage gains; // the input gain at the head, the output gain after the character core
     TransformerStage transformer;
-
-    CharacterChain primaryChain;
-    CharacterChain secondaryChain;
-    juce::AudioBuffer<float> crossfadeScratch;
-    CharacterCoefficientsPtr characterCoefficients[numCharacterCoefficientSets];
-    PreciseCharacterCoefficientsPtr preciseCharacterCoefficients[numCharacterCoefficientSets]; // their double-precision twins
-
-    float tapeEnvAttackCoeff = 0.0f;
-    float tapeEnvReleaseCoeff = 0.0f;
-    float driftSmoothingCoeff = 0.0f;
-    float detectorAttackCoeff = 0.0f;
-    float detectorReleaseFastCoeff = 0.0f;
-    float detectorReleaseSlowCoeff = 0.0f;
-    float detectorHighPassCoeff = 0.0f;
-
-    juce::Random tapeDriftRandom;
-    CharacterCoefficientInputs lastCoefficientInputs; // sample rate 0, the controls NaN: the first rebuild is forced
-    int toneHoldSamples = 0;
-    bool tapeGateOpen = false;
-    int tapeGateHoldSamples = 0;
-    LinearSmoother tubeSmoother, tapeSmoother, tiltSmoother, tubeCoefficientSmoother, tapeCoefficientSmoother, tapeCurveSmoother;
-
-    bool toneOrderCrossfadeActive = false;
-    bool activeToneOrder = false;  // the order primaryChain runs in (true: tone after tube and tape)
-    bool pendingToneOrder = false; // the order secondaryChain runs in during a fade
-    LinearSmoother toneOrderCrossfade;
-
-    float tapeGateEnvelope = 0.0f;
-    float tapeGateCoefficient = 0.0f;
-
-    // The tube and tape smoothers and the gate envelope as they stood before the primary chain ran
-    // in a crossfading block: the secondary chain starts from the same states.
-    LinearSmoother crossfadeStartTubeSmoother, crossfadeStartTapeSmoother;
-    float crossfadeStartTapeGateEnvelope = 0.0f;
-
+    CharacterCore characterCore;
     V3AndCrosstalk v3AndCrosstalk;
     OutputFilters outputFilters;
     FixedFilters fixedFilters;
@@ -254,28 +218,21 @@ private:
 
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
 
-    //==============================================================================
-    // The block driver (ProcessBlock.cpp).
     ParameterSnapshot takeParameterSnapshot() const noexcept;
-    void processWetPath (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot, CharacterBlock& core,
-                         bool crossfadeThisBlock, bool v3On, float v3AmountNow);
-    void processDryPath (const ParameterSnapshot& snapshot, const CharacterBlock& core);
 
-    // The character core: tone, tube and tape, and the crossfade when the tone order changes.
-    void prepareCharacterCore (const juce::dsp::ProcessSpec& spec, const ParameterSnapshot& snapshot);
-    void setCharacterTargets (const ParameterSnapshot& snapshot) noexcept;
-    void updateToneOrderState (bool requestedToneAfter);
-    float updateTapeGate (float tape, int numSamples);
-    bool updateToneActivity (int numSamples);
-    void updateCharacterCoefficients (float sampleRate, float tilt, float tapeCurveValue, float tape, float tube);
-    void updateCharacterActivity (CharacterBlock& core, float tube, float tape);
-    void copyToCrossfadeScratch (const juce::AudioBuffer<float>& buffer, const CharacterBlock& core);
-    void processCharacterBlock (CharacterChain& chain, juce::AudioBuffer<float>& buffer, bool toneAfter, const CharacterBlock& core);
-    void processToneOrderCrossfade (juce::AudioBuffer<float>& buffer, const CharacterBlock& core);
-    void settleToneOrder();
-    void followTapeGateEnvelope (float gateTarget, int numSamples);
-    void resetSecondaryChain() noexcept;
-    void completeToneCrossfade() noexcept;
+    /** Calls fn with every stage of the engine, in signal order. */
+    template <typename Fn>
+    void forEachStage (Fn&& fn)
+    {
+        fn (gains);
+        fn (transformer);
+        fn (characterCore);
+        fn (v3AndCrosstalk);
+        fn (outputFilters);
+        fn (fixedFilters);
+        fn (limiter);
+        fn (dryWetMixer);
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessor)
 };

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/CharacterChain.h"
-#include "engine/CharacterCore.h"
 #include "engine/Decibels.h"
+#include "engine/Saturation.h"
 #include "engine/Smoothstep.h"
 #include "engine/StereoBiquad.h"
-#include "engine/TubeStage.h"
+#include "engine/TapeGate.h"
 
 #include <algorithm>
 #include <array>
@@ -17,10 +17,53 @@
 // term, tape equalisation, head bump and the high-frequency loss that grows with the envelope.
 // Only the character core's block loop uses it; it lives in a header so that loop can inline it.
 
+/** The tape stage's shaping, in the units of the code: the tape amount (0..1), the saturation
+    depth tapeCurve() makes of it (0..1, the share of saturated signal the stage keeps), levels in
+    dB. */
+namespace TapeShaping
+{
+    // The compressor in front of the stage, driven by the level detector.
+    inline constexpr float compressorShare = 0.5f;          // of the compressed signal, at a fully open gate
+    inline constexpr float thresholdAtNoTapeDb = -12.0f;    // falls with the tape amount...
+    inline constexpr float thresholdDropDb = 28.0f;         // ...to -40 dB at the full amount
+    inline constexpr float reductionPerDb = 0.75f;          // gain reduction per dB above the threshold
+    inline constexpr float detectorFloorDb = -160.0f;       // the level of a silent detector
+    inline constexpr float makeUpPerDepthDb = 2.0f;         // the make-up grows to 2 dB with the depth...
+    inline constexpr float makeUpShareOfReduction = 0.5f;   // ...and never exceeds half the reduction
+    inline constexpr float compressorCubicPerDepth = 0.07f; // weight of the compressor's cubic term
+    inline constexpr float releaseSlowsFromDb = 1.0f;       // the detector's release slows from 50 ms...
+    inline constexpr float releaseSlowsOverDb = 5.0f;       // ...to 200 ms as the reduction grows over 5 dB
+
+    // The saturation of the emphasised signal.
+    inline constexpr float preClipKnee = 0.25f; // above it a soft cubic pre-clip sets in
+    inline constexpr float preClipCubic = 0.006f;
+    inline constexpr float drivePerDepth = 4.0f;     // the drive grows from 1 to 5 with the depth
+    inline constexpr float driftBiasDepth = 0.0005f; // the drifting bias at a full drift
+    inline constexpr float negativeHalfScale = 0.8f; // the negative half is driven softer
+
+    // The cubic term on the highs of the saturated signal.
+    inline constexpr float highCubic = 0.04f;
+    inline constexpr float highCubicBlendPerDepth = 0.1f; // its blend grows with the depth...
+    inline constexpr float highCubicDriftDepth = 0.002f;  // ...moves a little with the drift...
+    inline constexpr float largestHighCubicBlend = 0.15f; // ...and stops at 0.15
+
+    // The level drop that follows the amount: -8.5 dB at the full amount.
+    inline constexpr float levelDropDb = -8.5f;
+
+    // The high-frequency loss, which grows with the envelope of the saturated signal.
+    inline constexpr float lossEnvelopeKnee = 0.3f; // no loss below this envelope
+    inline constexpr float lossPerEnvelope = 0.3f;  // loss per unit of envelope above the knee
+    inline constexpr float largestLoss = 0.08f;
+    inline constexpr float lossDepthExponent = 1.5f;        // the loss scales with the depth to this power
+    inline constexpr float lossCutoffAtNoLossHz = 18000.0f; // the loss low-pass glides down...
+    inline constexpr float lossCutoffDropHz = 6000.0f;      // ...to 12 kHz at the largest loss
+} // namespace TapeShaping
+
 inline namespace QEL_STEREO_LANES
 {
 
-    /** The detector's verdict for one sample: M, the gain into the compressor, and q, its cubic term. */
+    /** The detector's verdict for one sample: the gain into the compressor, and the weight of the
+        compressor's cubic term. */
     struct TapeCompression
     {
         float gain = 1.0f;
@@ -38,10 +81,10 @@ inline namespace QEL_STEREO_LANES
     public:
         /** Takes the chain's tape filters and states into local copies for a run of frames; finish()
             puts back those of the channels in use. */
-        TapeStage (CharacterChain& chainToUse, const CharacterCoreCoefficients& coefficientsToUse, float sampleRate, bool useTanh27, int numChannelsToUse) noexcept
+        TapeStage (CharacterChain& chainToUse, const CharacterCoreCoefficients& coefficientsToUse, bool useTanh27, int numChannelsToUse) noexcept
             : chain (chainToUse)
             , k (coefficientsToUse)
-            , fs (sampleRate)
+            , fs (coefficientsToUse.sampleRate)
             , tanh27 (useTanh27)
             , numChannels (numChannelsToUse)
         {
@@ -55,9 +98,9 @@ inline namespace QEL_STEREO_LANES
             follower = chain.detectorEnvelope;
             reduction = chain.gainReductionDb;
             drift = chain.driftSmoothed;
-            driftBias = 0.0005f * drift;
-            envelopeAttackStep = 1.0f - k.tapeEnvAttack;
-            envelopeReleaseStep = 1.0f - k.tapeEnvRelease;
+            driftBias = TapeShaping::driftBiasDepth * drift;
+            envelopeAttackStep = 1.0f - k.tapeEnvAttackCoeff;
+            envelopeReleaseStep = 1.0f - k.tapeEnvReleaseCoeff;
             lossCoefficientAtRest = lossCoefficient (0.0f);
         }
 
@@ -84,33 +127,39 @@ inline namespace QEL_STEREO_LANES
         /** The values that follow the tape amount: they change per sample only while it glides. */
         void setAmount (float tapeNow) noexcept
         {
-            const auto curve = tapeCurve (tapeNow); // C and J are the same curve
-            const auto blend = std::clamp (0.1f * curve * (1.0f + 0.002f * drift), 0.0f, 0.15f);
+            using namespace TapeShaping;
+
+            // The saturation depth sets the saturated share, the drive, the cubic term on the highs,
+            // the depth of the loss and the compressor's make-up and cubic term alike.
+            const auto depth = tapeCurve (tapeNow);
+            const auto blend = std::clamp (highCubicBlendPerDepth * depth * (1.0f + highCubicDriftDepth * drift), 0.0f, largestHighCubicBlend);
 
             amount = tapeNow;
-            saturatedShare = curve;
-            plainShare = 1.0f - curve;
-            drive = 1.0f + 4.0f * curve;
+            saturatedShare = depth;
+            plainShare = 1.0f - depth;
+            drive = 1.0f + drivePerDepth * depth;
             highBlend = blend;
             highKeep = 1.0f - blend;
-            lossDepth = std::pow (std::max (curve, 0.0f), 1.5f);
-            level = decibelsToGain (-8.5f * tapeNow);
+            lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
+            level = decibelsToGain (levelDropDb * tapeNow);
 
-            threshold = -12.0f - 28.0f * tapeNow;
-            makeUpCeiling = 2.0f * curve;
+            threshold = thresholdAtNoTapeDb - thresholdDropDb * tapeNow;
+            makeUpCeiling = makeUpPerDepthDb * depth;
             fullMakeUp = decibelsToGain (makeUpCeiling);
-            cubic = 0.07f * curve;
+            cubic = compressorCubicPerDepth * depth;
         }
 
         /** Level detector on the signal leaving the tube stage (both channels averaged); runs only
-            while the gate envelope E is above 1e-4. */
+            while the gate envelope sounds. */
         TapeCompression detect (float x, float gate) noexcept
         {
-            if (gate <= 1.0e-4f)
+            using namespace TapeShaping;
+
+            if (gate <= TapeGate::silentEnvelope)
                 return {};
 
             // 90 Hz one-pole high-pass: the detector ignores the lows.
-            const auto y = k.detectorHighPass * (x + highPassOut - highPassIn);
+            const auto y = k.detectorHighPassCoeff * (x + highPassOut - highPassIn);
             highPassIn = x;
             highPassOut = y;
 
@@ -119,22 +168,23 @@ inline namespace QEL_STEREO_LANES
 
             if (r > follower)
             {
-                coefficient = k.detectorAttack;
+                coefficient = k.detectorAttackCoeff;
             }
             else
             {
-                // The release slows from 50 ms to 200 ms as the reduction grows from 1 to 6 dB.
-                coefficient = k.detectorReleaseFast + smoothstep ((reduction - 1.0f) / 5.0f) * (k.detectorReleaseSlow - k.detectorReleaseFast);
+                const auto slowing = smoothstep ((reduction - releaseSlowsFromDb) / releaseSlowsOverDb);
+                coefficient = k.detectorReleaseFastCoeff + slowing * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
             }
 
             follower = (1.0f - coefficient) * r + coefficient * follower;
 
-            const auto levelDb = follower > 0.0f ? std::max (20.0f * std::log10 (follower), -160.0f) : -160.0f;
-            reduction = levelDb > threshold ? 0.75f * (levelDb - threshold) : 0.0f;
+            const auto levelDb = follower > 0.0f ? std::max (20.0f * std::log10 (follower), detectorFloorDb) : detectorFloorDb;
+            reduction = levelDb > threshold ? reductionPerDb * (levelDb - threshold) : 0.0f;
 
-            // A make-up of at most 2 J dB and at most half of the reduction; past 4 J dB of reduction
-            // it is the block's constant.
-            const auto halfReduction = 0.5f * reduction;
+            // The make-up gain is at most half the reduction and at most its ceiling, twice the
+            // saturation depth in dB; once the reduction reaches twice the ceiling the make-up is
+            // the block's constant.
+            const auto halfReduction = makeUpShareOfReduction * reduction;
             const auto makeUp = halfReduction >= makeUpCeiling ? fullMakeUp : decibelsToGain (std::min (makeUpCeiling, halfReduction));
 
             return { reduction > 0.0f ? decibelsToGain (-reduction) * makeUp : makeUp, cubic };
@@ -184,32 +234,36 @@ inline namespace QEL_STEREO_LANES
         /** The compressor, blended in by the gate. */
         forcedinline StereoFloat compress (StereoFloat x, float gate, TapeCompression compression) const noexcept
         {
-            if (gate <= 1.0e-4f)
+            if (gate <= TapeGate::silentEnvelope)
                 return x;
 
             const auto m = x * compression.gain;
-            return x + 0.5f * gate * (m - compression.cubic * m * m * m - x);
+            return x + TapeShaping::compressorShare * gate * (m - compression.cubic * m * m * m - x);
         }
 
         /** The soft pre-clip of the emphasised signal t and the saturation; the bias drift and the
             softer negative half make the saturation asymmetric. */
         forcedinline StereoFloat saturateEmphasised (StereoFloat t) const noexcept
         {
-            const auto t2 = select (abs (t) > 0.25f, t - 0.006f * t * t * t, t);
+            using namespace TapeShaping;
+
+            const auto t2 = select (abs (t) > preClipKnee, t - preClipCubic * t * t * t, t);
             const auto d = drive * t2 + driftBias;
-            return saturate (select (d > 0.0f, d, 0.8f * d), tanh27);
+            return saturate (select (d > 0.0f, d, negativeHalfScale * d), tanh27);
         }
 
         /** The cubic term on the highs of the saturated signal v, the envelope and the loss it
             sets, and the blend of v with the emphasised signal t at the stage's level. */
         forcedinline StereoFloat shapeHighs (StereoFloat t, StereoFloat v, StereoFloat& loss) noexcept
         {
+            using namespace TapeShaping;
+
             const auto w = highPass.processSample (v);
-            const auto sat = highBlend * (w - 0.04f * w * w * w) + highKeep * w + (v - w);
+            const auto sat = highBlend * (w - highCubic * w * w * w) + highKeep * w + (v - w);
 
             const auto magnitude = abs (sat);
             envelope = envelope + (magnitude - envelope) * select (magnitude > envelope, envelopeAttackStep, envelopeReleaseStep);
-            loss = select (envelope > 0.3f, clamp (0.3f * (envelope - 0.3f) * lossDepth, 0.0f, 0.08f), 0.0f);
+            loss = select (envelope > lossEnvelopeKnee, clamp (lossPerEnvelope * (envelope - lossEnvelopeKnee) * lossDepth, 0.0f, largestLoss), 0.0f);
 
             return (plainShare * t + saturatedShare * sat) * level;
         }
@@ -241,7 +295,9 @@ inline namespace QEL_STEREO_LANES
             with e^w in its [4/4] Pade form. */
         StereoFloat lossCoefficient (StereoFloat loss) const noexcept
         {
-            const auto cutoff = 18000.0f - 6000.0f * loss / 0.08f;
+            using namespace TapeShaping;
+
+            const auto cutoff = lossCutoffAtNoLossHz - lossCutoffDropHz * loss / largestLoss;
             const auto w = -6.2831855f * cutoff / fs;
             const auto numerator = (((w + 20.0f) * w + 180.0f) * w + 840.0f) * w + 1680.0f;
             const auto denominator = (((w - 20.0f) * w + 180.0f) * w - 840.0f) * w + 1680.0f;

@@ -19,6 +19,9 @@ inline namespace QEL_STEREO_LANES
     class TubeStage
     {
     public:
+        static constexpr float drivePerShare = 10.0f; // the drive grows from 1 to 11 with the saturated share
+        static constexpr float makeDownDb = -10.0f;   // the level drop at the full amount
+
         TubeStage (CharacterChain& chainToUse, bool useTanh27, int numChannelsToUse) noexcept
             : chain (chainToUse)
             , tanh27 (useTanh27)
@@ -36,11 +39,11 @@ inline namespace QEL_STEREO_LANES
 
         void setAmount (float tubeNow) noexcept
         {
-            const auto f = tubeCurve (tubeNow);
-            blend = f;
-            dryShare = 1.0f - f;
-            drive = 10.0f * f + 1.0f;
-            level = decibelsToGain (-10.0f * tubeNow);
+            const auto share = tubeCurve (tubeNow);
+            saturatedShare = share;
+            dryShare = 1.0f - share;
+            drive = drivePerShare * share + 1.0f;
+            makeDown = decibelsToGain (makeDownDb * tubeNow);
         }
 
         forcedinline StereoFloat processSample (StereoFloat x) noexcept
@@ -49,7 +52,7 @@ inline namespace QEL_STEREO_LANES
             const auto s = saturate (y * drive, tanh27);
 
             // The dry part of the blend is the unfiltered input.
-            return postPeak.processSample (dryShare * x + blend * s) * level;
+            return postPeak.processSample (dryShare * x + saturatedShare * s) * makeDown;
         }
 
     private:
@@ -57,11 +60,13 @@ inline namespace QEL_STEREO_LANES
         const bool tanh27;
         const int numChannels;
         Section prePeak, postPeak;
-        // Per-block values (per sample while the amount glides), held in both lanes.
-        StereoFloat blend { 0.0f };    // F: share of the saturated signal, which also sets the drive
-        StereoFloat dryShare { 1.0f }; // 1 - F
-        StereoFloat drive { 1.0f };    // 1 + 10 F
-        StereoFloat level { 1.0f };    // G: the make-down that follows the drive
+        // Per-block values (per sample while the amount glides), held in both lanes: the share of
+        // the saturated signal in the blend, which also sets the drive; the dry input's share; and
+        // the make-down, the level drop that follows the amount.
+        StereoFloat saturatedShare { 0.0f };
+        StereoFloat dryShare { 1.0f };
+        StereoFloat drive { 1.0f };
+        StereoFloat makeDown { 1.0f };
     };
 
 } // namespace QEL_STEREO_LANES

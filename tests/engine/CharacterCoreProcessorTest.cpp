@@ -35,7 +35,7 @@ namespace
         qel::test::flattenEverything (*processor); // after the core only linear stages remain
         setCharacter (*processor, character);
         processor->prepareToPlay (sampleRate, blockSize);
-        QelAudioProcessorTestAccess (*processor).tapeDriftRandom().setSeed (2024);
+        QelAudioProcessorTestAccess (*processor).characterCore().setDriftSeed (2024);
         return processor;
     }
 
@@ -177,8 +177,8 @@ TEST (CharacterCoreInProcessor, AtAVeryHighRateTheTiltStillLiftsTheLowsByItsDesi
     run (*tilted, a, 4096);
     run (*neutral, b, 4096);
 
-    EXPECT_TRUE (QelAudioProcessorTestAccess (*tilted).primaryChain().toneLowShelf[0].runsPrecise());
-    EXPECT_FALSE (QelAudioProcessorTestAccess (*neutral).primaryChain().toneLowShelf[0].runsPrecise());
+    EXPECT_TRUE (QelAudioProcessorTestAccess (*tilted).characterCore().getPrimaryChain().toneLowShelf[0].runsPrecise());
+    EXPECT_FALSE (QelAudioProcessorTestAccess (*neutral).characterCore().getPrimaryChain().toneLowShelf[0].runsPrecise());
 
     const auto gainDb = 20.0 * std::log10 (amplitudeAt (a, frequency, fs, (int) (10 * period)) / amplitudeAt (b, frequency, fs, (int) (10 * period)));
     const auto design = juce::dsp::IIR::Coefficients<double>::makeLowShelf (fs, frequency, 0.707, std::pow (10.0, 24.0 / 20.0));
@@ -192,7 +192,7 @@ TEST (CharacterCoreInProcessor, SeededDriftMakesTapeReproducible)
     auto first = makeProcessor (48000.0, tape);
     auto second = makeProcessor (48000.0, tape);
     auto third = makeProcessor (48000.0, tape);
-    QelAudioProcessorTestAccess (*third).tapeDriftRandom().setSeed (99);
+    QelAudioProcessorTestAccess (*third).characterCore().setDriftSeed (99);
 
     auto a = noise (2, 48000, 1), b = a, c = a;
     run (*first, a);
@@ -206,12 +206,13 @@ TEST (CharacterCoreInProcessor, SeededDriftMakesTapeReproducible)
 //==============================================================================
 TEST (CharacterCoreInProcessor, BothChainsGiveTheSameOutputForTheSameInputAndStates)
 {
+    // A chain holds all of its own state: two copies of the warmed-up primary chain, on the core's
+    // shared sets, with the same control states, turn the same input into the same output.
     auto processor = makeProcessor (44100.0, { 20.0f, 70.0f, 80.0f });
     auto warmUp = noise (2, 8192, 3);
     run (*processor, warmUp);
 
-    QelAudioProcessorTestAccess access (*processor);
-    access.secondaryChain() = access.primaryChain();
+    const auto& core = QelAudioProcessorTestAccess (*processor).characterCore();
 
     CharacterBlock block;
     block.runToneFilters = true;
@@ -219,16 +220,17 @@ TEST (CharacterCoreInProcessor, BothChainsGiveTheSameOutputForTheSameInputAndSta
     block.tapeStageActive = true;
     block.driftOffset = 0.001f;
     block.gateTarget = 1.0f;
-    block.stereo = true;
-    block.sampleRate = 44100.0f;
-    block.numSamples = 512;
-    block.numChannels = 2;
 
     for (auto toneAfter : { false, true })
     {
+        auto first = core.getPrimaryChain(), second = first;
+        auto tube = core.getTubeSmoother(), tape = core.getTapeSmoother();
+        auto otherTube = tube, otherTape = tape;
+        auto gate = core.getTapeGate().tapeGateEnvelope, otherGate = gate;
+
         auto a = noise (2, 512, 4), b = a;
-        access.processCharacterBlock (access.primaryChain(), a, toneAfter, block);
-        access.processCharacterBlock (access.secondaryChain(), b, toneAfter, block);
+        first.process (juce::dsp::AudioBlock<float> (a), toneAfter, block, core.getCoefficients(), tube, tape, gate);
+        second.process (juce::dsp::AudioBlock<float> (b), toneAfter, block, core.getCoefficients(), otherTube, otherTape, otherGate);
         EXPECT_TRUE (identical (a, b)) << toneAfter;
     }
 }
@@ -243,7 +245,7 @@ TEST (CharacterCoreInProcessor, ToneOrderSwitchesOverSixHundredSixtyOneSamples)
     auto switching = makeProcessor (fs, pre);
     auto stayingPre = makeProcessor (fs, pre);
     auto alwaysPost = makeProcessor (fs, post);
-    QelAudioProcessorTestAccess access (*switching);
+    const auto& toneOrder = QelAudioProcessorTestAccess (*switching).characterCore().getToneOrder();
 
     const auto switchAt = 8820; // 200 ms in, on a block boundary of the one-sample blocks below
     auto a = noise (2, 88200, 5, 0.3f), b = a, c = a;
@@ -253,7 +255,7 @@ TEST (CharacterCoreInProcessor, ToneOrderSwitchesOverSixHundredSixtyOneSamples)
          {
         if (index == switchAt)
             setParameter (*switching, ParameterIds::tonePost, 1.0f);
-        if (index > switchAt && access.toneOrderCrossfadeActive())
+        if (index > switchAt && toneOrder.isFading())
             ++fadingSamples; });
 
     run (*stayingPre, b, 1, [] (int) {});
@@ -261,8 +263,8 @@ TEST (CharacterCoreInProcessor, ToneOrderSwitchesOverSixHundredSixtyOneSamples)
 
     // The fade block of the switch and the 660 after it; then the new order alone.
     EXPECT_EQ (fadingSamples + 1, 661);
-    EXPECT_TRUE (access.activeToneOrder());
-    EXPECT_FALSE (access.toneOrderCrossfadeActive());
+    EXPECT_TRUE (toneOrder.getActiveOrder());
+    EXPECT_FALSE (toneOrder.isFading());
 
     // Before the switch the output is the pre order's to the bit; well after it, the post order's.
     // Not to the bit: the processors got there along different paths, and single-precision filters
@@ -292,7 +294,8 @@ TEST (CharacterCoreInProcessor, ASwitchBackCancelsTheFadeAndLeavesThePrimaryChai
 
     auto switching = makeProcessor (fs, pre);
     auto stayingPre = makeProcessor (fs, pre);
-    QelAudioProcessorTestAccess access (*switching), reference (*stayingPre);
+    const auto& core = QelAudioProcessorTestAccess (*switching).characterCore();
+    const auto& reference = QelAudioProcessorTestAccess (*stayingPre).characterCore();
 
     auto a = noise (2, 44100, 6, 0.3f), b = a;
     bool sawFade = false;
@@ -303,41 +306,39 @@ TEST (CharacterCoreInProcessor, ASwitchBackCancelsTheFadeAndLeavesThePrimaryChai
             setParameter (*switching, ParameterIds::tonePost, 1.0f);
         if (index == 4410 + 220) // 5 ms into the fade
             setParameter (*switching, ParameterIds::tonePost, 0.0f);
-        sawFade = sawFade || access.toneOrderCrossfadeActive(); });
+        sawFade = sawFade || core.getToneOrder().isFading(); });
 
     run (*stayingPre, b, 1, [] (int) {});
 
     EXPECT_TRUE (sawFade);
-    EXPECT_FALSE (access.toneOrderCrossfadeActive());
-    EXPECT_FALSE (access.activeToneOrder());
-    EXPECT_FALSE (access.pendingToneOrder());
+    EXPECT_FALSE (core.getToneOrder().isFading());
+    EXPECT_FALSE (core.getToneOrder().getActiveOrder());
+    EXPECT_FALSE (core.getToneOrder().getPendingOrder());
 
     // No filter of the primary chain was reset: it ran exactly as in the processor that never
-    // switched, detector included.
-    const auto& p = access.primaryChain();
-    const auto& q = reference.primaryChain();
+    // switched, every filter state and the detector included.
+    const auto& p = core.getPrimaryChain();
+    const auto& q = reference.getPrimaryChain();
+
+    for (auto pair : characterChainFilterPairs)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ ((p.*pair)[c].beginRun().s1, (q.*pair)[c].beginRun().s1);
+            EXPECT_EQ ((p.*pair)[c].beginRun().s2, (q.*pair)[c].beginRun().s2);
+        }
+    }
+
     EXPECT_EQ (p.detectorEnvelope, q.detectorEnvelope);
+    EXPECT_EQ (p.gainReductionDb, q.gainReductionDb);
     EXPECT_EQ (p.tapeEnvelope[0], q.tapeEnvelope[0]);
     EXPECT_EQ (p.tapeLossLowPass[1], q.tapeLossLowPass[1]);
-
-    CharacterBlock block;
-    block.runToneFilters = block.tubeActive = block.tapeStageActive = true;
-    block.gateTarget = 1.0f;
-    block.stereo = true;
-    block.sampleRate = (float) fs;
-    block.numSamples = 512;
-    block.numChannels = 2;
-
-    auto x = noise (2, 512, 7), y = x;
-    access.processCharacterBlock (access.primaryChain(), x, false, block);
-    reference.processCharacterBlock (reference.primaryChain(), y, false, block);
-    EXPECT_TRUE (identical (x, y));
 }
 
 TEST (CharacterCoreInProcessor, WhileTheOutputIsDryTheOrderSwitchesAtOnce)
 {
     auto processor = makeProcessor (44100.0, { 15.0f, 100.0f, 60.0f, false });
-    QelAudioProcessorTestAccess access (*processor);
+    const auto& toneOrder = QelAudioProcessorTestAccess (*processor).characterCore().getToneOrder();
 
     setParameter (*processor, ParameterIds::bypassOn, 1.0f);
     auto block = noise (2, 2048, 8);
@@ -349,17 +350,17 @@ TEST (CharacterCoreInProcessor, WhileTheOutputIsDryTheOrderSwitchesAtOnce)
     run (*processor, dry);
 
     EXPECT_TRUE (identical (dry, input));
-    EXPECT_TRUE (access.activeToneOrder());
-    EXPECT_FALSE (access.toneOrderCrossfadeActive());
+    EXPECT_TRUE (toneOrder.getActiveOrder());
+    EXPECT_FALSE (toneOrder.isFading());
 
     // Back to wet: no fade is left to run.
     setParameter (*processor, ParameterIds::bypassOn, 0.0f);
     bool sawFade = false;
     auto wet = noise (2, 4096, 10);
     run (*processor, wet, 256, [&] (int)
-         { sawFade = sawFade || access.toneOrderCrossfadeActive(); });
+         { sawFade = sawFade || toneOrder.isFading(); });
     EXPECT_FALSE (sawFade);
-    EXPECT_TRUE (access.activeToneOrder());
+    EXPECT_TRUE (toneOrder.getActiveOrder());
 }
 
 TEST (CharacterCoreInProcessor, WithNeutralSettingsATonePostToggleChangesNothing)

@@ -2,8 +2,8 @@
 // and folds per-block values out of its loop. This test holds it against a plain transcription of
 // the algorithm: one channel and one sample at a time, through JUCE's own IIR filters, with every
 // value computed where the algorithm names it. The two must agree bit for bit.
+#include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
-#include "engine/CharacterCore.h"
 #include "engine/Saturation.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +39,11 @@ namespace
         }
     }
 
-    void referenceProcess (ReferenceChain& chain, juce::AudioBuffer<float>& buffer, bool toneAfter, const CharacterBlock& b,
+    void referenceProcess (ReferenceChain& chain, juce::AudioBuffer<float>& buffer, int n, int nch, bool toneAfter, const CharacterBlock& b,
                            const CharacterCoreCoefficients& k, juce::SmoothedValue<float>& tubeSmoother,
                            juce::SmoothedValue<float>& tapeSmoother, float& gateEnvelope)
     {
-        const auto n = b.numSamples, nch = b.numChannels;
+        const auto stereo = nch == 2;
 
         const auto tone = [&]
         {
@@ -58,7 +58,7 @@ namespace
         if (b.tapeStageActive)
         {
             chain.driftWalk = std::clamp (chain.driftWalk + b.driftOffset, -1.0f, 1.0f);
-            chain.driftSmoothed = (1 - k.driftSmoothing) * chain.driftWalk + k.driftSmoothing * chain.driftSmoothed;
+            chain.driftSmoothed = (1 - k.driftSmoothingCoeff) * chain.driftWalk + k.driftSmoothingCoeff * chain.driftSmoothed;
         }
         else
         {
@@ -108,11 +108,11 @@ namespace
                 float E = 0;
                 if (b.tapeStageActive)
                 {
-                    gateEnvelope = (1 - k.tapeGate) * b.gateTarget + k.tapeGate * gateEnvelope;
+                    gateEnvelope = (1 - k.tapeGateCoefficient) * b.gateTarget + k.tapeGateCoefficient * gateEnvelope;
                     E = gateEnvelope;
                 }
 
-                float x[2] { buffer.getSample (0, i), b.stereo ? buffer.getSample (1, i) : 0.0f };
+                float x[2] { buffer.getSample (0, i), stereo ? buffer.getSample (1, i) : 0.0f };
 
                 if (b.tubeActive)
                     for (int c = 0; c < nch; ++c)
@@ -125,14 +125,14 @@ namespace
                 float M = 1, q = 0;
                 if (E > 1e-4f)
                 {
-                    const auto in = b.stereo ? 0.5f * (x[0] + x[1]) : x[0];
-                    const auto y = k.detectorHighPass * (in + chain.detectorHighPassOut - chain.detectorHighPassIn);
+                    const auto in = stereo ? 0.5f * (x[0] + x[1]) : x[0];
+                    const auto y = k.detectorHighPassCoeff * (in + chain.detectorHighPassOut - chain.detectorHighPassIn);
                     chain.detectorHighPassIn = in;
                     chain.detectorHighPassOut = y;
                     const auto r = std::abs (y);
                     const auto P = std::clamp ((chain.gainReductionDb - 1) / 5, 0.0f, 1.0f);
-                    const auto coefficient = r > chain.detectorEnvelope ? k.detectorAttack
-                                                                        : k.detectorReleaseFast + P * P * (3 - 2 * P) * (k.detectorReleaseSlow - k.detectorReleaseFast);
+                    const auto coefficient = r > chain.detectorEnvelope ? k.detectorAttackCoeff
+                                                                        : k.detectorReleaseFastCoeff + P * P * (3 - 2 * P) * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
                     chain.detectorEnvelope = (1 - coefficient) * r + coefficient * chain.detectorEnvelope;
                     const auto level = chain.detectorEnvelope > 0 ? std::max (20 * std::log10 (chain.detectorEnvelope), -160.0f) : -160.0f;
                     const auto threshold = -12 - 28 * tapeNow;
@@ -163,7 +163,7 @@ namespace
                         const auto B = std::clamp (0.1f * J * (1 + 0.002f * chain.driftSmoothed), 0.0f, 0.15f);
                         const auto sat = B * (w - 0.04f * w * w * w) + (1 - B) * w + (v - w);
                         auto& e = chain.tapeEnvelope[c];
-                        e += (std::abs (sat) - e) * (1 - (std::abs (sat) > e ? k.tapeEnvAttack : k.tapeEnvRelease));
+                        e += (std::abs (sat) - e) * (1 - (std::abs (sat) > e ? k.tapeEnvAttackCoeff : k.tapeEnvReleaseCoeff));
                         const auto L = e > 0.3f ? std::clamp (0.3f * (e - 0.3f) * I, 0.0f, 0.08f) : 0.0f;
                         auto z = ((1 - C) * t + C * sat) * H;
                         for (auto* f : { chain.tapeDeEmphasis, chain.tapeShelf4k, chain.tapePeak752, chain.tapeShelf10k, chain.tapePeak5k5, chain.tapeLowPeak })
@@ -172,7 +172,7 @@ namespace
                         const auto h = chain.tapeHeadBump[c].processSample (p);
                         const auto r = p + tapeNow * (h - p);
                         const auto fc = 18000 - 6000 * L / 0.08f;
-                        const auto w2 = -6.2831855f * fc / b.sampleRate;
+                        const auto w2 = -6.2831855f * fc / k.sampleRate;
                         const auto N = (((w2 + 20) * w2 + 180) * w2 + 840) * w2 + 1680;
                         const auto D = (((w2 - 20) * w2 + 180) * w2 - 840) * w2 + 1680;
                         chain.tapeLossLowPass[c] += (1 - N / D) * (r - chain.tapeLossLowPass[c]);
@@ -201,7 +201,7 @@ namespace
             : fs ((float) rate)
         {
             makeNeutralCharacterCoefficients (sets, preciseSets, rate);
-            shareCharacterCoefficients (chain, sets, preciseSets);
+            chain.shareCoefficients (sets, preciseSets);
             headBump = Coefficients::makePeakFilter (rate, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
 
             JuceFilter* refs[] { reference.toneLowShelf, reference.toneHighShelf, reference.tonePeak, reference.tubePrePeak,
@@ -231,7 +231,7 @@ namespace
         }
 
         /** One block with the given decisions; returns whether both outputs and all states agree. */
-        ::testing::AssertionResult block (juce::AudioBuffer<float>& input, const CharacterBlock& b, bool toneAfter, float tubeTarget, float tapeTarget, float tilt)
+        ::testing::AssertionResult block (juce::AudioBuffer<float>& input, int nch, const CharacterBlock& b, bool toneAfter, float tubeTarget, float tapeTarget, float tilt)
         {
             tube.setTargetValue (tubeTarget);
             tape.setTargetValue (tapeTarget);
@@ -244,11 +244,12 @@ namespace
             optimised.makeCopyOf (input);
             plain.makeCopyOf (input);
 
-            processCharacterChain (chain, optimised, toneAfter, b, k, { tube, tape, gate });
-            referenceProcess (reference, plain, toneAfter, b, k, refTube, refTape, refGate);
+            const auto n = input.getNumSamples();
+            chain.process (juce::dsp::AudioBlock<float> (optimised).getSubsetChannelBlock (0, (size_t) nch), toneAfter, b, k, tube, tape, gate);
+            referenceProcess (reference, plain, n, nch, toneAfter, b, k, refTube, refTape, refGate);
 
             for (int c = 0; c < input.getNumChannels(); ++c)
-                if (std::memcmp (optimised.getReadPointer (c), plain.getReadPointer (c), sizeof (float) * (size_t) b.numSamples) != 0)
+                if (std::memcmp (optimised.getReadPointer (c), plain.getReadPointer (c), sizeof (float) * (size_t) n) != 0)
                     return ::testing::AssertionFailure() << "output of channel " << c << " differs";
 
             if (gate != refGate || tube.getCurrentValue() != refTube.getCurrentValue() || tape.getCurrentValue() != refTape.getCurrentValue())
@@ -314,16 +315,12 @@ TEST (CharacterCoreReference, OptimisedCoreMatchesThePlainAlgorithmBitForBit)
             b.tapeStageActive = tapeTarget > 0.0f || twins.tape.getCurrentValue() > 0.0f || twins.gate > 1.0e-4f || random.nextInt (6) == 0;
             b.driftOffset = b.tapeStageActive ? (2.0f * random.nextFloat() - 1.0f) * 0.0025f : 0.0f;
             b.gateTarget = random.nextInt (3) == 0 ? 0.0f : 1.0f;
-            b.stereo = nch == 2;
             b.tanh27 = random.nextInt (4) != 0;
-            b.sampleRate = (float) rate;
-            b.numSamples = n;
-            b.numChannels = nch;
 
             twins.tape.setTargetValue (tapeTarget);
             (b.tapeStageActive && twins.tape.isSmoothing() ? glidingBlocks : restingBlocks)++;
 
-            ASSERT_TRUE (twins.block (input, b, random.nextBool(), tubeTarget, tapeTarget, 100.0f * random.nextFloat()))
+            ASSERT_TRUE (twins.block (input, nch, b, random.nextBool(), tubeTarget, tapeTarget, 100.0f * random.nextFloat()))
                 << "rate " << rate << " block " << blockIndex;
         }
 

@@ -1,6 +1,5 @@
-// The character core on bare buffers: one chain driven block by block the way the processor drives
-// it, measured with known signals.
-#include "engine/CharacterCoefficients.h"
+// The character core on bare buffers: the object the processor ships, driven block by block with
+// its plain controls and measured with known signals.
 #include "engine/CharacterCore.h"
 #include "engine/Saturation.h"
 
@@ -12,82 +11,22 @@
 
 namespace
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-
-    /** One chain with its shared sets, smoothers and gate, stepped per block in the driver's order. */
-    struct CoreHarness
+    /** A prepared core at rest at its controls, with a fixed drift source. */
+    struct Core
     {
-        explicit CoreHarness (double rate, float tiltValue = 50.0f, float tubeValue = 0.0f, float tapeValue = 0.0f)
-            : sampleRate (rate)
-            , fs ((float) rate)
+        explicit Core (double sampleRate, float tilt = 50.0f, float tube = 0.0f, float tape = 0.0f)
+            : fs (sampleRate)
+            , controls { tilt, tube, tape, false }
         {
-            makeNeutralCharacterCoefficients (sets, preciseSets, rate);
-            shareCharacterCoefficients (chain, sets, preciseSets);
-
-            headBump = Coefficients::makePeakFilter (rate, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
-
-            for (auto& filter : chain.tapeHeadBump.filters)
-                filter.coefficients = headBump;
-
-            for (auto* pair : { &chain.toneLowShelf, &chain.toneHighShelf, &chain.tonePeak, &chain.tubePrePeak, &chain.tubePostPeak,
-                                &chain.tapeLowPeak, &chain.tapeEmphasis, &chain.tapeDeEmphasis, &chain.tapeSaturationHighPass,
-                                &chain.tapeShelf4k, &chain.tapeShelf10k, &chain.tapePeak752, &chain.tapePeak5k5, &chain.tapeHeadBump })
-                pair->reset();
-
-            coefficients = CharacterCoreCoefficients::forSampleRate (fs);
-
-            tubeSmoother.reset (rate, 0.02f);
-            tapeSmoother.reset (rate, 0.02f);
-            for (auto* s : { &tiltSmoother, &tubeCoefficientSmoother, &tapeCoefficientSmoother, &tapeCurveSmoother })
-                s->reset (rate, 0.09f);
-
-            tilt = tiltValue;
-            tube = tubeValue;
-            tape = tapeValue;
-            tiltSmoother.setCurrentAndTargetValue (tilt);
-            tubeSmoother.setCurrentAndTargetValue (tube);
-            tubeCoefficientSmoother.setCurrentAndTargetValue (tube);
-            tapeSmoother.setCurrentAndTargetValue (tape);
-            tapeCoefficientSmoother.setCurrentAndTargetValue (tape);
-            tapeCurveSmoother.setCurrentAndTargetValue (tapeCurve (tape));
-
-            gateOpen = tape >= 0.0015f;
-            gateHoldSamples = gateOpen ? tapeGateHoldLength (fs) : 0;
-            gateEnvelope = gateOpen ? 1.0f : 0.0f;
+            core.prepare ({ sampleRate, 4096, 2 });
+            core.startAt (controls);
+            core.setDriftSeed (1234);
         }
 
+        /** One block over the first numChannels channels of the buffer. */
         void process (juce::AudioBuffer<float>& buffer, int numChannels = 2)
         {
-            const auto n = buffer.getNumSamples();
-
-            tiltSmoother.setTargetValue (tilt);
-            tubeSmoother.setTargetValue (tube);
-            tapeSmoother.setTargetValue (tape);
-            tubeCoefficientSmoother.setTargetValue (tube);
-            tapeCoefficientSmoother.setTargetValue (tape);
-            tapeCurveSmoother.setTargetValue (tapeCurve (tape));
-
-            const auto gateTarget = advanceTapeGate (gateOpen, gateHoldSamples, tape, n, tapeGateHoldLength (fs));
-
-            for (auto* s : { &tiltSmoother, &tubeCoefficientSmoother, &tapeCoefficientSmoother, &tapeCurveSmoother })
-                s->skip (n);
-
-            const auto toneActive = advanceToneActivity (tiltSmoother, toneHoldSamples, n, toneHoldLength (sampleRate));
-            rebuilt = updateCharacterCoefficientSets (sets, preciseSets, lastInputs, { fs, tiltSmoother.getCurrentValue(), tapeCurveSmoother.getCurrentValue(), tapeCoefficientSmoother.getCurrentValue(), tubeCoefficientSmoother.getCurrentValue() });
-            const auto activity = decideCharacterActivity (tube, tape, tubeSmoother, tapeSmoother, gateEnvelope, gateOpen, random);
-
-            block.runToneFilters = toneActive || toneHoldSamples > 0;
-            block.tubeActive = activity.tubeActive;
-            block.tapeStageActive = activity.tapeStageActive;
-            block.driftOffset = activity.driftOffset;
-            block.gateTarget = gateTarget;
-            block.stereo = numChannels == 2;
-            block.tanh27 = tanh27;
-            block.sampleRate = fs;
-            block.numSamples = n;
-            block.numChannels = numChannels;
-
-            processCharacterChain (chain, buffer, toneAfter, block, coefficients, { tubeSmoother, tapeSmoother, gateEnvelope });
+            core.process (juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) numChannels), controls, tanh27);
         }
 
         /** Runs a whole signal through in blocks; both channels get the same signal. */
@@ -111,25 +50,14 @@ namespace
             return output;
         }
 
-        double sampleRate;
-        float fs;
-        float tilt = 50.0f, tube = 0.0f, tape = 0.0f;
-        bool toneAfter = false, tanh27 = true;
+        const CharacterCoefficientsPtr& set (int index) const { return core.getSharedSet (index); }
+        const CharacterChain& chain() const { return core.getPrimaryChain(); }
+        const TapeGate& gate() const { return core.getTapeGate(); }
 
-        CharacterCoefficientsPtr sets[numCharacterCoefficientSets];
-        PreciseCharacterCoefficientsPtr preciseSets[numCharacterCoefficientSets];
-        CharacterCoefficientsPtr headBump;
-        CharacterCoefficientInputs lastInputs;
-        CharacterChain chain;
-        CharacterCoreCoefficients coefficients;
-        juce::SmoothedValue<float> tubeSmoother, tapeSmoother, tiltSmoother, tubeCoefficientSmoother, tapeCoefficientSmoother, tapeCurveSmoother;
-        bool gateOpen = false;
-        int gateHoldSamples = 0;
-        float gateEnvelope = 0.0f;
-        int toneHoldSamples = 0;
-        juce::Random random { 1234 };
-        CharacterBlock block;
-        bool rebuilt = false;
+        double fs;
+        CharacterCore::Controls controls;
+        bool tanh27 = true;
+        CharacterCore core;
     };
 
     std::vector<float> sine (double frequency, double sampleRate, float amplitude, int numSamples)
@@ -183,13 +111,13 @@ TEST (CharacterCore, ToneFiltersFollowTheirSetsAndStayOutOfTheWayAtNeutral)
 
     for (const auto& c : cases)
     {
-        CoreHarness core (fs, c.tilt);
+        Core core (fs, c.tilt);
         const auto out = core.run (sine (c.frequency, fs, 0.01f, 88200));
         const auto measured = toDb (amplitudeAt (out, c.frequency, fs, 44100) / 0.01);
 
         auto expected = 0.0;
         for (int set = 0; set < 3; ++set)
-            expected += toDb (core.sets[set]->getMagnitudeForFrequency (c.frequency, fs));
+            expected += toDb (core.set (set)->getMagnitudeForFrequency (c.frequency, fs));
 
         EXPECT_NEAR (measured, expected, 0.01) << "tilt " << c.tilt << " at " << c.frequency << " Hz";
 
@@ -200,7 +128,7 @@ TEST (CharacterCore, ToneFiltersFollowTheirSetsAndStayOutOfTheWayAtNeutral)
     }
 
     // Neutral and settled: nothing runs, the signal passes bit for bit.
-    CoreHarness neutral (fs, 50.0f);
+    Core neutral (fs, 50.0f);
     const auto in = sine (440.0, fs, 0.5f, 4096);
     EXPECT_EQ (neutral.run (in), in);
 }
@@ -210,7 +138,7 @@ TEST (CharacterCore, TubeIsSymmetricAndTradesItsElevenfoldDriveForTenDecibelsDow
     constexpr double fs = 48000.0;
     constexpr double f = 750.0; // 64 samples a period
 
-    CoreHarness tube (fs, 50.0f, 1.0f);
+    Core tube (fs, 50.0f, 1.0f);
     const auto out = tube.run (sine (f, fs, 0.5f, 48000));
     const auto fundamental = amplitudeAt (out, f, fs, 24000);
 
@@ -221,14 +149,14 @@ TEST (CharacterCore, TubeIsSymmetricAndTradesItsElevenfoldDriveForTenDecibelsDow
 
     // Small signals: x11 through the shaper's linear part, then -10 dB; the two peaks on top.
     const double low = 200.0;
-    CoreHarness quiet (fs, 50.0f, 1.0f);
+    Core quiet (fs, 50.0f, 1.0f);
     const auto small = quiet.run (sine (low, fs, 0.001f, 48000));
-    const auto filters = quiet.sets[CharacterCoefficientSet::tubePrePeak]->getMagnitudeForFrequency (low, fs)
-                       * quiet.sets[CharacterCoefficientSet::tubePostPeak]->getMagnitudeForFrequency (low, fs);
+    const auto filters = quiet.set (CharacterCoefficientSet::tubePrePeak)->getMagnitudeForFrequency (low, fs)
+                       * quiet.set (CharacterCoefficientSet::tubePostPeak)->getMagnitudeForFrequency (low, fs);
     EXPECT_NEAR (toDb (amplitudeAt (small, low, fs, 24000) / 0.001), toDb (11.0 * filters) - 10.0, 0.02);
 
     // Large signals come out lower: the saturated shaper tops out at 1, then -10 dB.
-    CoreHarness loud (fs, 50.0f, 1.0f);
+    Core loud (fs, 50.0f, 1.0f);
     const auto large = loud.run (sine (low, fs, 1.0f, 48000));
     const auto peak = *std::max_element (large.begin() + 24000, large.end());
     EXPECT_LT (peak, 0.36f);
@@ -240,7 +168,7 @@ TEST (CharacterCore, TapeAddsEvenHarmonics)
     constexpr double fs = 48000.0;
     constexpr double f = 750.0;
 
-    CoreHarness tape (fs, 50.0f, 0.0f, 1.0f);
+    Core tape (fs, 50.0f, 0.0f, 1.0f);
     const auto out = tape.run (sine (f, fs, 0.3f, 48000));
     const auto fundamental = amplitudeAt (out, f, fs, 24000);
 
@@ -254,9 +182,9 @@ TEST (CharacterCore, GainReductionIsThreeQuartersOfTheLevelAboveThreshold)
 
     const auto settledReduction = [] (float tape, float amplitude)
     {
-        CoreHarness core (fs, 50.0f, 0.0f, tape);
+        Core core (fs, 50.0f, 0.0f, tape);
         core.run (sine (1000.0, fs, amplitude, 44100));
-        return core.chain.gainReductionDb;
+        return core.chain().gainReductionDb;
     };
 
     // Twice the level, 6.02 dB more: 4.52 dB more reduction.
@@ -273,9 +201,8 @@ TEST (CharacterCore, GainReductionIsThreeQuartersOfTheLevelAboveThreshold)
 TEST (CharacterCore, TapeGateOpensClosesAndHolds)
 {
     constexpr float fs = 44100.0f;
-    const auto hold = tapeGateHoldLength (fs);
-    EXPECT_EQ (hold, 1323);
-    EXPECT_EQ (tapeGateHoldLength (10.0f), 1);
+    EXPECT_EQ (TapeGate::holdLength (fs), 1323);
+    EXPECT_EQ (TapeGate::holdLength (10.0f), 1);
 
     struct Step
     {
@@ -297,14 +224,15 @@ TEST (CharacterCore, TapeGateOpensClosesAndHolds)
         { 0.001f, 512, false, 0 },
     };
 
-    bool open = false;
-    int holdSamples = 0;
+    TapeGate gate;
+    gate.prepare (fs);
+    gate.startAt (0.0f);
 
     for (const auto& s : steps)
     {
-        const auto target = advanceTapeGate (open, holdSamples, s.tape, s.numSamples, hold);
-        EXPECT_EQ (open, s.open) << s.tape;
-        EXPECT_EQ (holdSamples, s.holdSamples) << s.tape;
+        const auto target = gate.update (s.tape, s.numSamples);
+        EXPECT_EQ (gate.tapeGateOpen, s.open) << s.tape;
+        EXPECT_EQ (gate.tapeGateHoldSamples, s.holdSamples) << s.tape;
         EXPECT_EQ (target, s.open ? 1.0f : 0.0f);
     }
 }
@@ -312,16 +240,16 @@ TEST (CharacterCore, TapeGateOpensClosesAndHolds)
 TEST (CharacterCore, TapeGateEnvelopeDecaysOverTenMillisecondsThenTheStageStops)
 {
     constexpr double fs = 44100.0;
-    CoreHarness core (fs, 50.0f, 0.0f, 1.0f);
+    Core core (fs, 50.0f, 0.0f, 1.0f);
     core.run (sine (300.0, fs, 0.3f, 4410));
-    EXPECT_FLOAT_EQ (core.gateEnvelope, 1.0f);
+    EXPECT_FLOAT_EQ (core.gate().tapeGateEnvelope, 1.0f);
 
     // Tape off: the amount glides to 0 over 20 ms, the gate holds 30 ms more, then closes.
-    core.tape = 0.0f;
+    core.controls.tape = 0.0f;
     int blocks = 0;
     juce::AudioBuffer<float> buffer (2, 64);
 
-    while (core.gateOpen && blocks < 1000)
+    while (core.gate().tapeGateOpen && blocks < 1000)
     {
         buffer.clear();
         core.process (buffer);
@@ -330,7 +258,7 @@ TEST (CharacterCore, TapeGateEnvelopeDecaysOverTenMillisecondsThenTheStageStops)
 
     EXPECT_EQ (blocks, 1323 / 64 + 2); // the hold counts from the first block at 0, the gate closes in the block after it ran out
     // The closing block already decays towards 0.
-    const auto envelopeAtClose = core.gateEnvelope;
+    const auto envelopeAtClose = core.gate().tapeGateEnvelope;
     EXPECT_NEAR (envelopeAtClose, std::exp (-64.0f / 441.0f), 1e-3f);
 
     // 441 samples (10 ms) later the envelope is down by e.
@@ -341,40 +269,46 @@ TEST (CharacterCore, TapeGateEnvelopeDecaysOverTenMillisecondsThenTheStageStops)
         core.process (one);
     }
 
-    EXPECT_NEAR (core.gateEnvelope / envelopeAtClose, std::exp (-1.0f), 1e-3f);
+    EXPECT_NEAR (core.gate().tapeGateEnvelope / envelopeAtClose, std::exp (-1.0f), 1e-3f);
 
-    while (core.gateEnvelope > 1e-4f)
+    while (core.gate().tapeGateEnvelope > 1e-4f)
     {
         buffer.clear();
         core.process (buffer);
     }
 
-    // One more block sees the stage inactive: envelope 0 and the detector forgotten.
+    // One more block sees the stage stopped: envelope 0 and the detector and drift forgotten.
     buffer.clear();
     core.process (buffer);
-    EXPECT_FALSE (core.block.tapeStageActive);
-    EXPECT_EQ (core.gateEnvelope, 0.0f);
-    EXPECT_EQ (core.chain.detectorEnvelope, 0.0f);
-    EXPECT_EQ (core.chain.driftWalk, 0.0f);
-    EXPECT_EQ (core.chain.tapeEnvelope[0], 0.0f);
+    EXPECT_EQ (core.gate().tapeGateEnvelope, 0.0f);
+    EXPECT_EQ (core.chain().detectorEnvelope, 0.0f);
+    EXPECT_EQ (core.chain().driftWalk, 0.0f);
+    EXPECT_EQ (core.chain().tapeEnvelope[0], 0.0f);
 
     // The dry path moves the envelope by a whole block at once.
-    EXPECT_NEAR (settleTapeGateEnvelope (1.0f, 0.0f, core.coefficients.tapeGate, 441), std::exp (-1.0f), 1e-4f);
-    EXPECT_NEAR (settleTapeGateEnvelope (0.0f, 1.0f, core.coefficients.tapeGate, 441), 1.0f - std::exp (-1.0f), 1e-4f);
+    const auto tenMilliseconds = core.core.getCoefficients().tapeGateCoefficient;
+    TapeGate gate;
+    gate.tapeGateEnvelope = 1.0f;
+    gate.settleEnvelope (0.0f, tenMilliseconds, 441);
+    EXPECT_NEAR (gate.tapeGateEnvelope, std::exp (-1.0f), 1e-4f);
+    gate.tapeGateEnvelope = 0.0f;
+    gate.settleEnvelope (1.0f, tenMilliseconds, 441);
+    EXPECT_NEAR (gate.tapeGateEnvelope, 1.0f - std::exp (-1.0f), 1e-4f);
 }
 
 TEST (CharacterCore, TapeBelowTheGateLeavesTheSignalUntouched)
 {
-    // 0.1 % tape: the stage's filters run but the gate never opens, so nothing reaches the output.
+    // 0.1 % tape: the stage and its bias drift run but the gate never opens, so nothing reaches
+    // the output.
     constexpr double fs = 44100.0;
-    CoreHarness core (fs, 50.0f, 0.0f, 0.001f);
+    Core core (fs, 50.0f, 0.0f, 0.001f);
     const auto in = sine (1000.0, fs, 0.8f, 8192);
 
     EXPECT_EQ (core.run (in), in);
-    EXPECT_TRUE (core.block.tapeStageActive);
-    EXPECT_FALSE (core.gateOpen);
-    EXPECT_EQ (core.gateEnvelope, 0.0f);
-    EXPECT_EQ (core.chain.detectorEnvelope, 0.0f);
+    EXPECT_NE (core.chain().driftWalk, 0.0f);
+    EXPECT_FALSE (core.gate().tapeGateOpen);
+    EXPECT_EQ (core.gate().tapeGateEnvelope, 0.0f);
+    EXPECT_EQ (core.chain().detectorEnvelope, 0.0f);
 }
 
 TEST (CharacterCore, ToneHoldsTwentyThreeMillisecondsAfterTheTiltCameToRest)
@@ -383,7 +317,7 @@ TEST (CharacterCore, ToneHoldsTwentyThreeMillisecondsAfterTheTiltCameToRest)
     EXPECT_EQ (toneHoldLength (fs), 1014);
     EXPECT_EQ (toneHoldLength (48000.0), 1104);
 
-    juce::SmoothedValue<float> tilt;
+    LinearSmoother tilt;
     tilt.reset (fs, 0.09f);
     tilt.setCurrentAndTargetValue (60.0f);
     tilt.setTargetValue (50.0f);
@@ -414,7 +348,7 @@ TEST (CharacterCore, ToneHoldsTwentyThreeMillisecondsAfterTheTiltCameToRest)
 
 TEST (CharacterCore, DriftDrawsOnceInEveryBlockTheTapeStageRunsAndNeverOtherwise)
 {
-    juce::SmoothedValue<float> tubeSmoother, tapeSmoother;
+    LinearSmoother tubeSmoother, tapeSmoother;
     tubeSmoother.reset (44100.0, 0.02f);
     tapeSmoother.reset (44100.0, 0.02f);
 
@@ -437,9 +371,12 @@ TEST (CharacterCore, DriftDrawsOnceInEveryBlockTheTapeStageRunsAndNeverOtherwise
     for (const auto& c : cases)
     {
         tapeSmoother.setCurrentAndTargetValue (c.tapeSmoothed);
+        TapeGate gate;
+        gate.tapeGateEnvelope = c.gateEnvelope;
+        gate.tapeGateOpen = c.gateOpen;
         juce::Random random (99), reference (99);
 
-        const auto activity = decideCharacterActivity (0.0f, c.tape, tubeSmoother, tapeSmoother, c.gateEnvelope, c.gateOpen, random);
+        const auto activity = decideCharacterActivity (0.0f, c.tape, tubeSmoother, tapeSmoother, gate, random);
         EXPECT_EQ (activity.tapeStageActive, c.runs) << c.what;
         EXPECT_FALSE (activity.tubeActive) << c.what;
 
@@ -460,7 +397,7 @@ TEST (CharacterCore, DriftDrawsOnceInEveryBlockTheTapeStageRunsAndNeverOtherwise
 TEST (CharacterCore, MonoLeavesTheSecondChannelAlone)
 {
     constexpr double fs = 44100.0;
-    CoreHarness core (fs, 0.0f, 1.0f, 1.0f);
+    Core core (fs, 0.0f, 1.0f, 1.0f);
 
     juce::AudioBuffer<float> buffer (2, 512);
     for (int i = 0; i < 512; ++i)
@@ -483,7 +420,7 @@ TEST (CharacterCore, OutputStaysFiniteAndBoundedWithEverythingAtItsExtremes)
     {
         for (auto tanh27 : { true, false })
         {
-            CoreHarness core (fs, 0.0f, 1.0f, 1.0f);
+            Core core (fs, 0.0f, 1.0f, 1.0f);
             core.tanh27 = tanh27;
             juce::Random random (5);
             std::vector<float> noise ((size_t) fs / 2);

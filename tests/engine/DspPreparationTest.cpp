@@ -32,8 +32,9 @@ TEST (DspPreparation, PreparedBlockIsTheAnnouncedSizeButAtLeast32768)
         QelAudioProcessorTestAccess access (processor);
 
         EXPECT_EQ (processor.maxPreparedBlock, prepared) << announced;
-        EXPECT_GE (access.crossfadeScratch().getNumSamples(), prepared);
-        EXPECT_EQ (access.crossfadeScratch().getNumChannels(), 2);
+        const auto& scratch = access.characterCore().getToneOrder().getScratch();
+        EXPECT_GE (scratch.getNumSamples(), prepared);
+        EXPECT_EQ (scratch.getNumChannels(), 2);
     }
 }
 
@@ -59,18 +60,18 @@ TEST (DspPreparation, RampLengthsFollowTheirConstantsPrecision)
         { "input gain, 20 ms at 44.1 kHz", rampSteps (a44.gains().getInputGainSmoother()), 881 },
         { "mix, 20 ms at 44.1 kHz", rampSteps (a44.dryWetMixer().getMixSmoother()), 881 },
         { "transformer blend, 10 ms at 44.1 kHz", rampSteps (a44.transformer().getOnSmoother()), 440 },
-        { "tone-order crossfade, 15 ms at 44.1 kHz", rampSteps (a44.toneOrderCrossfade()), 661 },
+        { "tone-order crossfade, 15 ms at 44.1 kHz", rampSteps (a44.characterCore().getToneOrder().getPosition()), 661 },
         { "limiter blend, 23 ms at 44.1 kHz", rampSteps (a44.limiter().getOnSmoother()), 1014 },
         { "output gain, 20 ms at 48 kHz", rampSteps (a48.gains().getOutputGainSmoother()), 959 },
-        { "tube amount, 20 ms at 48 kHz", rampSteps (a48.tubeSmoother()), 959 },
-        { "tape amount, 20 ms at 48 kHz", rampSteps (a48.tapeSmoother()), 959 },
-        { "tilt, 90 ms at 48 kHz", rampSteps (a48.tiltSmoother()), 4320 },
-        { "tube coefficients, 90 ms at 48 kHz", rampSteps (a48.tubeCoefficientSmoother()), 4320 },
-        { "tape coefficients, 90 ms at 48 kHz", rampSteps (a48.tapeCoefficientSmoother()), 4320 },
-        { "tape curve, 90 ms at 48 kHz", rampSteps (a48.tapeCurveSmoother()), 4320 },
+        { "tube amount, 20 ms at 48 kHz", rampSteps (a48.characterCore().getTubeSmoother()), 959 },
+        { "tape amount, 20 ms at 48 kHz", rampSteps (a48.characterCore().getTapeSmoother()), 959 },
+        { "tilt, 90 ms at 48 kHz", rampSteps (a48.characterCore().getTiltSmoother()), 4320 },
+        { "tube coefficients, 90 ms at 48 kHz", rampSteps (a48.characterCore().getTubeCoefficientSmoother()), 4320 },
+        { "tape coefficients, 90 ms at 48 kHz", rampSteps (a48.characterCore().getTapeCoefficientSmoother()), 4320 },
+        { "tape curve, 90 ms at 48 kHz", rampSteps (a48.characterCore().getTapeCurveSmoother()), 4320 },
         { "limiter blend, 23 ms at 48 kHz", rampSteps (a48.limiter().getOnSmoother()), 1104 },
         { "limiter release, 23 ms at 48 kHz", rampSteps (a48.limiter().getReleaseSmoother()), 1104 },
-        { "tone-order crossfade, 15 ms at 48 kHz", rampSteps (a48.toneOrderCrossfade()), 719 },
+        { "tone-order crossfade, 15 ms at 48 kHz", rampSteps (a48.characterCore().getToneOrder().getPosition()), 719 },
         { "high-pass engage, double 40 ms at 48 kHz", rampSteps (a48.outputFilters().getHighPassOnSmoother()), 1920 },
         { "low-pass engage, double 30 ms at 48 kHz", rampSteps (a48.outputFilters().getLowPassOnSmoother()), 1440 },
         { "high-pass frequency, single 40 ms at 48 kHz", rampSteps (a48.outputFilters().getHighPassHzSmoother()), 1919 },
@@ -104,6 +105,7 @@ TEST (DspPreparation, SampleRateCoefficients)
     QelAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     QelAudioProcessorTestAccess access (processor);
+    const auto& k = access.characterCore().getCoefficients();
 
     const auto fs = 48000.0;
     struct Case
@@ -114,21 +116,21 @@ TEST (DspPreparation, SampleRateCoefficients)
     };
 
     const Case cases[] {
-        { "tape envelope attack, 0.5 ms", access.tapeEnvAttackCoeff(), std::exp (-1.0 / (0.0005 * fs)) },
-        { "tape envelope release, 10 ms", access.tapeEnvReleaseCoeff(), std::exp (-1.0 / (0.01 * fs)) },
-        { "drift smoothing", access.driftSmoothingCoeff(), std::exp (-1.0 / fs) },
-        { "detector attack, 4 ms", access.detectorAttackCoeff(), std::exp (-1.0 / (0.004 * fs)) },
-        { "detector fast release, 50 ms", access.detectorReleaseFastCoeff(), std::exp (-1.0 / (0.05 * fs)) },
-        { "detector slow release, 200 ms", access.detectorReleaseSlowCoeff(), std::exp (-1.0 / (0.2 * fs)) },
-        { "detector high-pass, 90 Hz", access.detectorHighPassCoeff(), std::exp (-2.0 * juce::MathConstants<double>::pi * 90.0 / fs) },
-        { "tape gate, 10 ms", access.tapeGateCoefficient(), std::exp (-1.0 / (0.01 * fs)) },
+        { "tape envelope attack, 0.5 ms", k.tapeEnvAttackCoeff, std::exp (-1.0 / (0.0005 * fs)) },
+        { "tape envelope release, 10 ms", k.tapeEnvReleaseCoeff, std::exp (-1.0 / (0.01 * fs)) },
+        { "drift smoothing", k.driftSmoothingCoeff, std::exp (-1.0 / fs) },
+        { "detector attack, 4 ms", k.detectorAttackCoeff, std::exp (-1.0 / (0.004 * fs)) },
+        { "detector fast release, 50 ms", k.detectorReleaseFastCoeff, std::exp (-1.0 / (0.05 * fs)) },
+        { "detector slow release, 200 ms", k.detectorReleaseSlowCoeff, std::exp (-1.0 / (0.2 * fs)) },
+        { "detector high-pass, 90 Hz", k.detectorHighPassCoeff, std::exp (-2.0 * juce::MathConstants<double>::pi * 90.0 / fs) },
+        { "tape gate, 10 ms", k.tapeGateCoefficient, std::exp (-1.0 / (0.01 * fs)) },
         { "limiter release, SAFE", access.limiter().getRelease(), std::exp (-1.0 / (0.15 * fs)) },
     };
 
     for (const auto& c : cases)
         EXPECT_NEAR (c.actual, c.expected, 2.0e-7) << c.what;
 
-    EXPECT_EQ (access.tapeGateCoefficient(), access.tapeEnvReleaseCoeff());
+    EXPECT_EQ (k.tapeGateCoefficient, k.tapeEnvReleaseCoeff);
     EXPECT_EQ (access.limiter().getGain (0), 1.0f);
     EXPECT_EQ (access.limiter().getGain (1), 1.0f);
     EXPECT_EQ (access.limiter().getClipMode(), 1);
@@ -139,36 +141,37 @@ TEST (DspPreparation, CharacterSetsAreSharedByBothChainsAndBothChannels)
     QelAudioProcessor processor;
     processor.prepareToPlay (44100.0, 512);
     QelAudioProcessorTestAccess access (processor);
+    const auto& core = access.characterCore();
 
     for (int set = 0; set < numCharacterCoefficientSets; ++set)
     {
-        const auto& shared = access.characterCoefficients()[set];
+        const auto& shared = core.getSharedSet (set);
         ASSERT_NE (shared, nullptr) << "set " << set;
 
         if (const auto user = characterCoefficientSetUsers[(size_t) set])
         {
-            for (auto* chain : { &access.primaryChain(), &access.secondaryChain() })
+            for (auto* chain : { &core.getPrimaryChain(), &core.getSecondaryChain() })
                 for (auto& filter : (chain->*user).filters)
                     EXPECT_EQ (filter.coefficients, shared) << "set " << set;
         }
     }
 
     for (auto& filter : access.fixedFilters().getGuardLowPass().filters)
-        EXPECT_EQ (filter.coefficients, access.characterCoefficients()[CharacterCoefficientSet::nyquistGuardLowPass]);
+        EXPECT_EQ (filter.coefficients, core.getSharedSet (CharacterCoefficientSet::nyquistGuardLowPass));
 
     // The head bump: one fixed set for the four filters of both chains, none of the shared ones.
-    const auto headBump = access.primaryChain().tapeHeadBump[0].coefficients;
-    for (auto* chain : { &access.primaryChain(), &access.secondaryChain() })
+    const auto headBump = core.getPrimaryChain().tapeHeadBump[0].coefficients;
+    for (auto* chain : { &core.getPrimaryChain(), &core.getSecondaryChain() })
         for (auto& filter : chain->tapeHeadBump.filters)
             EXPECT_EQ (filter.coefficients, headBump);
 
-    for (const auto& set : access.characterCoefficients())
-        EXPECT_NE (set, headBump);
+    for (int set = 0; set < numCharacterCoefficientSets; ++set)
+        EXPECT_NE (core.getSharedSet (set), headBump);
 
     // An in-place update of a set reaches every filter that holds it.
-    *access.characterCoefficients()[3] = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (44100.0, 1500.0f, 0.707f, 2.0f);
-    EXPECT_EQ (access.secondaryChain().tubePrePeak[1].coefficients->getRawCoefficients()[0],
-               access.characterCoefficients()[3]->getRawCoefficients()[0]);
+    *core.getSharedSet (3) = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (44100.0, 1500.0f, 0.707f, 2.0f);
+    EXPECT_EQ (core.getSecondaryChain().tubePrePeak[1].coefficients->getRawCoefficients()[0],
+               core.getSharedSet (3)->getRawCoefficients()[0]);
 }
 
 TEST (DspPreparation, FixedAndNeutralSetsAreJucesDesigns)
@@ -183,7 +186,7 @@ TEST (DspPreparation, FixedAndNeutralSetsAreJucesDesigns)
         expectSameCoefficients (*access.transformer().getBumpFilters()[0].coefficients,
                                 *Coefficients::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f)), "transformer bump");
         EXPECT_EQ (access.transformer().getBumpFilters()[0].coefficients, access.transformer().getBumpFilters()[1].coefficients);
-        expectSameCoefficients (*access.primaryChain().tapeHeadBump[0].coefficients,
+        expectSameCoefficients (*access.characterCore().getPrimaryChain().tapeHeadBump[0].coefficients,
                                 *Coefficients::makePeakFilter (sampleRate, 80.0f, 0.3f, std::pow (10.0f, 0.3f)), "head bump");
         expectSameCoefficients (*access.fixedFilters().getDcBlocker()[0].coefficients, *Coefficients::makeHighPass (sampleRate, 10.0f, 0.707f), "DC blocker");
         expectSameCoefficients (*access.fixedFilters().getGuardLowPass()[0].coefficients,
@@ -191,13 +194,14 @@ TEST (DspPreparation, FixedAndNeutralSetsAreJucesDesigns)
 
         // Neutral settings (unity gain, the tape emphasis pair at +2 and -2 dB) until the first
         // wet block rebuilds them.
-        const auto& sets = access.characterCoefficients();
-        expectSameCoefficients (*sets[0], *Coefficients::makeLowShelf (sampleRate, 100.0f, 0.707f, 1.0f), "set 0");
-        expectSameCoefficients (*sets[4], *Coefficients::makePeakFilter (sampleRate, 5500.0f, 3.0f, 1.0f), "set 4");
-        expectSameCoefficients (*sets[7], *Coefficients::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (2.0f)), "set 7");
-        expectSameCoefficients (*sets[8], *Coefficients::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (-2.0f)), "set 8");
-        expectSameCoefficients (*sets[9], *Coefficients::makeHighPass (sampleRate, 700.0f, 0.707f), "set 9");
-        expectSameCoefficients (*sets[12], *Coefficients::makePeakFilter (sampleRate, 752.0f, 0.5f, 1.0f), "set 12");
+        const auto set = [&] (int index) -> const Coefficients&
+        { return *access.characterCore().getSharedSet (index); };
+        expectSameCoefficients (set (0), *Coefficients::makeLowShelf (sampleRate, 100.0f, 0.707f, 1.0f), "set 0");
+        expectSameCoefficients (set (4), *Coefficients::makePeakFilter (sampleRate, 5500.0f, 3.0f, 1.0f), "set 4");
+        expectSameCoefficients (set (7), *Coefficients::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (2.0f)), "set 7");
+        expectSameCoefficients (set (8), *Coefficients::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (-2.0f)), "set 8");
+        expectSameCoefficients (set (9), *Coefficients::makeHighPass (sampleRate, 700.0f, 0.707f), "set 9");
+        expectSameCoefficients (set (12), *Coefficients::makePeakFilter (sampleRate, 752.0f, 0.5f, 1.0f), "set 12");
     }
 }
 
@@ -271,21 +275,23 @@ TEST (DspPreparation, SmoothersStartAtTheCurrentParameters)
           { setParameter (p, ParameterIds::toneTilt, 20.0f); setParameter (p, ParameterIds::tubeMix, 30.0f); setParameter (p, ParameterIds::tapeMix, 75.0f); },
           [] (auto& a)
           {
-              EXPECT_EQ (a.tiltSmoother().getCurrentValue(), 20.0f);
-              EXPECT_FLOAT_EQ (a.tubeSmoother().getCurrentValue(), 0.3f);
-              EXPECT_FLOAT_EQ (a.tubeCoefficientSmoother().getCurrentValue(), 0.3f);
-              EXPECT_FLOAT_EQ (a.tapeSmoother().getCurrentValue(), 0.75f);
-              EXPECT_FLOAT_EQ (a.tapeCoefficientSmoother().getCurrentValue(), 0.75f);
-              EXPECT_FLOAT_EQ (a.tapeCurveSmoother().getCurrentValue(), 1.0f);
+              const auto& core = a.characterCore();
+              EXPECT_EQ (core.getTiltSmoother().getCurrentValue(), 20.0f);
+              EXPECT_FLOAT_EQ (core.getTubeSmoother().getCurrentValue(), 0.3f);
+              EXPECT_FLOAT_EQ (core.getTubeCoefficientSmoother().getCurrentValue(), 0.3f);
+              EXPECT_FLOAT_EQ (core.getTapeSmoother().getCurrentValue(), 0.75f);
+              EXPECT_FLOAT_EQ (core.getTapeCoefficientSmoother().getCurrentValue(), 0.75f);
+              EXPECT_FLOAT_EQ (core.getTapeCurveSmoother().getCurrentValue(), 1.0f);
           } },
         { "tone after tube and tape", 48000.0, [] (auto& p)
           { setParameter (p, ParameterIds::tonePost, 1.0f); },
           [] (auto& a)
           {
-              EXPECT_TRUE (a.activeToneOrder());
-              EXPECT_TRUE (a.pendingToneOrder());
-              EXPECT_FALSE (a.toneOrderCrossfadeActive());
-              EXPECT_EQ (a.toneOrderCrossfade().getCurrentValue(), 1.0f);
+              const auto& toneOrder = a.characterCore().getToneOrder();
+              EXPECT_TRUE (toneOrder.getActiveOrder());
+              EXPECT_TRUE (toneOrder.getPendingOrder());
+              EXPECT_FALSE (toneOrder.isFading());
+              EXPECT_EQ (toneOrder.getPosition().getCurrentValue(), 1.0f);
           } },
         { "a missing tonePost value reads as off", 48000.0,
           [] (auto& p)
@@ -294,7 +300,7 @@ TEST (DspPreparation, SmoothersStartAtTheCurrentParameters)
               p.tonePostValue = nullptr;
           },
           [] (auto& a)
-          { EXPECT_FALSE (a.activeToneOrder()); } },
+          { EXPECT_FALSE (a.characterCore().getToneOrder().getActiveOrder()); } },
     };
 
     for (const auto& c : cases)
@@ -307,7 +313,8 @@ TEST (DspPreparation, SmoothersStartAtTheCurrentParameters)
         SCOPED_TRACE (c.what);
         c.check (access);
 
-        for (const auto* smoother : { &access.dryWetMixer().getMixSmoother(), &access.gains().getInputGainSmoother(), &access.outputFilters().getHighPassOnSmoother(), &access.limiter().getReleaseSmoother() })
+        for (const auto* smoother : { &access.dryWetMixer().getMixSmoother(), &access.gains().getInputGainSmoother(), &access.outputFilters().getHighPassOnSmoother(),
+                                      &access.characterCore().getTiltSmoother(), &access.limiter().getReleaseSmoother() })
             EXPECT_FALSE (smoother->isSmoothing());
     }
 }
@@ -330,9 +337,10 @@ TEST (DspPreparation, TapeGateStartsFromTheTapeAmount)
         processor.prepareToPlay (44100.0, 512);
         QelAudioProcessorTestAccess access (processor);
 
-        EXPECT_EQ (access.tapeGateOpen(), c.open) << c.tapePercent;
-        EXPECT_EQ (access.tapeGateHoldSamples(), c.hold) << c.tapePercent;
-        EXPECT_EQ (access.tapeGateEnvelope(), c.envelope) << c.tapePercent;
+        const auto& gate = access.characterCore().getTapeGate();
+        EXPECT_EQ (gate.tapeGateOpen, c.open) << c.tapePercent;
+        EXPECT_EQ (gate.tapeGateHoldSamples, c.hold) << c.tapePercent;
+        EXPECT_EQ (gate.tapeGateEnvelope, c.envelope) << c.tapePercent;
     }
 }
 
@@ -346,8 +354,10 @@ TEST (DspPreparation, SecondPreparationKeepsWhatOutlivesActivations)
     EXPECT_EQ (access.outputFilters().getLastHighPassHz(), -1.0f);
     EXPECT_EQ (access.outputFilters().getLastLowPassHz(), -1.0f);
 
+    // The tilt away from neutral arms the tone filters' 23 ms hold: 1104 samples at 48 kHz.
     setParameter (processor, ParameterIds::clipMode, 2.0f);
     setParameter (processor, ParameterIds::trafoOn, 0.0f);
+    setParameter (processor, ParameterIds::toneTilt, 60.0f);
     processor.v3Enabled = true;
     auto buffer = makeSignal (2, 4096, sine (100.0, 48000.0, 1.5f));
     processInBlocks (processor, buffer, 512);
@@ -357,7 +367,7 @@ TEST (DspPreparation, SecondPreparationKeepsWhatOutlivesActivations)
     EXPECT_EQ (access.outputFilters().getLastHighPassHz(), 10.0f);
     EXPECT_EQ (access.outputFilters().getLastLowPassHz(), 20000.0f);
     EXPECT_LT (access.limiter().getGain (0), 1.0f);
-    access.toneHoldSamples() = 77;
+    EXPECT_EQ (access.characterCore().getToneHoldSamples(), 1104);
 
     processor.prepareToPlay (44100.0, 256);
 
@@ -365,15 +375,16 @@ TEST (DspPreparation, SecondPreparationKeepsWhatOutlivesActivations)
     EXPECT_EQ (access.v3AndCrosstalk().getDriftPhase (1), phase1);
     EXPECT_EQ (access.outputFilters().getLastHighPassHz(), 10.0f);
     EXPECT_EQ (access.outputFilters().getLastLowPassHz(), 20000.0f);
-    EXPECT_EQ (access.toneHoldSamples(), 77);
+    EXPECT_EQ (access.characterCore().getToneHoldSamples(), 1104);
     EXPECT_EQ (access.limiter().getGain (0), 1.0f);
     EXPECT_EQ (access.limiter().getGain (1), 1.0f);
     EXPECT_EQ (processor.getSampleRate(), 44100.0);
 
     // Sample rate 0 and unknown controls: the first wet block rebuilds every set.
-    EXPECT_EQ (access.lastCoefficientInputs().sampleRate, 0.0f);
-    EXPECT_TRUE (std::isnan (access.lastCoefficientInputs().tilt));
-    EXPECT_TRUE (std::isnan (access.lastCoefficientInputs().tube));
+    const auto& inputs = access.characterCore().getLastCoefficientInputs();
+    EXPECT_EQ (inputs.sampleRate, 0.0f);
+    EXPECT_TRUE (std::isnan (inputs.tilt));
+    EXPECT_TRUE (std::isnan (inputs.tube));
 }
 
 TEST (DspPreparation, ARateThatIsNotAPositiveNumberLeavesBlocksUntouched)

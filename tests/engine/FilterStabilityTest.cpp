@@ -33,10 +33,10 @@ TEST (FilterStability, EveryFixedAndNeutralSetIsStableAtEveryCommonRate)
         SCOPED_TRACE (sampleRate);
 
         EXPECT_TRUE (hasStablePoles (*access.transformer().getBumpFilters()[0].coefficients));
-        EXPECT_TRUE (hasStablePoles (*access.primaryChain().tapeHeadBump[0].coefficients));
+        EXPECT_TRUE (hasStablePoles (*access.characterCore().getPrimaryChain().tapeHeadBump[0].coefficients));
 
-        for (const auto& set : access.characterCoefficients())
-            EXPECT_TRUE (hasStablePoles (*set));
+        for (int set = 0; set < numCharacterCoefficientSets; ++set)
+            EXPECT_TRUE (hasStablePoles (*access.characterCore().getSharedSet (set)));
 
         // The DC blocker runs in single precision wherever that is stable (up to 176.4 kHz);
         // above, in double precision.
@@ -163,7 +163,7 @@ namespace
         engageEverything (processor);
         engageTheCharacterCoreAtFull (processor);
         processor.prepareToPlay (sampleRate, blockSize);
-        QelAudioProcessorTestAccess (processor).tapeDriftRandom().setSeed (31);
+        QelAudioProcessorTestAccess (processor).characterCore().setDriftSeed (31);
 
         constexpr int length = 16384;
         juce::Random random (5);
