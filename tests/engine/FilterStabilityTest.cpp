@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <sstream>
+#include <tuple>
 
 using namespace qel::test;
 
@@ -136,28 +138,55 @@ TEST (FilterStability, HostileInputGivesFiniteOutputAtEveryRate)
 
 namespace
 {
-    /** FNV-1a over the bit patterns of every sample: equal only for bit-identical audio. */
-    std::uint64_t fingerprint (const juce::AudioBuffer<float>& audio)
+    // A pinned render is held as one summary per chunk of 512 samples, channel after channel: the
+    // FNV-1a hash over the bit patterns of every sample up to the chunk's end (so the last one is
+    // the render's fingerprint, equal only for bit-identical audio), and the chunk's peak and sum.
+    // When a render changes, the first chunk whose hash differs tells where, and its peak and sum
+    // against the pinned ones tell by how much.
+    constexpr int pinnedChunkLength = 512;
+
+    struct ChunkSummary
     {
+        std::uint64_t hashSoFar = 0;
+        float peak = 0.0f;
+        double sum = 0.0;
+    };
+
+    std::vector<ChunkSummary> summarise (const juce::AudioBuffer<float>& audio)
+    {
+        std::vector<ChunkSummary> chunks;
         std::uint64_t hash = 14695981039346656037ull;
 
         for (int c = 0; c < audio.getNumChannels(); ++c)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            for (int start = 0; start < audio.getNumSamples(); start += pinnedChunkLength)
             {
-                std::uint32_t bits;
-                const auto sample = audio.getSample (c, i);
-                std::memcpy (&bits, &sample, sizeof (bits));
+                ChunkSummary chunk;
 
-                for (int byte = 0; byte < 4; ++byte)
-                    hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 1099511628211ull;
+                for (int i = start; i < juce::jmin (start + pinnedChunkLength, audio.getNumSamples()); ++i)
+                {
+                    std::uint32_t bits;
+                    const auto sample = audio.getSample (c, i);
+                    std::memcpy (&bits, &sample, sizeof (bits));
+
+                    for (int byte = 0; byte < 4; ++byte)
+                        hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 1099511628211ull;
+
+                    chunk.peak = std::max (chunk.peak, std::abs (sample));
+                    chunk.sum += (double) sample;
+                }
+
+                chunk.hashSoFar = hash;
+                chunks.push_back (chunk);
             }
+        }
 
-        return hash;
+        return chunks;
     }
 
     /** Noise and a sine through every stage at full (or mono), then the character moved half-way
         through: the tone order switches, so both chains and the crossfade run too. */
-    std::uint64_t renderFingerprint (double sampleRate, int numChannels, int blockSize)
+    juce::AudioBuffer<float> render (double sampleRate, int numChannels, int blockSize)
     {
         QelAudioProcessor processor;
         engageEverything (processor);
@@ -182,7 +211,75 @@ namespace
         processor.tanh27Enabled = false;
         processInBlocks (processor, secondHalf, blockSize);
 
-        return fingerprint (audio);
+        return audio;
+    }
+
+    //==============================================================================
+    // The pinned chunks of every render live in pinned-render-chunks.bin next to this file, 20
+    // bytes per chunk in little-endian order (hash, peak, sum), the renders in the order of the
+    // table below, each stereo before mono. Running the test with QEL_WRITE_PINNED_RENDER_CHUNKS
+    // set to a path writes the current renders' chunks there instead of comparing them.
+    constexpr size_t bytesPerChunk = 20;
+
+    std::vector<ChunkSummary> readPinnedChunks (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+
+        if (! file.loadFileAsData (data) || data.getSize() % bytesPerChunk != 0)
+            return {};
+
+        std::vector<ChunkSummary> chunks (data.getSize() / bytesPerChunk);
+        const auto* bytes = static_cast<const char*> (data.getData());
+
+        for (auto& chunk : chunks)
+        {
+            juce::uint32 peakBits;
+            juce::uint64 sumBits;
+            chunk.hashSoFar = juce::ByteOrder::littleEndianInt64 (bytes);
+            peakBits = juce::ByteOrder::littleEndianInt (bytes + 8);
+            sumBits = juce::ByteOrder::littleEndianInt64 (bytes + 12);
+            std::memcpy (&chunk.peak, &peakBits, sizeof (chunk.peak));
+            std::memcpy (&chunk.sum, &sumBits, sizeof (chunk.sum));
+            bytes += bytesPerChunk;
+        }
+
+        return chunks;
+    }
+
+    void appendChunks (juce::MemoryOutputStream& out, const std::vector<ChunkSummary>& chunks)
+    {
+        for (const auto& chunk : chunks)
+        {
+            juce::uint32 peakBits;
+            juce::uint64 sumBits;
+            std::memcpy (&peakBits, &chunk.peak, sizeof (peakBits));
+            std::memcpy (&sumBits, &chunk.sum, sizeof (sumBits));
+            out.writeInt64 ((juce::int64) chunk.hashSoFar);
+            out.writeInt ((int) peakBits);
+            out.writeInt64 ((juce::int64) sumBits);
+        }
+    }
+
+    /** Where a render first leaves its pinned chunks, and by how much there. */
+    std::string describeFirstDifference (const std::vector<ChunkSummary>& actual, const ChunkSummary* pinned, int chunksPerChannel)
+    {
+        for (size_t k = 0; k < actual.size(); ++k)
+        {
+            if (actual[k].hashSoFar == pinned[k].hashSoFar)
+                continue;
+
+            const auto channel = (int) k / chunksPerChannel;
+            const auto firstSample = ((int) k % chunksPerChannel) * pinnedChunkLength;
+            std::ostringstream text;
+            text.precision (9);
+            text << "the output first differs in channel " << channel << ", samples " << firstSample << " to "
+                 << firstSample + pinnedChunkLength - 1 << ": there its peak is " << actual[k].peak << " against "
+                 << pinned[k].peak << " pinned (" << std::abs (actual[k].peak - pinned[k].peak) << " apart) and its sum "
+                 << actual[k].sum << " against " << pinned[k].sum << " (" << std::abs (actual[k].sum - pinned[k].sum) << " apart)";
+            return text.str();
+        }
+
+        return "every chunk matches its pinned one";
     }
 } // namespace
 
@@ -206,10 +303,37 @@ TEST (FilterStability, CommonRatesStillRenderBitForBitAsTheyDid)
         { 384000.0, 0xa2ad2e44ca64ad3dull, 0x97b4179a91b0e0acull },
     };
 
+    const auto writePath = juce::SystemStats::getEnvironmentVariable ("QEL_WRITE_PINNED_RENDER_CHUNKS", {});
+    const auto pinned = readPinnedChunks (juce::File (QEL_PINNED_RENDER_CHUNKS));
+    juce::MemoryOutputStream written;
+    size_t next = 0;
+
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz");
-        EXPECT_EQ (renderFingerprint (c.sampleRate, 2, 480), c.stereo) << "stereo";
-        EXPECT_EQ (renderFingerprint (c.sampleRate, 1, 512), c.mono) << "mono";
+        for (const auto& [numChannels, blockSize, fingerprint, layout] : { std::tuple { 2, 480, c.stereo, "stereo" }, std::tuple { 1, 512, c.mono, "mono" } })
+        {
+            SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << layout);
+            const auto chunks = summarise (render (c.sampleRate, numChannels, blockSize));
+            appendChunks (written, chunks);
+
+            const auto pinnedHere = next + chunks.size() <= pinned.size() ? pinned.data() + next : nullptr;
+            next += chunks.size();
+
+            if (writePath.isNotEmpty())
+                continue;
+
+            // The pinned chunks are this very render: their last hash is its fingerprint.
+            ASSERT_NE (pinnedHere, nullptr) << "no pinned chunks for this render in " << QEL_PINNED_RENDER_CHUNKS;
+            ASSERT_EQ (pinnedHere[chunks.size() - 1].hashSoFar, fingerprint) << "the pinned chunks are of another render";
+
+            if (chunks.back().hashSoFar != fingerprint)
+                ADD_FAILURE() << "the render is no longer the pinned one: "
+                              << describeFirstDifference (chunks, pinnedHere, (int) chunks.size() / numChannels);
+        }
     }
+
+    if (writePath.isNotEmpty())
+        ASSERT_TRUE (juce::File (writePath).replaceWithData (written.getData(), written.getDataSize()));
+    else
+        EXPECT_EQ (next, pinned.size()) << "chunks of renders that are no longer pinned";
 }
