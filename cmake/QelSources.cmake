@@ -111,6 +111,8 @@ set(QEL_SOURCES
     ui/editor/EditorKeyboard.cpp
     state/BlockCopy.h
     state/NormalisedValue.h
+    state/ParameterValueReading.h
+    state/ParameterValueReading.cpp
     state/PresetAtomicWrite.h
     state/PresetAtomicWrite.cpp
     state/PresetFactoryInstaller.h

@@ -16,4 +16,8 @@ namespace ParameterIds
     inline constexpr const char* toneTilt = "toneTilt";
     inline constexpr const char* tubeMix = "tubeMix";
     inline constexpr const char* tapeMix = "tapeMix";
+
+    /** Every id above: the ids a parameter tree read from a document can bind a value to. */
+    inline constexpr const char* all[] { bypassOn, inputGain, outputGain, trafoOn, outLowCutFreq, outHighCutFreq,
+                                         globalMix, clipMode, tonePost, toneTilt, tubeMix, tapeMix };
 } // namespace ParameterIds

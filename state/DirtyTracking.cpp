@@ -10,6 +10,15 @@ namespace
 {
     // Long enough to cover reading the eleven values; captureBaseline clears it as soon as it is done.
     constexpr std::uint32_t suppressionMs = 200;
+
+    // A parameter's normalised value, its default when it is NaN (a host can set one through its
+    // controller): the saved state writes such a parameter as its default, and what a slot is
+    // compared with must be what a restore brings back.
+    float currentNormalised (const juce::RangedAudioParameter& parameter) noexcept
+    {
+        const auto value = parameter.getValue();
+        return std::isnan (value) ? parameter.getDefaultValue() : value;
+    }
 } // namespace
 
 void QelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
@@ -48,7 +57,7 @@ void QelAudioProcessor::updateDirtyFlag (int slot)
             continue;
 
         const auto& rule = trackedRules[i];
-        const auto current = quantiseTrackedValue (parameter, rule, parameter->getValue());
+        const auto current = quantiseTrackedValue (parameter, rule, currentNormalised (*parameter));
         const auto baseline = quantiseTrackedValue (parameter, rule, slotBaseline[slot][i].load());
         dirty = ! trackedValuesMatch (parameter, rule, current, baseline);
     }
@@ -66,7 +75,7 @@ void QelAudioProcessor::captureBaseline (int slot)
     suppressDirtyTracking();
 
     for (int i = 0; i < numTrackedParameters; ++i)
-        slotBaseline[slot][i] = trackedParams[i] != nullptr ? clampNormalised (trackedParams[i]->getValue()) : 0.0f;
+        slotBaseline[slot][i] = trackedParams[i] != nullptr ? clampNormalised (currentNormalised (*trackedParams[i])) : 0.0f;
 
     slotHasBaseline[slot] = true;
     slotDirty[slot] = false;

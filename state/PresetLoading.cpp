@@ -1,6 +1,7 @@
 #include "state/PresetManager.h"
 
 #include "engine/ParameterIds.h"
+#include "state/ParameterValueReading.h"
 #include "state/PresetFileReader.h"
 #include "state/StateTreeEdits.h"
 
@@ -48,8 +49,11 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     if (applyPresetParams (tree))
         return true;
 
-    ensureParamEntry (tree, ParameterIds::tonePost, 0.0f);
-    parameters.replaceState (tree);
+    // Only what binds to a parameter becomes the live state: the rest would never be read, and
+    // would be carried into every saved state and preset written from now on.
+    auto reduced = StateTree::reduceToBoundParameters (tree);
+    ensureParamEntry (reduced, ParameterIds::tonePost, 0.0f);
+    parameters.replaceState (reduced);
     return true;
 }
 
@@ -86,8 +90,14 @@ bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
         if (text.isEmpty())
             continue;
 
-        const auto value = (float) text.getDoubleValue();
-        parameters.getParameterAsValue (id).setValue (value);
+        // A value that does not read as a finite number ("nan", "inf", "1e999") is skipped like
+        // an empty one: the parameter keeps its value.
+        const auto value = readFiniteParameterValue (text);
+
+        if (! value.has_value())
+            continue;
+
+        parameters.getParameterAsValue (id).setValue (*value);
         applied = true;
     }
 

@@ -2,6 +2,7 @@
 
 #include "state/PresetAtomicWrite.h"
 #include "state/PresetPaths.h"
+#include "state/StateTreeEdits.h"
 
 namespace
 {
@@ -96,7 +97,10 @@ SaveResult PresetManager::writePresetFileAtomically (const juce::File& target)
     if (const auto ready = ensurePresetParentWritable (target); ! ready.wasOk())
         return ready;
 
+    // Every value as the parameter holds it, and a parameter a host left at NaN as its default:
+    // no "nan" may reach a preset file.
     auto state = processorParameters->copyState();
+    StateTree::writeParameterValues (state, *processorParameters);
     state.removeProperty (isStateAProperty, nullptr);
 
     const auto xml = state.createXml();

@@ -5,6 +5,7 @@
 #include "state/BaselineList.h"
 #include "state/SlotBlobText.h"
 #include "state/StateXml.h"
+#include "state/StrictXml.h"
 
 namespace
 {
@@ -104,11 +105,17 @@ void QelAudioProcessor::writeState (juce::MemoryBlock& destData)
     root.createNewChildElement ("STATE_B")->addTextElement (textB);
     root.setAttribute ("pluginVersion", JucePlugin_VersionString);
 
+    // A preset id comes from a file name, which may hold characters that an XML document
+    // cannot; JUCE would write them as references that no strict reader takes, and the whole
+    // state could not be restored.
+    const auto presetA = StrictXml::withOnlyXmlCharacters (getSlotPresetPath (0));
+    const auto presetB = StrictXml::withOnlyXmlCharacters (getSlotPresetPath (1));
+
     auto* ui = root.createNewChildElement ("UI");
-    ui->setAttribute ("presetAPath", getSlotPresetPath (0));
-    ui->setAttribute ("presetBPath", getSlotPresetPath (1));
-    ui->setAttribute ("presetA", getSlotPresetPath (0));
-    ui->setAttribute ("presetB", getSlotPresetPath (1));
+    ui->setAttribute ("presetAPath", presetA);
+    ui->setAttribute ("presetBPath", presetB);
+    ui->setAttribute ("presetA", presetA);
+    ui->setAttribute ("presetB", presetB);
     ui->setAttribute ("dirtyA", slotDirty[0].load() ? 1 : 0);
     ui->setAttribute ("dirtyB", slotDirty[1].load() ? 1 : 0);
     ui->setAttribute ("hasBaselineA", slotHasBaseline[0].load() ? 1 : 0);
@@ -131,12 +138,16 @@ void QelAudioProcessor::restoreState (const void* data, int sizeInBytes)
         return;
 
     // The slot blobs are decoded and migrated here and only swapped in under the lock. A text
-    // that cannot be decoded leaves its blob as it was (still migrated, as every stored blob is).
+    // that cannot be decoded, or whose bytes hold neither nothing nor a whole parameter tree of
+    // the live type (a count lowered by damage cuts the tree short), leaves its blob as it was
+    // (still migrated, as every stored blob is).
     juce::MemoryBlock decodedA, decodedB;
     const auto* elementA = xml->getChildByName ("STATE_A");
     const auto* elementB = xml->getChildByName ("STATE_B");
-    const auto hasA = elementA != nullptr && SlotBlobText::decode (elementA->getAllSubText(), decodedA);
-    const auto hasB = elementB != nullptr && SlotBlobText::decode (elementB->getAllSubText(), decodedB);
+    const auto hasA = elementA != nullptr && SlotBlobText::decode (elementA->getAllSubText(), decodedA)
+                   && (decodedA.isEmpty() || isValidStateBlob (decodedA));
+    const auto hasB = elementB != nullptr && SlotBlobText::decode (elementB->getAllSubText(), decodedB)
+                   && (decodedB.isEmpty() || isValidStateBlob (decodedB));
 
     if (hasA)
         migrateStoredState (decodedA);
@@ -188,10 +199,8 @@ void QelAudioProcessor::restoreState (const void* data, int sizeInBytes)
     isStateA = xml->getBoolAttribute ("isStateA", true);
     const auto live = liveSlot();
 
-    const auto liveBlob = copyOfStoredBlob (live);
-
-    // Unlike setSlotState, the blob's tree type is not compared with the live type here.
-    loadStateBlob (liveBlob);
+    // An empty live blob leaves the live values as they are.
+    loadStateBlob (copyOfStoredBlob (live));
 
     captureBaselineIfMissing (live);
     updateDirtyFlag (live);

@@ -19,6 +19,16 @@ namespace
 
         return {};
     }
+
+    // What a stored blob's tree becomes before it is stored again or loaded: old cut-filter
+    // values moved to the sentinels, only what binds to a parameter kept, sanitised.
+    juce::ValueTree migratedAndReduced (juce::ValueTree tree)
+    {
+        StateTree::migrateFilterOffSentinels (tree);
+        auto reduced = StateTree::reduceToBoundParameters (tree);
+        StateTree::sanitiseStateTree (reduced);
+        return reduced;
+    }
 } // namespace
 
 //==============================================================================
@@ -55,14 +65,14 @@ bool QelAudioProcessor::captureLiveState (juce::MemoryBlock& blob)
 
 bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
 {
-    auto tree = treeOfBlob (blob);
+    const auto read = treeOfBlob (blob);
 
-    if (! tree.isValid())
+    // A tree of another type would become the live type, and every preset and slot of this
+    // plug-in would then count as foreign.
+    if (! read.isValid() || read.getType() != liveTreeType())
         return false;
 
-    StateTree::migrateFilterOffSentinels (tree);
-    StateTree::sanitiseStateTree (tree);
-    StateTree::removeUnreadableParamValues (tree);
+    auto tree = migratedAndReduced (read);
 
     // The bypass belongs to the processor: whatever the slot held, the live bypass stays.
     const auto liveCopy = parameters.copyState();
@@ -75,15 +85,12 @@ bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
 
 void QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
 {
-    auto tree = treeOfBlob (blob);
+    const auto tree = treeOfBlob (blob);
 
     if (! tree.isValid())
         return;
 
-    StateTree::migrateFilterOffSentinels (tree);
-    StateTree::sanitiseStateTree (tree);
-
-    if (const auto xml = tree.createXml())
+    if (const auto xml = migratedAndReduced (tree).createXml())
     {
         juce::MemoryBlock migrated;
         copyXmlToBinary (*xml, migrated);
@@ -102,12 +109,13 @@ bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
 {
     slot = clampSlot (slot);
 
-    auto tree = treeOfBlob (blob);
+    const auto read = treeOfBlob (blob);
 
-    if (! tree.isValid() || tree.getType() != liveTreeType())
+    if (! read.isValid() || read.getType() != liveTreeType())
         return false;
 
-    // Stored sanitised but not migrated; loading migrates.
+    // Stored reduced and sanitised but not migrated; loading migrates.
+    auto tree = StateTree::reduceToBoundParameters (read);
     StateTree::sanitiseStateTree (tree);
     juce::MemoryBlock sanitised;
 

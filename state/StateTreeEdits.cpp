@@ -2,9 +2,12 @@
 
 #include "engine/ParameterIds.h"
 #include "state/NormalisedValue.h"
+#include "state/ParameterValueReading.h"
 #include "state/PresetParamEntries.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -17,6 +20,33 @@ namespace
     bool isParamWithId (const juce::ValueTree& node, const juce::String& id)
     {
         return node.hasType (paramType) && node.getProperty (idProperty).toString() == id;
+    }
+
+    bool namesAParameter (const juce::String& id)
+    {
+        return std::any_of (std::begin (ParameterIds::all), std::end (ParameterIds::all), [&] (const char* known)
+                            { return id == known; });
+    }
+
+    // Whether a later direct child carries the same id: JUCE binds a parameter to the last one.
+    bool isBoundLater (const juce::ValueTree& tree, int index, const juce::String& id)
+    {
+        for (int i = index + 1; i < tree.getNumChildren(); ++i)
+            if (tree.getChild (i).getProperty (idProperty).toString() == id)
+                return true;
+
+        return false;
+    }
+
+    float defaultRealValue (const juce::RangedAudioParameter& parameter)
+    {
+        return parameter.convertFrom0to1 (clampNormalised (parameter.getDefaultValue()));
+    }
+
+    // The real value to write for a parameter: its own, or its default when that is not finite.
+    float finiteValueOf (const juce::RangedAudioParameter& parameter, float value)
+    {
+        return std::isfinite (value) ? value : defaultRealValue (parameter);
     }
 
     juce::Array<juce::ValueTree> paramNodesOf (const juce::ValueTree& tree)
@@ -81,11 +111,7 @@ namespace StateTree
         for (auto node : paramNodesOf (tree))
         {
             if (auto* parameter = parameters.getParameter (node.getProperty (idProperty).toString()))
-            {
-                const auto& range = parameter->getNormalisableRange();
-                const auto normalisedDefault = clampNormalised (parameter->getDefaultValue());
-                node.setProperty (valueProperty, range.snapToLegalValue (range.convertFrom0to1 (normalisedDefault)), nullptr);
-            }
+                node.setProperty (valueProperty, defaultRealValue (*parameter), nullptr);
         }
     }
 
@@ -108,15 +134,38 @@ namespace StateTree
         tree.setProperty (filterOffSentinelsVersion, 1, nullptr);
     }
 
-    void removeUnreadableParamValues (juce::ValueTree& tree)
+    juce::ValueTree reduceToBoundParameters (const juce::ValueTree& tree)
     {
-        for (int i = tree.getNumChildren(); --i >= 0;)
+        juce::ValueTree reduced (tree.getType());
+
+        if (tree.hasProperty (filterOffSentinelsVersion))
+            reduced.setProperty (filterOffSentinelsVersion, 1, nullptr);
+
+        for (int i = 0; i < tree.getNumChildren(); ++i)
         {
             const auto child = tree.getChild (i);
+            const auto id = child.getProperty (idProperty).toString();
 
-            if (child.hasType (paramType) && child.hasProperty (valueProperty) && std::isnan ((double) child.getProperty (valueProperty)))
-                tree.removeChild (i, nullptr);
+            if (! namesAParameter (id) || isBoundLater (tree, i, id))
+                continue;
+
+            juce::ValueTree entry (paramType);
+            entry.setProperty (idProperty, id, nullptr);
+
+            if (const auto* value = child.getPropertyPointer (valueProperty))
+            {
+                const auto finite = readFiniteParameterValue (*value);
+
+                if (! finite.has_value())
+                    continue;
+
+                entry.setProperty (valueProperty, *finite, nullptr);
+            }
+
+            reduced.appendChild (entry, nullptr);
         }
+
+        return reduced;
     }
 
     void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
@@ -135,8 +184,10 @@ namespace StateTree
             bound.add (id);
             const auto* written = node.getPropertyPointer (valueProperty);
 
-            if (written == nullptr || (float) *written != value->load())
-                node.setProperty (valueProperty, value->load(), nullptr);
+            const auto current = finiteValueOf (*parameters.getParameter (id), value->load());
+
+            if (written == nullptr || (float) *written != current)
+                node.setProperty (valueProperty, current, nullptr);
         }
     }
 

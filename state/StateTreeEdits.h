@@ -31,14 +31,24 @@ namespace StateTree
         20000 Hz meant OFF then) to the sentinels 0 and 20001, and marks them as moved. */
     void migrateFilterOffSentinels (juce::ValueTree& tree);
 
-    /** Drops the direct PARAM children whose value reads as NaN, so that a damaged entry leaves
-        its parameter at the live value instead of turning it into NaN. */
-    void removeUnreadableParamValues (juce::ValueTree& tree);
+    /** The tree as the plug-in reads it: a tree of the same type, with the cut-filter mark
+        ("filterOffSentinelsVersion" = 1) when this one has it, and for each parameter the child
+        JUCE binds it to (the last direct child carrying its id, of any type) as a PARAM entry.
+        The entry's value is the finite value that binding gives (readFiniteParameterValue),
+        written as the float it is; a child without a value gives an entry without one. A bound
+        child whose value is not a finite number is left out, as if the tree did not name that
+        parameter. (Made the live state, the tree gives a parameter without an entry, or with an
+        entry without a value, its default.) Nothing else is kept: other attributes, other
+        children, deeper entries and text are never read, and would otherwise be carried into
+        every later save, however large. */
+    juce::ValueTree reduceToBoundParameters (const juce::ValueTree& tree);
 
     /** Gives the node each parameter is bound to (the last direct child carrying its id, whatever
         its type, as JUCE binds them) the parameter's value, where the node holds none or reads as
         another number: what JUCE itself writes there once the parameter changes. A copy of the live
-        tree taken with this reads the same whatever the parameters held before the last restore. */
+        tree taken with this reads the same whatever the parameters held before the last restore.
+        A parameter whose value is not finite (a host can set one to NaN) is written as its
+        default, so that no "nan" is ever saved. */
     void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
 
     /** Writes the tree as a slot blob; false (and an empty blob) when it yields no XML. */

@@ -114,14 +114,21 @@ TEST_F (DamagedState, AbsurdBase64CountsLeaveOnlyThatBlob)
     }
 }
 
-// The live slot's blob is loaded whatever its tree type.
-TEST_F (DamagedState, LiveBlobOfAnotherTreeTypeIsLoadedAnyway)
+// A blob of another tree type used to be loaded: the live tree then took that type, and from
+// then on every preset and pasted slot of this plug-in counted as foreign. It is now treated like
+// a blob whose text cannot be decoded.
+TEST_F (DamagedState, ABlobOfAnotherTreeTypeLeavesThatBlobAsItWas)
 {
+    const auto blobABefore = storedBlob (processor, 0);
     const auto foreign = blockOfXml ("<OTHER_TREE><PARAM id=\"toneTilt\" value=\"44.0\"/><PARAM id=\"bypassOn\" value=\"1.0\"/></OTHER_TREE>");
     restoreState (processor, blockOfXml ("<QELStateV3_RESET isStateA=\"1\"><STATE_A>" + foreign.toBase64Encoding() + "</STATE_A></QELStateV3_RESET>"));
 
-    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 44.0f);
-    EXPECT_EQ (real (processor, ParameterIds::bypassOn), 0.0f) << "the bypass is never taken from a slot";
+    EXPECT_EQ (storedBlob (processor, 0), blobABefore);
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 22.0f);
+    EXPECT_EQ (processor.liveTreeType().toString(), "QELParamsV3_RESET");
+
+    ASSERT_TRUE (processor.setSlotState (0, slotBlobWith (processor, { { ParameterIds::toneTilt, 61.0f } })));
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 61.0f) << "a slot of the plug-in's own type still pastes";
 }
 
 TEST_F (DamagedState, HugeAndOddAttributeValuesReadAsTheTablesSay)

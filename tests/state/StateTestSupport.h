@@ -66,6 +66,26 @@ namespace qel::test
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     }
 
+    /** A saved state as text with both slot blobs decoded, so that a failure shows what differs. */
+    inline juce::String describe (const juce::MemoryBlock& state)
+    {
+        auto xml = xmlOfBlock (state);
+
+        for (const auto* slotElement : { "STATE_A", "STATE_B" })
+        {
+            auto* element = xml->getChildByName (slotElement);
+            juce::MemoryBlock blob;
+
+            if (blob.fromBase64Encoding (element->getAllSubText()) && ! blob.isEmpty())
+            {
+                element->deleteAllTextElements();
+                element->addChildElement (xmlOfBlock (blob).release());
+            }
+        }
+
+        return xml->toString();
+    }
+
     /** The parameter tree held by a slot blob (invalid when the blob holds none). */
     inline juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
     {

@@ -119,13 +119,38 @@ TEST (StateTreeEdits, ResettingWritesEachParametersDefault)
     EXPECT_EQ (tree.getChild (3)["value"].toString(), "7.0");
 }
 
-TEST (StateTreeEdits, UnreadableValuesAreDroppedNotApplied)
+// JUCE binds a parameter to the last direct child carrying its id, whatever the child's type,
+// and reads its value as JUCE reads any number ("nan", "inf" and "1e999" included).
+TEST (StateTreeEdits, ReducingKeepsOnlyFiniteValuesBoundToParameters)
 {
-    auto tree = treeOf ("<P><PARAM id=\"a\" value=\"nan\"/><PARAM id=\"b\" value=\"-NaN\"/><PARAM id=\"c\" value=\"inf\"/>"
-                        "<PARAM id=\"d\" value=\"x\"/><PARAM id=\"e\"/></P>");
+    const auto tree = treeOf ("<QELParamsV3_RESET filterOffSentinelsVersion=\"0\" isStateA=\"1\" other=\"2\">"
+                              "  <PARAM id=\"toneTilt\" value=\"10\"/>"
+                              "  <GROUP><PARAM id=\"tubeMix\" value=\"5\"/></GROUP>"
+                              "  <FOO id=\"toneTilt\" value=\"40.5\" extra=\"x\">text<PARAM id=\"outputGain\" value=\"3\"/></FOO>"
+                              "  <PARAM id=\"unknown\" value=\"1\"/>"
+                              "  <PARAM id=\"inputGain\" value=\"nan\"/>"
+                              "  <PARAM id=\"outputGain\" value=\"1e999\"/>"
+                              "  <X id=\"tapeMix\"/>"
+                              "  <PARAM id=\"globalMix\" value=\" +7abc\"/>"
+                              "  <PARAM id=\"clipMode\" value=\"-inf\"/>"
+                              "  <PARAM id=\"trafoOn\" value=\"3.5e38\"/>"
+                              "  <PARAM id=\"outHighCutFreq\" value=\"9000\"/><PARAM id=\"outHighCutFreq\" value=\"-NaN\"/>"
+                              "  <PARAM id=\"tonePost\" value=\"0x10\"/>"
+                              "</QELParamsV3_RESET>");
 
-    StateTree::removeUnreadableParamValues (tree);
+    const auto reduced = StateTree::reduceToBoundParameters (tree);
 
-    EXPECT_EQ (tree.getNumChildren(), 3);
-    EXPECT_EQ (tree.getChild (0)["id"].toString(), "c");
+    EXPECT_EQ (reduced.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\">"
+               "<PARAM id=\"toneTilt\" value=\"40.5\"/>"
+               "<PARAM id=\"tapeMix\"/>"
+               "<PARAM id=\"globalMix\" value=\"7.0\"/>"
+               "<PARAM id=\"tonePost\" value=\"0.0\"/>"
+               "</QELParamsV3_RESET>");
+
+    // What the plug-in writes is kept as it is.
+    const auto written = treeOf ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"toneTilt\" value=\"0.699999988079071\"/>"
+                                 "<PARAM id=\"inputGain\" value=\"-5.364418029785156e-7\"/></QELParamsV3_RESET>");
+    EXPECT_TRUE (StateTree::reduceToBoundParameters (written).isEquivalentTo (written));
+    EXPECT_FALSE (StateTree::reduceToBoundParameters (treeOf ("<QELParamsV3_RESET/>")).hasProperty ("filterOffSentinelsVersion"));
 }

@@ -144,21 +144,27 @@ TEST_F (PresetLoad, LenientFilesApplyWhatTheyName)
     }
 }
 
-TEST_F (PresetLoad, AFileWithNoUsableEntryReplacesTheWholeState)
+// The file's tree replaces the live state, reduced to what binds to a parameter: what is never
+// read (here a root attribute and an unknown entry) would otherwise be carried into every save.
+TEST_F (PresetLoad, AFileWithNoUsableEntryReplacesTheStateWithWhatBinds)
 {
     setMarkers();
-    const auto text = presetXml ({ { "notAParameter", "1.0" } })
-                          .replace ("filterOffSentinelsVersion=\"1\"", "isStateA=\"1\" marker=\"7\"");
+    const auto text = presetXml ({ { "notAParameter", "1.0" }, { "tubeMix", "nan" } })
+                          .replace ("filterOffSentinelsVersion=\"1\"", "filterOffSentinelsVersion=\"1\" isStateA=\"1\" marker=\"7\"");
 
     ASSERT_TRUE (manager->loadPresetFile (write (root.getChildFile ("User/Only Unknown.velquin"), text)));
 
-    const auto state = host.parameters.state;
+    const auto state = host.parameters.copyState();
     EXPECT_EQ (state.getType().toString(), "QELParamsV3_RESET");
-    EXPECT_EQ ((int) state.getProperty ("marker"), 7);
+    EXPECT_EQ (state["filterOffSentinelsVersion"].toString(), "1");
     EXPECT_FALSE (state.hasProperty ("isStateA"));
-    EXPECT_TRUE (hasParamEntry (state, "notAParameter"));
+    EXPECT_FALSE (state.hasProperty ("marker"));
+    EXPECT_FALSE (hasParamEntry (state, "notAParameter"));
     EXPECT_TRUE (hasParamEntry (state, "tonePost"));
     EXPECT_EQ (host.valueOf (ParameterIds::tonePost), 0.0f);
+    // As for a parameter the tree does not name, JUCE gives it its default.
+    EXPECT_FLOAT_EQ (host.valueOf (ParameterIds::toneTilt), 50.0f);
+    EXPECT_FLOAT_EQ (host.valueOf (ParameterIds::tubeMix), 0.0f) << "a value that is not a number counts as missing";
 }
 
 TEST_F (PresetLoad, AForeignRootIsAcceptedOnlyFromThePresetFolders)

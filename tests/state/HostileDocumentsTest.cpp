@@ -1,0 +1,407 @@
+// What a preset file, a saved state or a slot blob holds can never poison the plug-in: no value
+// that is not a finite number reaches a parameter, whatever element carries it; a document that
+// is cut short or damaged changes nothing at all; and whatever is accepted saves and restores.
+#include "tests/state/StateTestSupport.h"
+
+#include "state/StrictXml.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+using namespace qel::test;
+
+namespace
+{
+    // Every parameter's value, real and normalised, is a finite number.
+    ::testing::AssertionResult allParametersAreFinite (QelAudioProcessor& processor)
+    {
+        for (const auto* id : ParameterIds::all)
+        {
+            const auto realValue = real (processor, id);
+            const auto normalised = parameter (processor, id).getValue();
+
+            if (! std::isfinite (realValue) || ! std::isfinite (normalised))
+                return ::testing::AssertionFailure() << id << " is " << realValue << " (normalised " << normalised << ")";
+        }
+
+        return ::testing::AssertionSuccess();
+    }
+
+    // The real value a parameter settles on when it is given this one.
+    float settled (QelAudioProcessor& processor, const char* id, float value)
+    {
+        auto& p = parameter (processor, id);
+        return p.convertFrom0to1 (p.convertTo0to1 (value));
+    }
+
+    float defaultOf (QelAudioProcessor& processor, const char* id)
+    {
+        auto& p = parameter (processor, id);
+        return p.convertFrom0to1 (p.getDefaultValue());
+    }
+
+    juce::File writePreset (const juce::String& name, const juce::String& text)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("hostile").getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+        return file;
+    }
+
+    juce::MemoryBlock stateWithSlots (const juce::MemoryBlock& blobA, const juce::MemoryBlock& blobB, bool aIsLive)
+    {
+        return blockOfXml (juce::String ("<QELStateV3_RESET isStateA=\"") + (aIsLive ? "1" : "0") + "\"><STATE_A>" + blobA.toBase64Encoding()
+                           + "</STATE_A><STATE_B>" + blobB.toBase64Encoding() + "</STATE_B></QELStateV3_RESET>");
+    }
+
+    // Spellings of a value that JUCE's number reading accepts, and what it reads when that is a
+    // finite float.
+    struct Spelling
+    {
+        const char* text;
+        std::optional<float> reads;
+    };
+
+    const Spelling spellings[] {
+        { "nan", {} },
+        { "NaN", {} },
+        { "-nan", {} },
+        { "inf", {} },
+        { "-inf", {} },
+        { "+INF", {} },
+        { "1e999", {} },
+        { "-1e999", {} },
+        { "3.5e38", {} },  // beyond a float
+        { "0x1p3", 0.0f }, // JUCE reads the 0 and stops
+        { "+5", 5.0f },
+        { " \t5 ", 5.0f },
+        { "5abc", 5.0f },
+        { "1e1", 10.0f },
+    };
+
+    // A float with a linear range, a cut filter with its own mapping, a choice and a boolean.
+    const char* const spelledParameters[] { ParameterIds::toneTilt, ParameterIds::outHighCutFreq, ParameterIds::clipMode, ParameterIds::tonePost };
+} // namespace
+
+TEST (HostileDocuments, ValueSpellingsInAPresetNeverReachAParameter)
+{
+    QelAudioProcessor processor;
+
+    for (const auto* id : spelledParameters)
+    {
+        for (const auto& spelling : spellings)
+        {
+            SCOPED_TRACE (juce::String (id) + " = \"" + spelling.text + "\"");
+            setReal (processor, id, 7.0f);
+            setReal (processor, ParameterIds::tubeMix, 1.0f);
+            const auto before = real (processor, id);
+
+            const auto file = writePreset ("Spelling.velquin", "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"" + juce::String (id)
+                                                                   + "\" value=\"" + spelling.text + "\"/><PARAM id=\"tubeMix\" value=\"34\"/></QELParamsV3_RESET>");
+            ASSERT_TRUE (processor.presetManager->loadPresetFile (file));
+
+            EXPECT_TRUE (allParametersAreFinite (processor));
+            EXPECT_EQ (real (processor, ParameterIds::tubeMix), 34.0f);
+
+            if (spelling.reads.has_value())
+                EXPECT_EQ (real (processor, id), settled (processor, id, *spelling.reads));
+            else
+                EXPECT_EQ (real (processor, id), before) << "skipped like an empty value";
+        }
+    }
+}
+
+TEST (HostileDocuments, ValueSpellingsInASlotBlobNeverReachAParameter)
+{
+    for (const auto* id : spelledParameters)
+    {
+        for (const auto& spelling : spellings)
+        {
+            SCOPED_TRACE (juce::String (id) + " = \"" + spelling.text + "\"");
+            const auto blob = blockOfXml ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"" + juce::String (id)
+                                          + "\" value=\"" + spelling.text + "\"/></QELParamsV3_RESET>");
+
+            // An entry that is not a finite number counts as missing: the parameter's default.
+            const auto expected = [&] (QelAudioProcessor& p)
+            { return spelling.reads.has_value() ? settled (p, id, *spelling.reads) : defaultOf (p, id); };
+
+            QelAudioProcessor pasted;
+            setReal (pasted, id, 7.0f);
+            ASSERT_TRUE (pasted.setSlotState (0, blob));
+            EXPECT_TRUE (allParametersAreFinite (pasted));
+            EXPECT_EQ (real (pasted, id), expected (pasted)) << "pasted into the live slot";
+
+            QelAudioProcessor restored;
+            setReal (restored, id, 7.0f);
+            restoreState (restored, stateWithSlots (blob, blob, false));
+            EXPECT_TRUE (allParametersAreFinite (restored));
+            EXPECT_EQ (real (restored, id), expected (restored)) << "restored as the live slot";
+
+            setReal (restored, id, 7.0f);
+            restored.switchToA();
+            EXPECT_TRUE (allParametersAreFinite (restored));
+            EXPECT_EQ (real (restored, id), expected (restored)) << "restored as the inactive slot, then switched to";
+
+            const auto saved = saveState (restored);
+            EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
+        }
+    }
+}
+
+// JUCE binds a parameter to the last direct child that carries its id, whatever its type; a
+// value was once read only from PARAM children.
+TEST (HostileDocuments, AChildOfAnyTypeCarryingAnIdIsReadLikeAParam)
+{
+    const auto blobWith = [] (const juce::String& children)
+    { return blockOfXml ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\">" + children + "</QELParamsV3_RESET>"); };
+
+    {
+        QelAudioProcessor processor;
+        ASSERT_TRUE (processor.setSlotState (0, blobWith ("<PARAM id=\"toneTilt\" value=\"20\"/><FOO id=\"toneTilt\" value=\"nan\"/>")));
+        EXPECT_TRUE (allParametersAreFinite (processor));
+        EXPECT_EQ (real (processor, ParameterIds::toneTilt), 50.0f) << "the last child binds; it is not a number, so the default";
+    }
+
+    {
+        // Bound to the non-PARAM child, the parameter once stopped taking preset values: the
+        // preset's value was written into that child and never reached it.
+        QelAudioProcessor processor;
+        ASSERT_TRUE (processor.setSlotState (0, blobWith ("<FOO id=\"toneTilt\" value=\"30\"/>")));
+        EXPECT_EQ (real (processor, ParameterIds::toneTilt), 30.0f);
+
+        const auto preset = writePreset ("Tilt.velquin", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"70\"/></QELParamsV3_RESET>");
+        ASSERT_TRUE (processor.presetManager->loadPresetFile (preset));
+        EXPECT_EQ (real (processor, ParameterIds::toneTilt), 70.0f);
+    }
+
+    {
+        // A preset whose only entry is such a child replaces the state with what binds.
+        QelAudioProcessor processor;
+        setReal (processor, ParameterIds::toneTilt, 12.0f);
+        const auto preset = writePreset ("Group.velquin", "<QELParamsV3_RESET><GROUP id=\"toneTilt\" value=\"nan\"/><GROUP id=\"tubeMix\" value=\"44\"/></QELParamsV3_RESET>");
+        ASSERT_TRUE (processor.presetManager->loadPresetFile (preset));
+        EXPECT_TRUE (allParametersAreFinite (processor));
+        EXPECT_EQ (real (processor, ParameterIds::toneTilt), 50.0f);
+        EXPECT_EQ (real (processor, ParameterIds::tubeMix), 44.0f);
+    }
+}
+
+TEST (HostileDocuments, EveryPrefixOfASavedStateChangesNothing)
+{
+    QelAudioProcessor source;
+    source.prepareToPlay (48000.0, 512);
+    setReal (source, ParameterIds::toneTilt, 35.0f);
+    source.setSlotPresetPath (0, "User/Warm");
+    source.switchToB();
+    setReal (source, ParameterIds::tubeMix, 60.0f);
+    source.uiShortcutsEnabled = false;
+    const auto good = saveState (source);
+
+    QelAudioProcessor target;
+    setReal (target, ParameterIds::inputGain, -3.0f);
+    target.setSlotPresetPath (1, "User/Before");
+    saveState (target); // the first save captures the live slot's baseline
+    const auto before = saveState (target);
+
+    for (int size = 0; size < (int) good.getSize(); ++size)
+    {
+        target.setStateInformation (good.getData(), size);
+        ASSERT_EQ (saveState (target), before) << "a prefix of " << size << " of " << good.getSize() << " bytes";
+        ASSERT_FALSE (target.slotsInitialised.load()) << size;
+    }
+
+    restoreState (target, good);
+    EXPECT_EQ (saveState (target), good);
+}
+
+TEST (HostileDocuments, EveryPrefixOfAPresetFileThatCutsTheRootChangesNothing)
+{
+    QelAudioProcessor processor;
+    setReal (processor, ParameterIds::toneTilt, 12.0f);
+    saveState (processor);
+    const auto before = saveState (processor);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (processor.presetManager->resolvePresetFile ("Factory/FX Old Radio").loadFileAsData (bytes));
+    const juce::String text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto end = text.lastIndexOf ("</QELParamsV3_RESET>") + (int) std::strlen ("</QELParamsV3_RESET>");
+    ASSERT_GT (end, 100);
+
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Prefix.velquin");
+
+    for (int size = 0; size < end; ++size)
+    {
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), (size_t) size));
+        ASSERT_FALSE (processor.presetManager->loadPresetFile (file)) << "a prefix of " << size << " bytes";
+        ASSERT_EQ (saveState (processor), before) << size;
+    }
+
+    // From the root's end tag on, the document is complete (what follows is only line ends).
+    for (auto size = (size_t) end; size <= bytes.getSize(); ++size)
+    {
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), size));
+        EXPECT_TRUE (processor.presetManager->loadPresetFile (file)) << size;
+    }
+}
+
+// A count lowered by damage inside an intact state cuts its blob short. JUCE's lenient parser
+// took the cut blob as a tree with fewer entries, and the restore reset the live parameters it
+// no longer named to their defaults; the blob now stays as it was, like one with a bad count.
+TEST (HostileDocuments, LoweredBase64CountsLeaveThatBlobAsItWas)
+{
+    QelAudioProcessor source;
+    source.prepareToPlay (48000.0, 512);
+    setReal (source, ParameterIds::toneTilt, 35.0f);
+    setReal (source, ParameterIds::outputGain, -4.0f);
+    source.switchToB();
+    setReal (source, ParameterIds::tubeMix, 60.0f);
+    source.switchToA();
+    const auto good = xmlOfBlock (saveState (source));
+
+    for (const auto* slotElement : { "STATE_A", "STATE_B" })
+    {
+        const auto text = good->getChildByName (slotElement)->getAllSubText();
+        const auto count = text.upToFirstOccurrenceOf (".", false, false).getIntValue();
+
+        for (const auto lowered : { count - 1, count - 2, count / 2, 20, 9, 1 })
+        {
+            SCOPED_TRACE (juce::String (slotElement) + " count " + juce::String (lowered) + " of " + juce::String (count));
+            auto damaged = std::make_unique<juce::XmlElement> (*good);
+            damaged->getChildByName (slotElement)->deleteAllTextElements();
+            damaged->getChildByName (slotElement)->addTextElement (juce::String (lowered) + text.fromFirstOccurrenceOf (".", true, false));
+            juce::MemoryBlock state;
+            juce::AudioProcessor::copyXmlToBinary (*damaged, state);
+
+            QelAudioProcessor target;
+            setReal (target, ParameterIds::toneTilt, 80.0f);
+            setReal (target, ParameterIds::outputGain, 6.0f);
+            saveState (target); // A's blob now holds these values
+            const auto blobsBefore = std::make_pair (storedBlob (target, 0), storedBlob (target, 1));
+
+            restoreState (target, state);
+
+            const auto damagedSlot = juce::String (slotElement) == "STATE_A" ? 0 : 1;
+            EXPECT_EQ (storedBlob (target, damagedSlot), damagedSlot == 0 ? blobsBefore.first : blobsBefore.second);
+            EXPECT_TRUE (allParametersAreFinite (target));
+
+            if (damagedSlot == 0)
+            {
+                EXPECT_EQ (real (target, ParameterIds::toneTilt), 80.0f) << "A's blob as it was is live";
+                EXPECT_EQ (real (target, ParameterIds::outputGain), 6.0f);
+            }
+            else
+            {
+                EXPECT_EQ (real (target, ParameterIds::toneTilt), 35.0f) << "the intact A is live";
+                EXPECT_EQ (real (target, ParameterIds::outputGain), -4.0f);
+            }
+        }
+    }
+}
+
+// A preset is accepted with far more than the plug-in reads: many elements, deep nesting, a huge
+// attribute. What it leaves in the live state once made the saved state unreadable (a slot blob
+// beyond the restore's limits); now only what binds to a parameter is kept.
+TEST (HostileDocuments, AWidePresetSavesAndRestoresToTheSameBytes)
+{
+    const auto huge = juce::String::repeatedString ("x", 200 * 1024);
+    const auto nested = juce::String::repeatedString ("<N>", 200) + "<PARAM id=\"unknownDeep\" value=\"20\"/>" + juce::String::repeatedString ("</N>", 200);
+    const auto extra = juce::String::repeatedString ("<EXTRA a=\"&gt;&gt;&gt;&gt;&gt;&gt;\"/>", 250);
+
+    struct Case
+    {
+        const char* what;
+        juce::String entries;
+    };
+
+    const Case cases[] {
+        { "applied entry by entry", "<PARAM id=\"toneTilt\" value=\"66\"/>" },
+        { "nothing usable, so the state is replaced", "<PARAM id=\"unknown\" value=\"66\"/><PARAM id=\"toneTilt\" value=\"\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto text = "<QELParamsV3_RESET filterOffSentinelsVersion=\"" + huge + "\" other=\"" + huge.substring (0, 40000) + "\">"
+                        + extra + nested + c.entries + "</QELParamsV3_RESET>";
+        const auto file = writePreset ("Wide.velquin", text);
+        ASSERT_LE (file.getSize(), 256 * 1024);
+
+        QelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        ASSERT_TRUE (processor.presetManager->loadPresetFile (file));
+        EXPECT_TRUE (allParametersAreFinite (processor));
+
+        // Into the other slot as well, as a paste does.
+        juce::MemoryBlock live;
+        ASSERT_TRUE (processor.getSlotState (0, live));
+        ASSERT_TRUE (processor.setSlotState (1, live));
+
+        const auto saved = saveState (processor);
+        EXPECT_LT (saved.getSize(), 8192u) << "nothing of what is never read is carried";
+        EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
+
+        juce::String id;
+        juce::File written;
+        ASSERT_TRUE (processor.presetManager->saveUserPreset ("Wide Again", id, written).wasOk());
+        EXPECT_TRUE (processor.presetManager->loadPresetFile (written));
+    }
+}
+
+// A host can set a parameter to NaN through its controller. The state and the presets written
+// afterwards must not carry "nan" on to whatever reads them.
+TEST (HostileDocuments, ANonFiniteParameterIsNeverWritten)
+{
+    QelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    // As JUCE's VST3 controller passes a host's value on (its clamp lets NaN through).
+    for (const auto* id : spelledParameters)
+        parameter (processor, id).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    parameter (processor, ParameterIds::inputGain).setValueNotifyingHost (std::numeric_limits<float>::infinity());
+
+    const auto saved = saveState (processor);
+    const auto xml = xmlOfBlock (saved);
+
+    for (const auto* slotElement : { "STATE_A", "STATE_B" })
+    {
+        juce::MemoryBlock blob;
+        ASSERT_TRUE (blob.fromBase64Encoding (xml->getChildByName (slotElement)->getAllSubText()));
+        const auto tree = xmlOfBlock (blob)->toString();
+        EXPECT_FALSE (tree.containsIgnoreCase ("nan") || tree.containsIgnoreCase ("inf")) << tree;
+    }
+
+    QelAudioProcessor restored;
+    restoreState (restored, saved);
+    EXPECT_TRUE (allParametersAreFinite (restored));
+    EXPECT_EQ (real (restored, ParameterIds::toneTilt), 50.0f) << "written as its default";
+    const auto again = saveState (restored);
+    EXPECT_EQ (again, saved) << describe (saved) << "\n"
+                             << describe (again);
+
+    juce::String id;
+    juce::File written;
+    ASSERT_TRUE (processor.presetManager->saveUserPreset ("After NaN", id, written).wasOk());
+    EXPECT_FALSE (written.loadFileAsString().containsIgnoreCase ("nan"));
+}
+
+// A preset id comes from a file name, which can hold characters an XML document cannot. JUCE
+// wrote them as references ("&#1;") that a strict reader refuses, and the whole state was lost.
+TEST (HostileDocuments, PresetIdsWithCharactersXmlCannotHoldStillRestore)
+{
+    QelAudioProcessor processor;
+    const auto odd = juce::String ("User/a") + juce::String::charToString (1) + "b" + juce::String::charToString (0xFFFF);
+    processor.setSlotPresetPath (0, odd);
+    setReal (processor, ParameterIds::toneTilt, 31.0f);
+    const auto saved = saveState (processor);
+
+    QelAudioProcessor restored;
+    restoreState (restored, saved);
+    EXPECT_EQ (real (restored, ParameterIds::toneTilt), 31.0f);
+    EXPECT_EQ (restored.getSlotPresetPath (0), StrictXml::withOnlyXmlCharacters (odd));
+    EXPECT_EQ (saveState (restored), saved);
+}
