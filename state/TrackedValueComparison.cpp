@@ -90,6 +90,14 @@ TrackedValueRule trackedValueRuleFor (const juce::String& parameterId)
     return { 0.0, Text::twoDecimals };
 }
 
+float trackedRealValue (const juce::RangedAudioParameter& parameter, float normalised) noexcept
+{
+    // A host's automation lane can hold 0.37 on a boolean: JUCE keeps that normalised value as it
+    // is, while the parameter tree, and so every saved state, holds the step it rounds to.
+    return parameter.isDiscrete() ? parameter.convertFrom0to1 (normalised)
+                                  : parameter.getNormalisableRange().convertFrom0to1 (normalised);
+}
+
 double roundToStep (double value, double step) noexcept
 {
     if (! std::isfinite (value) || ! std::isfinite (step) || step <= 0.0)
@@ -106,7 +114,7 @@ float quantiseTrackedValue (const juce::RangedAudioParameter* parameter, const T
         return a;
 
     const auto& range = parameter->getNormalisableRange();
-    auto v = roundToStep ((double) range.convertFrom0to1 (a), rule.step);
+    auto v = roundToStep ((double) trackedRealValue (*parameter, a), rule.step);
     v = juce::jlimit ((double) range.start, (double) range.end, v);
     return clampNormalised (range.convertTo0to1 ((float) v));
 }
@@ -146,8 +154,7 @@ bool trackedValuesMatch (const juce::RangedAudioParameter* parameter, const Trac
     if (parameter == nullptr)
         return std::abs ((double) a - (double) b) <= 0.000001;
 
-    const auto& range = parameter->getNormalisableRange();
-    return compareKey (rule.text, range.convertFrom0to1 (clampNormalised (a))) == compareKey (rule.text, range.convertFrom0to1 (clampNormalised (b)));
+    return compareKey (rule.text, trackedRealValue (*parameter, clampNormalised (a))) == compareKey (rule.text, trackedRealValue (*parameter, clampNormalised (b)));
 }
 
 bool trackedValuesMatch (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float a, float b)

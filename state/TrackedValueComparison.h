@@ -5,7 +5,8 @@
 // Whether a compare slot differs from its baseline is decided per tracked parameter, on values
 // quantised to what a musician can tell apart: two values match when the texts below would read
 // the same (two decimals for the gains, whole numbers for tone and mix, "OFF" for every value in
-// a cut filter's off zone).
+// a cut filter's off zone). A boolean or a choice is compared by the step its value rounds to,
+// the value the parameter tree and every saved state hold for it.
 //
 // The listener that keeps the dirty flags current runs on the host's audio thread under
 // automation, where building those texts would allocate. trackedValuesMatch therefore compares
@@ -31,6 +32,10 @@ struct TrackedValueRule
 
 /** The rule of a parameter id; ids without a rule of their own compare with two decimals. */
 TrackedValueRule trackedValueRuleFor (const juce::String& parameterId);
+
+/** The real value a normalised value of the parameter stands for in the comparison: its
+    range's conversion, or for a boolean or a choice the step the value rounds to. */
+float trackedRealValue (const juce::RangedAudioParameter& parameter, float normalised) noexcept;
 
 /** round(value / step) × step, halves away from zero; the value unchanged when the value or the
     step is not finite or the step is not positive. */

@@ -15,10 +15,9 @@ namespace
         bool textsMatch (const juce::String& id, float a, float b)
         {
             auto* parameter = processor.parameters.getParameter (id);
-            const auto& range = parameter->getNormalisableRange();
             const auto qa = quantiseTrackedValue (processor.parameters, id, a);
             const auto qb = quantiseTrackedValue (processor.parameters, id, b);
-            return trackedValueCompareText (id, range.convertFrom0to1 (qa)) == trackedValueCompareText (id, range.convertFrom0to1 (qb));
+            return trackedValueCompareText (id, trackedRealValue (*parameter, qa)) == trackedValueCompareText (id, trackedRealValue (*parameter, qb));
         }
 
         bool numbersMatch (const juce::String& id, float a, float b)
@@ -75,6 +74,35 @@ TEST_F (TrackedValueComparison, CutsValuesTheWayTheTextsRead)
         const auto b = normalised (c.id, c.baseline);
         EXPECT_EQ (numbersMatch (c.id, a, b), c.match) << c.id << " " << c.baseline << " vs " << c.current;
         EXPECT_EQ (textsMatch (c.id, a, b), c.match) << c.id << " " << c.baseline << " vs " << c.current;
+    }
+}
+
+// A host can leave a boolean or a choice between its steps (0.37 on tonePost). The parameter tree,
+// and so a saved state, holds the step; compared by anything else, a slot restored from that
+// state would read dirty although nothing changed.
+TEST_F (TrackedValueComparison, BooleansAndChoicesCompareByTheStepTheyTake)
+{
+    struct Case
+    {
+        const char* id;
+        float a, b;
+        bool match;
+    };
+
+    const Case cases[] {
+        { ParameterIds::tonePost, 0.37f, 0.0f, true },
+        { ParameterIds::tonePost, 0.63f, 1.0f, true },
+        { ParameterIds::tonePost, 0.37f, 0.63f, false },
+        { ParameterIds::trafoOn, 0.49f, 0.0f, true },
+        { ParameterIds::clipMode, 0.3f, 0.5f, true }, // both round to SAFE
+        { ParameterIds::clipMode, 0.2f, 0.3f, false },
+        { ParameterIds::toneTilt, 0.371f, 0.37f, true }, // a float compares by its range as before
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (numbersMatch (c.id, c.a, c.b), c.match) << c.id << " " << c.a << " vs " << c.b;
+        EXPECT_EQ (textsMatch (c.id, c.a, c.b), c.match) << c.id << " " << c.a << " vs " << c.b;
     }
 }
 
