@@ -9,16 +9,42 @@ namespace PresetAtomicWrite
 {
     namespace
     {
+        // File systems hold names of at most 255 bytes. The temporary name starts with as much
+        // of the target's name as leaves room for its own parts, so that any target name that
+        // fits has a temporary name that fits too.
+        constexpr int maximumNameBytes = 255;
+        constexpr int maximumTagBytes = 16 + 8; // two hexadecimal numbers, 64 and 32 bits
+
+        juce::String leadingBytesOf (const juce::String& name, int maximumBytes)
+        {
+            juce::String result;
+            int bytes = 0;
+
+            for (const auto c : name)
+            {
+                bytes += (int) juce::CharPointer_UTF8::getBytesRequiredFor (c);
+
+                if (bytes > maximumBytes)
+                    break;
+
+                result += juce::String::charToString (c);
+            }
+
+            return result;
+        }
+
         juce::File makeTemporarySibling (const juce::File& target)
         {
             static std::atomic<juce::uint32> sequence { 0 };
             juce::Random random;
             const auto folder = target.getParentDirectory();
+            const juce::String prefix ("."), infix (".tmp-");
+            const auto name = leadingBytesOf (target.getFileName(), maximumNameBytes - prefix.length() - infix.length() - maximumTagBytes);
 
             for (int attempt = 0; attempt < 16; ++attempt)
             {
                 const auto tag = juce::String::toHexString (random.nextInt64()) + juce::String::toHexString ((int) sequence++);
-                const auto candidate = PresetPaths::childOf (folder, "." + target.getFileName() + ".tmp-" + tag);
+                const auto candidate = PresetPaths::childOf (folder, prefix + name + infix + tag);
 
                 if (candidate != juce::File() && ! candidate.exists() && ! candidate.isSymbolicLink())
                     return candidate;

@@ -17,7 +17,8 @@ namespace PresetAtomicWrite
         is touched only when the temporary file holds every byte (a short write, which JUCE's
         FileOutputStream does not report, counts as a failed write); the temporary file never
         outlives the call. Its name is hidden and does not end in ".velquin", so one left by a
-        crash is never taken for a preset. The caller makes sure the folder exists. */
+        crash is never taken for a preset; it is never longer than 255 bytes, whatever target's name.
+        The caller makes sure the folder exists. */
     Outcome replaceWithBytes (const juce::File& target, const void* data, size_t size, size_t bufferSize);
 } // namespace PresetAtomicWrite
 

@@ -166,6 +166,32 @@ TEST_F (PresetStore, RefusedNamesWriteNothing)
     EXPECT_EQ (manager->userPresetFileForName ("..."), juce::File());
 }
 
+// A file name holds at most 255 bytes. The temporary file once took the preset's name and added
+// its own parts, so a name that fitted could not be saved: 61 four-byte characters make a file
+// name of 252 bytes.
+TEST_F (PresetStore, TheLongestNameThatFitsSaves)
+{
+    const juce::String guitar (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb8"));
+    const auto longest = juce::String::repeatedString (guitar, 61);
+    ASSERT_EQ (sanitisePresetName (longest), longest);
+    ASSERT_EQ ((longest + ".velquin").getNumBytesAsUTF8(), 252u);
+
+    host.setValue (ParameterIds::toneTilt, 61.0f);
+    const auto result = save (longest);
+    ASSERT_EQ (result.code, SaveResult::ok) << result.message;
+    EXPECT_EQ (outFile, userFolder.getChildFile (longest + ".velquin"));
+    EXPECT_EQ (filesInUserFolder().joinIntoString ("|"), longest + ".velquin");
+
+    ParameterHost other;
+    ASSERT_TRUE (folders.makeManager (other)->loadPresetFile (outFile));
+    EXPECT_FLOAT_EQ (other.valueOf (ParameterIds::toneTilt), 61.0f);
+
+    // One more does not fit: the save fails as a whole and leaves nothing behind.
+    const auto tooLong = save (longest + guitar);
+    EXPECT_EQ (tooLong.code, SaveResult::commitError) << tooLong.message;
+    EXPECT_EQ (filesInUserFolder().joinIntoString ("|"), longest + ".velquin");
+}
+
 TEST_F (PresetStore, NamesWithATildeStayInTheUserFolder)
 {
     // Spelled out: juce::File::getChildFile would take "~root" for root's home folder.
