@@ -131,7 +131,7 @@ void OutputFilters::skip (int numSamples, float lowCutValue, float highCutValue)
     lowPassHzSmoother.skip (numSamples);
 }
 
-bool OutputFilters::retuneTo (float highPassValue, float lowPassValue) noexcept
+forcedinline bool OutputFilters::retuneTo (float highPassValue, float lowPassValue) noexcept
 {
     const auto highPassHz = effectiveHighPassCutoff (highPassValue, sampleRate);
     const auto lowPassHz = effectiveLowPassCutoff (lowPassValue, sampleRate);
