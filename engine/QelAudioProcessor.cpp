@@ -62,6 +62,7 @@ QelAudioProcessor::QelAudioProcessor()
     toneTiltValue = parameters.getRawParameterValue (ParameterIds::toneTilt);
     tubeMixValue = parameters.getRawParameterValue (ParameterIds::tubeMix);
     tapeMixValue = parameters.getRawParameterValue (ParameterIds::tapeMix);
+    bypassParameter = parameters.getParameter (ParameterIds::bypassOn);
 
     for (int i = 0; i < numTrackedParameters; ++i)
     {
@@ -103,6 +104,11 @@ bool QelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
 
     return layouts.getMainInputChannelSet() == output;
 }
+
+// Naming bypassOn here keeps JUCE's VST3 client from adding a bypass of its own: the host then
+// shows one "Bypass", its switch fades the wet signal out like the BYP button, and processBlock
+// runs for every block (processBlockBypassed is never called).
+juce::AudioProcessorParameter* QelAudioProcessor::getBypassParameter() const { return bypassParameter; }
 
 double QelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool QelAudioProcessor::acceptsMidi() const { return false; }

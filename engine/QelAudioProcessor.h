@@ -48,6 +48,9 @@ public:
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
+    /** bypassOn: the host's bypass switch and automation lane are Qel's own, with its ramp. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -137,6 +140,9 @@ public:
     std::atomic<float>* toneTiltValue = nullptr;
     std::atomic<float>* tubeMixValue = nullptr;
     std::atomic<float>* tapeMixValue = nullptr;
+
+    // bypassOn as the host's bypass; JUCE's VST3 client asks for it on the audio thread.
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
 
     //==============================================================================
     // Compare slots A (0) and B (1).

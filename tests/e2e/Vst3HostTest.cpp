@@ -85,7 +85,7 @@ TEST_F (Vst3Host, BundleDescribesQelByVelquin)
     EXPECT_EQ (description.numOutputChannels, 2);
 }
 
-TEST_F (Vst3Host, HostSeesTheTwelveParametersThenTheHostBypass)
+TEST_F (Vst3Host, HostSeesExactlyTheTwelveParametersWithBypassAsItsBypass)
 {
     auto instance = instantiate();
     ASSERT_NE (instance, nullptr);
@@ -112,7 +112,7 @@ TEST_F (Vst3Host, HostSeesTheTwelveParametersThenTheHostBypass)
     };
 
     const auto& parameters = instance->getParameters();
-    ASSERT_EQ (parameters.size(), 13);
+    ASSERT_EQ (parameters.size(), 12); // no second "Bypass" added by the VST3 client
 
     for (int i = 0; i < 12; ++i)
     {
@@ -121,9 +121,8 @@ TEST_F (Vst3Host, HostSeesTheTwelveParametersThenTheHostBypass)
         EXPECT_TRUE (parameters[i]->isAutomatable());
     }
 
-    // The VST3 client adds its own bypass for the host, after ours; both are called "Bypass".
-    EXPECT_EQ (instance->getBypassParameter(), parameters[12]);
-    EXPECT_NE (instance->getBypassParameter(), parameters[0]);
+    // JUCE's hosting takes the parameter that carries the VST3 bypass flag as the host's bypass.
+    EXPECT_EQ (instance->getBypassParameter(), parameters[0]);
 }
 
 TEST_F (Vst3Host, AcceptsMonoAndStereoLayoutsOnly)
@@ -254,6 +253,118 @@ TEST_F (Vst3Host, ProcessesAudioThroughTheHostedInstance)
     }
 
     instance->releaseResources();
+}
+
+namespace
+{
+    /** Renders blocks of a 1 kHz sine through a hosted instance, the way a host does with its
+        bypass switch on or off, and keeps the input of the last block. */
+    struct BypassRender
+    {
+        static constexpr double sampleRate = 48000.0;
+        static constexpr int blockSize = 480; // 10 ms; the bypass fades over 20 ms
+
+        explicit BypassRender (juce::AudioPluginInstance& instanceToUse)
+            : instance (instanceToUse)
+        {
+            instance.prepareToPlay (sampleRate, blockSize);
+        }
+
+        ~BypassRender() { instance.releaseResources(); }
+
+        void block (bool hostBypass)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    input.setSample (c, i, 0.1f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) (position + i) / sampleRate));
+
+            output.makeCopyOf (input);
+            juce::MidiBuffer midi;
+
+            // A JUCE host bypasses a plug-in that names its bypass parameter through that parameter.
+            if (hostBypass)
+                instance.processBlockBypassed (output, midi);
+            else
+                instance.processBlock (output, midi);
+
+            position += blockSize;
+        }
+
+        /** How far the output of the last block strays from its input over one cycle (48
+            samples) starting at from, relative to the input. */
+        double strayAt (int from) const
+        {
+            double difference = 0.0, level = 0.0;
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = from; i < from + 48; ++i)
+                {
+                    difference += juce::square ((double) output.getSample (c, i) - (double) input.getSample (c, i));
+                    level += juce::square ((double) input.getSample (c, i));
+                }
+
+            return std::sqrt (difference / level);
+        }
+
+        bool outputIsTheInput() const
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    if (output.getSample (c, i) != input.getSample (c, i))
+                        return false;
+
+            return true;
+        }
+
+        juce::AudioPluginInstance& instance;
+        juce::AudioBuffer<float> input { 2, blockSize }, output { 2, blockSize };
+        juce::int64 position = 0;
+    };
+} // namespace
+
+TEST_F (Vst3Host, TheHostsBypassFadesTheWetSignalOutAndInAsBypassDoes)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+
+    instance->getParameters()[1]->setValueNotifyingHost (0.75f); // Input +12 dB: wet and dry differ
+    BypassRender render (*instance);
+
+    for (int i = 0; i < 10; ++i)
+        render.block (false);
+
+    const auto wet = render.strayAt (0);
+    ASSERT_GT (wet, 1.0);
+
+    // The host's switch: Qel's own bypass goes on and the wet signal fades out over 20 ms, the
+    // first half in this block, instead of being cut in one sample.
+    render.block (true);
+    EXPECT_EQ (bypass->getValue(), 1.0f);
+    EXPECT_LT (render.strayAt (0), wet);
+    EXPECT_GT (render.strayAt (0), render.strayAt (BypassRender::blockSize - 48));
+    EXPECT_GT (render.strayAt (BypassRender::blockSize - 48), 0.25 * wet);
+    EXPECT_FALSE (render.outputIsTheInput());
+
+    render.block (true);
+    render.block (true);
+    EXPECT_TRUE (render.outputIsTheInput()); // bit for bit, input gain and all
+
+    // Saved as Qel saves its bypass, read by a new instance as its bypass.
+    const auto saved = saveState (*instance);
+    EXPECT_EQ (pluginStateXml (saved)->getStringAttribute ("globalBypassOn"), "1");
+
+    // Switched off, the wet signal fades back in.
+    render.block (false);
+    EXPECT_EQ (bypass->getValue(), 0.0f);
+    EXPECT_LT (render.strayAt (0), render.strayAt (BypassRender::blockSize - 48));
+    EXPECT_GT (render.strayAt (0), 0.0);
+
+    auto restored = instantiate();
+    ASSERT_NE (restored, nullptr);
+    restoreState (*restored, saved);
+    EXPECT_EQ (restored->getBypassParameter()->getValue(), 1.0f);
 }
 
 //==============================================================================

@@ -28,7 +28,7 @@ TEST (ProcessorLifecycle, IdentityAndHostAnswers)
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_TRUE (processor.getProgramName (0).isNotEmpty());
-    EXPECT_EQ (processor.getBypassParameter(), nullptr);
+    EXPECT_EQ (processor.getBypassParameter(), processor.parameters.getParameter (ParameterIds::bypassOn)); // the host's bypass
     EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
 
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
