@@ -12,7 +12,7 @@
 
 namespace
 {
-    const juce::String presetExtension { ".velquin" };
+    const juce::String presetExtension { PresetPaths::presetExtension };
     const juce::String factoryPrefix { "Factory/" };
 
     // Set by the first ensureFactoryPresets of the process, before it writes anything.
@@ -49,10 +49,10 @@ namespace
         return {};
     }
 
+    // A normalised path below a folder of the presets root, never below the user's folder.
     bool isValidShippedPath (const juce::String& path)
     {
-        return path.isNotEmpty() && path.containsChar ('/') && ! path.endsWithChar ('/')
-            && ! path.contains ("..") && ! path.containsChar (':') && ! path.startsWithIgnoreCase ("User/");
+        return path.containsChar ('/') && PresetPaths::isPlainRelativePath (path) && ! path.startsWithIgnoreCase ("User/");
     }
 
     // A manifest line may only ever remove a factory preset: exactly "Factory/<name>.velquin",

@@ -70,7 +70,7 @@ namespace
     {
         const auto relativePath = file.getRelativePathFrom (run.source).replaceCharacter ('\\', '/');
 
-        if (relativePath.isEmpty() || relativePath.contains ("..") || relativePath.containsChar (':'))
+        if (! PresetPaths::isPlainRelativePath (relativePath))
             return;
 
         const auto destination = PresetPaths::childOf (run.target, relativePath);
@@ -109,7 +109,7 @@ namespace
 
             if (entry.isDirectory())
                 adoptFolder (run, file, depth + 1);
-            else if (file.getFileName().endsWith (".velquin"))
+            else if (file.getFileName().endsWith (PresetPaths::presetExtension))
                 adoptFile (run, file);
         }
     }

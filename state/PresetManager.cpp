@@ -8,7 +8,7 @@
 
 namespace
 {
-    const juce::String presetExtension { ".velquin" };
+    const juce::String presetExtension { PresetPaths::presetExtension };
 
     juce::File presetsRootBelow (const juce::File& userDataBase, const juce::String& productFolderName)
     {
@@ -98,18 +98,9 @@ bool PresetManager::liesInsideKnownRoot (const juce::File& file) const
 //==============================================================================
 juce::File PresetManager::resolvePresetFile (const juce::String& reference) const
 {
-    auto s = reference.trim().replaceCharacter ('\\', '/');
+    const auto s = PresetPaths::normaliseReference (reference);
 
     if (s.isEmpty())
-        return {};
-
-    if (s.endsWithIgnoreCase (presetExtension))
-        s = s.dropLastCharacters (presetExtension.length()).trim();
-
-    while (s.startsWithChar ('/'))
-        s = s.substring (1);
-
-    if (s.contains ("..") || s.containsChar (':'))
         return {};
 
     // The extension is always looked up in lower case: Linux names are exact, and the listings
@@ -138,9 +129,11 @@ juce::File PresetManager::resolvePresetFile (const juce::String& reference) cons
         return rootFile;
     }
 
+    // Without a presets root (no per-user folder) the older roots are still searched: the
+    // catalogue lists what they hold.
     const auto file = presetFileBelow (presetsRoot, relativePath);
 
-    if (file == juce::File() || file.existsAsFile())
+    if (file.existsAsFile())
         return file;
 
     for (const auto& legacyRoot : findLegacyPresetFolders())

@@ -41,8 +41,8 @@ public:
     /** The file a preset id or bare preset name refers to (with or without ".velquin", '/' or
         '\' as separators). Ids are looked up below the presets root, then below the older roots;
         a bare name prefers the user folder. The file need not exist; an empty file means the
-        reference was refused (it holds ".." or ':'). Whatever is returned lies inside the
-        presets root or inside the older root that holds it. */
+        reference was refused (PresetPaths: a part "." or ".."). Whatever is returned lies inside
+        the presets root or inside the older root that holds it. */
     juce::File resolvePresetFile (const juce::String& reference) const;
 
     /** Applies a preset file to the live parameters. Returns true when it changed the live state,

@@ -2,6 +2,47 @@
 
 namespace PresetPaths
 {
+    bool isPlainPart (const juce::String& part)
+    {
+        if (part.isEmpty() || part == "." || part == ".." || part.containsAnyOf ("/\\"))
+            return false;
+
+#if JUCE_WINDOWS
+        if (part.containsChar (':'))
+            return false;
+#endif
+
+        return true;
+    }
+
+    bool isPlainRelativePath (const juce::String& relativePath)
+    {
+        if (relativePath.isEmpty())
+            return false;
+
+        for (const auto& part : juce::StringArray::fromTokens (relativePath, "/", {}))
+            if (! isPlainPart (part))
+                return false;
+
+        return true;
+    }
+
+    juce::String normaliseReference (const juce::String& reference)
+    {
+        auto s = reference.trim().replaceCharacter ('\\', '/');
+
+        if (s.endsWithIgnoreCase (presetExtension))
+            s = s.dropLastCharacters ((int) std::strlen (presetExtension)).trim();
+
+        while (s.startsWithChar ('/'))
+            s = s.substring (1);
+
+        while (s.contains ("//"))
+            s = s.replace ("//", "/");
+
+        return isPlainRelativePath (s) ? s : juce::String();
+    }
+
     juce::File childOf (const juce::File& base, const juce::String& relativePath)
     {
         const auto basePath = base.getFullPathName();
@@ -13,10 +54,10 @@ namespace PresetPaths
 
         for (const auto& part : juce::StringArray::fromTokens (relativePath, "/", {}))
         {
-            if (part.isEmpty() || part == ".")
+            if (part.isEmpty())
                 continue;
 
-            if (part == "..")
+            if (! isPlainPart (part))
                 return {};
 
             parts.add (part);

@@ -6,7 +6,7 @@
 
 namespace
 {
-    const juce::String presetExtension { ".velquin" };
+    const juce::String presetExtension { PresetPaths::presetExtension };
     const juce::Identifier isStateAProperty { "isStateA" };
 
     SaveResult failure (juce::int32 code, const char* message)
@@ -27,21 +27,7 @@ juce::File PresetManager::userPresetFileForName (const juce::String& name) const
 
 juce::File PresetManager::resolvePresetId (juce::String id) const
 {
-    id = id.trim();
-
-    if (id.isEmpty())
-        return {};
-
-    if (id.endsWithIgnoreCase (presetExtension))
-        id = id.dropLastCharacters (presetExtension.length());
-
-    id = id.replaceCharacter ('\\', '/');
-
-    while (id.startsWithChar ('/'))
-        id = id.substring (1);
-
-    if (id.contains ("..") || id.containsChar (':'))
-        return {};
+    id = PresetPaths::normaliseReference (id);
 
     if (! id.startsWithIgnoreCase ("Factory/") && ! id.startsWithIgnoreCase ("User/"))
         return {};

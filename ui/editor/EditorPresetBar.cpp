@@ -73,7 +73,7 @@ void QelAudioProcessorEditor::stepPreset (int step)
     const auto index = found == presetList.end() ? 0 : (int) std::distance (presetList.begin(), found);
     const auto target = (count + step + index) % count;
 
-    loadPreset (presetList[(size_t) target].id);
+    loadListedPreset (presetList[(size_t) target].id);
 }
 
 void QelAudioProcessorEditor::loadPreset (const juce::String& id)
@@ -130,6 +130,34 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
         return;
     }
 
+    loadIntoLiveSlot (key, file);
+}
+
+// An entry of the catalogue is loaded as itself or not at all: loading another preset in its
+// place would overwrite the musician's settings with something they did not choose.
+void QelAudioProcessorEditor::loadListedPreset (const juce::String& id)
+{
+    if (presetManager == nullptr)
+        return;
+
+    const auto file = id.isEmpty() ? juce::File() : presetManager->resolvePresetFile (id);
+
+    if (! file.existsAsFile())
+    {
+        if (presetBrowserBox != nullptr)
+            closePresetBrowser();
+
+        // Gone since the catalogue was read: read it again, so that the entry goes.
+        scanPresets();
+        showLoadFailure();
+        return;
+    }
+
+    loadIntoLiveSlot (id, file);
+}
+
+void QelAudioProcessorEditor::loadIntoLiveSlot (const juce::String& id, const juce::File& file)
+{
     if (presetBrowserBox != nullptr)
         closePresetBrowser();
 
@@ -141,7 +169,7 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
     if (! presetManager->loadPresetFile (file))
     {
         // The parameters are as they were, so the slot keeps its preset, baseline and marker.
-        showConfirmDialog (this, "Load Failed", "The preset could not be loaded.", "OK", {}, nullptr);
+        showLoadFailure();
         return;
     }
 
@@ -154,8 +182,8 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
     }
 
     // The slot keeps the id actually loaded, after the fallbacks.
-    slotPresetIdCopy[live] = key;
-    audioProcessor.setSlotPresetPath (live, key);
+    slotPresetIdCopy[live] = id;
+    audioProcessor.setSlotPresetPath (live, id);
 
     flashPresetLoad();
 
@@ -167,4 +195,9 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
     refreshClipModeButton();
     refreshToggleButtons();
     refreshPresetDisplay();
+}
+
+void QelAudioProcessorEditor::showLoadFailure()
+{
+    showConfirmDialog (this, "Load Failed", "The preset could not be loaded.", "OK", {}, nullptr);
 }

@@ -91,7 +91,7 @@ void QelAudioProcessorEditor::showPresetBrowser()
         [safeThis] (const juce::String& id)
         {
             if (safeThis != nullptr)
-                safeThis->loadPreset (id);
+                safeThis->loadListedPreset (id);
         },
         [safeThis]
         {

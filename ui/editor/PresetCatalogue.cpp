@@ -33,6 +33,32 @@ namespace PresetCatalogue
 
             return id.substring (slash + 1);
         }
+
+        struct ListedFile
+        {
+            juce::String id;
+            juce::File file;
+        };
+
+        void listPresetFilesWithIds (const juce::File& folder, const juce::File& base, std::vector<ListedFile>& listed)
+        {
+            if (folder == juce::File() || ! folder.isDirectory())
+                return;
+
+            // JUCE's wildcards follow the platform: on Linux "*.velquin" takes only names that end
+            // in exactly that. Symbolic links are followed, but never round a cycle.
+            const auto files = folder.findChildFiles (juce::File::findFiles, true, juce::String ("*") + presetExtension,
+                                                      juce::File::FollowSymlinks::noCycles);
+
+            listed.reserve (listed.size() + (size_t) files.size());
+
+            for (const auto& file : files)
+            {
+                const auto relative = file.getRelativePathFrom (base).replaceCharacter ('\\', '/');
+                const auto extension = relative.lastIndexOf (presetExtension);
+                listed.push_back ({ extension < 0 ? relative : relative.substring (0, extension), file });
+            }
+        }
     } // namespace
 
     //==============================================================================
@@ -43,19 +69,19 @@ namespace PresetCatalogue
         if (manager == nullptr)
             return list;
 
-        std::vector<juce::String> ids;
+        std::vector<ListedFile> found;
         const auto root = getPresetsRootFolder (manager);
-        listPresetFiles (root, root, ids);
+        listPresetFilesWithIds (root, root, found);
 
         for (const auto& legacyRoot : manager->findLegacyPresetFolders())
-            listPresetFiles (legacyRoot, legacyRoot, ids);
+            listPresetFilesWithIds (legacyRoot, legacyRoot, found);
 
         // Exact comparison: two files whose names differ only in letter case are two presets on Linux.
         std::vector<juce::String> kept;
-        kept.reserve (ids.size());
+        kept.reserve (found.size());
 
-        for (const auto& id : ids)
-            if (std::find (kept.begin(), kept.end(), id) == kept.end())
+        for (const auto& [id, file] : found)
+            if (manager->resolvePresetFile (id) == file && std::find (kept.begin(), kept.end(), id) == kept.end())
                 kept.push_back (id);
 
         list.reserve (kept.size());
@@ -81,22 +107,13 @@ namespace PresetCatalogue
 
     void listPresetFiles (const juce::File& folder, const juce::File& base, std::vector<juce::String>& ids)
     {
-        if (folder == juce::File() || ! folder.isDirectory())
-            return;
+        std::vector<ListedFile> listed;
+        listPresetFilesWithIds (folder, base, listed);
 
-        // JUCE's wildcards follow the platform: on Linux "*.velquin" takes only names that end in
-        // exactly that. Symbolic links are followed, but never round a cycle.
-        const auto files = folder.findChildFiles (juce::File::findFiles, true, juce::String ("*") + presetExtension,
-                                                  juce::File::FollowSymlinks::noCycles);
+        ids.reserve (ids.size() + listed.size());
 
-        ids.reserve (ids.size() + (size_t) files.size());
-
-        for (const auto& file : files)
-        {
-            const auto relative = file.getRelativePathFrom (base).replaceCharacter ('\\', '/');
-            const auto extension = relative.lastIndexOf (presetExtension);
-            ids.push_back (extension < 0 ? relative : relative.substring (0, extension));
-        }
+        for (const auto& entry : listed)
+            ids.push_back (entry.id);
     }
 
     //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/PresetPaths.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -40,15 +42,18 @@ struct PresetBrowserView
 namespace PresetCatalogue
 {
     /** The extension preset files carry; on Linux only names ending exactly in it are listed,
-        the same rule the PresetManager resolves by, so every listed preset can be loaded. */
-    inline constexpr const char* presetExtension = ".velquin";
+        the same rule the PresetManager resolves by. */
+    inline constexpr const char* presetExtension = PresetPaths::presetExtension;
 
     /** The preset a slot falls back to, and the bare name tried after it. */
     inline constexpr const char* factoryDefaultPresetId = "Factory/Default";
     inline constexpr const char* defaultPresetId = "Default";
 
     /** The catalogue on disk: the presets root, then each older root the manager reports, with
-        every id kept once (the main root wins), sorted with comparePresetIds. Empty without a manager. */
+        every id kept once (the main root wins), sorted with comparePresetIds. Only files that the
+        manager resolves their ids back to are listed, so every entry loads the file it stands for:
+        a name no reference can spell (a part "." or "..", a trailing blank, a doubled extension)
+        and a copy that another file of the same id hides are left out. Empty without a manager. */
     std::vector<PresetInfo> scanPresets (const PresetManager* manager);
 
     /** The presets root when it is an existing folder, else the folder that holds the resolved

@@ -125,7 +125,14 @@ public:
     // The preset bar: "<" and ">" (step -1 and +1, wrapping) and the one road by which a preset
     // reaches the live slot.
     void stepPreset (int step);
+
+    /** Loads a preset by id, falling back to "Factory/Default", then "Default", when the id names
+        no file. */
     void loadPreset (const juce::String& id);
+
+    /** Loads an entry of the catalogue (the browser's choice, "<" and ">"): that file or nothing.
+        When it cannot be loaded the live settings stay and the "Load Failed" dialog says so. */
+    void loadListedPreset (const juce::String& id);
 
     //==============================================================================
     // The call-out boxes: the preset browser and the state menu.
@@ -270,6 +277,10 @@ public:
 
 private:
     void setMenuHoverLock (bool locked);
+
+    /** The common end of both loads: file into the live slot under id, bypass kept. */
+    void loadIntoLiveSlot (const juce::String& id, const juce::File& file);
+    void showLoadFailure();
 
     // The constructor's steps, in their order.
     void buildMainKnobs();

@@ -38,14 +38,14 @@ TEST_F (PresetAdoption, OlderUserPresetsAreCopiedWithoutOverwriting)
     writeFile (legacyUser.getChildFile ("Taken.velquin"), "older content");
     writeFile (legacyUser.getChildFile ("notes.txt"), "not a preset");
     writeFile (legacyUser.getChildFile ("Loud.VELQUIN"), "not listed on Linux either");
-    writeFile (legacyUser.getChildFile ("a..b.velquin"), "a name with two dots in a row");
+    writeFile (legacyUser.getChildFile ("Mix..Final.velquin"), presetXml ({ { "toneTilt", "14" } }));
     writeFile (folders.legacyCommonRoot().getChildFile ("User/Common.velquin"), presetXml ({ { "toneTilt", "13" } }));
     writeFile (folders.legacyUserRoot().getChildFile ("Factory/Old Factory.velquin"), "factory presets are not adopted");
     writeFile (userFolder.getChildFile ("Taken.velquin"), "the user's own content");
 
     construct();
 
-    EXPECT_EQ (adoptedNames().joinIntoString ("|"), "Common.velquin|Old One.velquin|Sub/Deeper/Nested.velquin|Taken.velquin");
+    EXPECT_EQ (adoptedNames().joinIntoString ("|"), "Common.velquin|Mix..Final.velquin|Old One.velquin|Sub/Deeper/Nested.velquin|Taken.velquin");
     EXPECT_EQ (readBytes (userFolder.getChildFile ("Old One.velquin")), readBytes (legacyUser.getChildFile ("Old One.velquin")));
     EXPECT_EQ (userFolder.getChildFile ("Taken.velquin").loadFileAsString(), "the user's own content");
 
@@ -57,7 +57,7 @@ TEST_F (PresetAdoption, OlderUserPresetsAreCopiedWithoutOverwriting)
     // else changes.
     userFolder.getChildFile ("Old One.velquin").deleteFile();
     construct();
-    EXPECT_EQ (adoptedNames().size(), 4);
+    EXPECT_EQ (adoptedNames().size(), 5);
 }
 
 TEST_F (PresetAdoption, LinksAndSpecialFilesAreNeverFollowedOrCopied)

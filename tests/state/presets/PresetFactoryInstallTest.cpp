@@ -110,7 +110,7 @@ TEST_F (FactoryInstall, ManifestLinesOnlyEverRemoveFactoryPresetsNoLongerShipped
 {
     construct();
 
-    const char* const removable[] { "Old Shipped.velquin", "~x.velquin", "Backslash.velquin", "Leading.velquin" };
+    const char* const removable[] { "Old Shipped.velquin", "~x.velquin", "Backslash.velquin", "Leading.velquin", "Mix..Final.velquin" };
     const char* const kept[] { "User/My Preset.velquin", "User/x.velquin", "Loose.velquin", "Factory/Sub/Nested.velquin",
                                "Factory/.velquin", "Factory/Other.txt", "factory/lower.velquin", "Factory/Old Shipped.VELQUIN" };
 
@@ -119,6 +119,7 @@ TEST_F (FactoryInstall, ManifestLinesOnlyEverRemoveFactoryPresetsNoLongerShipped
         "  Factory/~x.velquin  ",
         "\\Factory\\Backslash.velquin",
         "//Factory//Leading.velquin",
+        "Factory/Mix..Final.velquin",
         "./User/My Preset.velquin",
         "User/x.velquin",
         "user/x.velquin",

@@ -44,14 +44,24 @@ TEST_F (PresetResolve, SpellingsOfAnIdReachTheSameFile)
         EXPECT_EQ (resolved (reference), expected) << reference;
 }
 
-TEST_F (PresetResolve, ReferencesWithParentStepsOrColonsAreRefused)
+TEST_F (PresetResolve, ReferencesWithADotOrParentPartAreRefusedAndOtherDotsAndColonsAreOrdinary)
 {
-    for (const char* reference : { "..", "../Default", "..\\Default", "Factory/../User/x", "User/..x", "User/a..b",
-                                   "C:\\Presets\\Default", "Factory/Default:1", ":", "User/a:b", "/../../etc/passwd" })
+    for (const char* reference : { "..", ".", "../Default", "..\\Default", "Factory/../User/x", "x/../y", "User/.",
+                                   "./Default", "Factory/./Default", "/../../etc/passwd", "User/..", "", "   " })
         EXPECT_EQ (manager->resolvePresetFile (reference), juce::File()) << reference;
 
-    EXPECT_EQ (manager->resolvePresetFile (""), juce::File());
-    EXPECT_EQ (manager->resolvePresetFile ("   "), juce::File());
+    const std::pair<const char*, const char*> ordinary[] {
+        { "User/Mix..Final", "User/Mix..Final.velquin" },
+        { "User/..x", "User/..x.velquin" },
+        { "User/a:b", "User/a:b.velquin" },
+        { "Factory/Default:1", "Factory/Default:1.velquin" },
+        { "User/Take 2.", "User/Take 2..velquin" },
+        { "...", "....velquin" },
+        { "C:\\Presets\\Default", "C:/Presets/Default.velquin" }, // no drive letters on Linux
+    };
+
+    for (const auto& [reference, expected] : ordinary)
+        EXPECT_EQ (resolved (reference), under (root, expected)) << reference;
 }
 
 TEST_F (PresetResolve, ABareNameNeverReachesTheFactoryFolderAndPrefersTheUserFolder)

@@ -146,8 +146,7 @@ TEST_F (PresetStore, RefusedNamesWriteNothing)
         { "...", "Preset name cannot be empty." },
         { "", "Preset name cannot be empty." },
         { "CON", "Preset name cannot be empty." },
-        { "a..b", "Invalid user preset path." },
-        { "..hidden", "Invalid user preset path." },
+        { "..", "Preset name cannot be empty." },
     };
 
     for (const auto& c : cases)
@@ -160,9 +159,6 @@ TEST_F (PresetStore, RefusedNamesWriteNothing)
     }
 
     EXPECT_TRUE (filesInUserFolder().isEmpty());
-
-    // The overwrite check and the save disagree for such names, as the editor expects.
-    EXPECT_EQ (manager->userPresetFileForName ("a..b"), userFolder.getChildFile ("a..b.velquin"));
     EXPECT_EQ (manager->userPresetFileForName ("..."), juce::File());
 }
 
@@ -192,6 +188,29 @@ TEST_F (PresetStore, TheLongestNameThatFitsSaves)
     EXPECT_EQ (filesInUserFolder().joinIntoString ("|"), longest + ".velquin");
 }
 
+TEST_F (PresetStore, NamesWithDotsInARowOrColonsAreOrdinaryNames)
+{
+    // ':' becomes a blank, trailing dots go; two dots inside a name are just two dots.
+    const std::pair<const char*, const char*> cases[] {
+        { "Mix..Final", "Mix..Final" },
+        { "..hidden", "..hidden" },
+        { "a:b", "a b" },
+        { "Take 2.", "Take 2" },
+    };
+
+    for (const auto& [name, expected] : cases)
+    {
+        ASSERT_TRUE (save (name).wasOk()) << name;
+        EXPECT_EQ (outId, juce::String ("User/") + expected);
+        EXPECT_EQ (outFile, userFolder.getChildFile (juce::String (expected) + ".velquin"));
+
+        // The overwrite check, the resolver and the delete agree on the same file.
+        EXPECT_EQ (manager->userPresetFileForName (name), outFile) << name;
+        EXPECT_EQ (manager->resolvePresetFile (outId), outFile) << name;
+        EXPECT_TRUE (manager->deleteUserPreset (outId)) << name;
+    }
+}
+
 TEST_F (PresetStore, NamesWithATildeStayInTheUserFolder)
 {
     // Spelled out: juce::File::getChildFile would take "~root" for root's home folder.
@@ -216,7 +235,9 @@ TEST_F (PresetStore, IdsResolveOnlyBelowFactoryAndUser)
         { "Default", "" },
         { "Other/A", "" },
         { "User/../Factory/Default", "" },
-        { "User/a:b", "" },
+        { "User/a:b", "User/a:b.velquin" },
+        { "User/Mix..Final", "User/Mix..Final.velquin" },
+        { "User/./x", "" },
         { "", "" },
     };
 

@@ -179,6 +179,30 @@ TEST_F (PresetBar, AMissingPresetFallsBackToFactoryDefaultThenDefault)
     EXPECT_EQ (openDialogHost(), nullptr);
 }
 
+TEST_F (PresetBar, AnEntryThatVanishedIsNotReplacedByAnotherPreset)
+{
+    // ">" and "<" walk what the catalogue lists; an entry gone from disk since the listing is
+    // never stood in for by "Factory/Default".
+    const auto gone = writePreset ("User/Gone", { { "tubeMix", "70" } });
+    editor->scanPresets();
+    const auto ids = catalogueIds();
+    const auto index = std::find (ids.begin(), ids.end(), "User/Gone") - ids.begin();
+    ASSERT_GT (index, 0);
+
+    setLiveId (ids[(size_t) index - 1]);
+    editByHand (ParameterIds::tubeMix, 12.0f);
+    ASSERT_TRUE (gone.deleteFile());
+
+    EXPECT_EQ (next(), ids[(size_t) index - 1]);
+    EXPECT_EQ (confirmText().first, "Load Failed");
+    EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 12.0f);
+    EXPECT_TRUE (answerConfirm (true));
+
+    // Read again, the catalogue no longer holds it, so the next ">" goes past it.
+    const auto after = catalogueIds();
+    EXPECT_EQ (std::find (after.begin(), after.end(), "User/Gone"), after.end());
+}
+
 TEST_F (PresetBar, ABrokenPresetKeepsThePreviousOneAndSaysSo)
 {
     writePreset ("User/Good", { { "tubeMix", "25" } });

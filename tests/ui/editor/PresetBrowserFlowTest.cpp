@@ -250,3 +250,106 @@ TEST_F (PresetBrowserFlow, ClosingTheEditorWithTheBoxOpenLeavesNothingBehind)
     pumpMessages();
     EXPECT_EQ (box.getComponent(), nullptr);
 }
+
+TEST_F (PresetBrowserFlow, EveryListedPresetLoadsAsItselfAndNameTheResolverRefusesIsNotListed)
+{
+    // A user preset comes to be either by a name typed into the save dialog or as a file put into
+    // the user folder by other means (copied, adopted, renamed in a file manager).
+    struct Case
+    {
+        bool typed;
+        const char* name;     // typed into the save dialog, or the file's name without ".velquin"
+        const char* listedAs; // the id the browser lists; empty when it lists nothing for it
+    };
+
+    const Case cases[] {
+        { true, "Mix..Final", "User/Mix..Final" },
+        { true, "x/../y", "User/x .. y" }, // the dialog turns '/' into a blank
+        { true, "a:b", "User/a b" },
+        { false, "Mix..Final", "User/Mix..Final" },
+        { false, "a:b", "User/a:b" },
+        { false, "Take 2.", "User/Take 2." }, // a trailing dot, which the dialog would drop
+        { false, "...", "User/..." },
+        { false, "..", "" },            // "...velquin": its id would be a parent step
+        { false, ".", "" },             // "..velquin"
+        { false, "Trailing ", "" },     // a reference loses its trailing blank
+        { false, "Twice.velquin", "" }, // a reference loses one extension
+    };
+
+    float tilt = 10.0f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.typed ? "typed " : "file ") + "\"" + c.name + "\"");
+        tilt += 5.0f;
+
+        if (c.typed)
+        {
+            editByHand (ParameterIds::toneTilt, tilt);
+            editor->presetBrowserReopenTime = 0;
+            clickDisplay();
+            ASSERT_TRUE (clickBrowserRow (PresetListEntry::saveRow));
+            ASSERT_TRUE (answerName (c.name));
+            ASSERT_EQ (openDialogHost(), nullptr);
+            EXPECT_EQ (liveId(), c.listedAs);
+        }
+        else
+        {
+            writeFile (presetsRoot().getChildFile (juce::String ("User/") + c.name + ".velquin"),
+                       presetXml ({ { "toneTilt", juce::String (tilt) } }));
+            editor->scanPresets();
+        }
+
+        const auto list = rows();
+
+        if (*c.listedAs == 0)
+        {
+            for (const auto& row : list)
+                EXPECT_FALSE (row.kind == PresetListEntry::preset && row.id.startsWith ("User/")) << row.id;
+
+            continue;
+        }
+
+        const auto* row = rowWithId (list, c.listedAs);
+        ASSERT_NE (row, nullptr);
+
+        // Choose it with other settings live: exactly that preset comes back.
+        editor->loadPreset ("Factory/Default");
+        editor->presetBrowserReopenTime = 0;
+        clickDisplay();
+        ASSERT_TRUE (clickBrowserRow (PresetListEntry::preset, row->label));
+
+        EXPECT_EQ (openDialogHost(), nullptr);
+        EXPECT_EQ (liveId(), c.listedAs);
+        EXPECT_FLOAT_EQ (valueOf (ParameterIds::toneTilt), tilt);
+
+        // Leave the user folder empty for the next case.
+        presetsRoot().getChildFile ("User").deleteRecursively();
+        presetsRoot().getChildFile ("User").createDirectory();
+        editor->scanPresets();
+    }
+}
+
+TEST_F (PresetBrowserFlow, AnEntryThatCannotBeLoadedSaysSoAndKeepsTheLiveSettings)
+{
+    const auto vanishing = writePreset ("User/Vanishing", { { "toneTilt", "80" } });
+    editor->scanPresets();
+    editByHand (ParameterIds::toneTilt, 35.0f);
+    const auto idBefore = liveId();
+
+    clickDisplay();
+    ASSERT_TRUE (vanishing.deleteFile()); // gone between the listing and the choice
+    ASSERT_TRUE (clickBrowserRow (PresetListEntry::preset, "Vanishing"));
+
+    EXPECT_EQ (confirmText(), std::make_pair (juce::String ("Load Failed"), juce::String ("The preset could not be loaded.")));
+    EXPECT_EQ (browserBox(), nullptr);
+    EXPECT_EQ (liveId(), idBefore);
+    EXPECT_FLOAT_EQ (valueOf (ParameterIds::toneTilt), 35.0f);
+    EXPECT_TRUE (processor->slotDirty[live()].load());
+
+    // The catalogue has been read again: the entry is gone from the list and from "<" and ">".
+    for (const auto& row : rows())
+        EXPECT_NE (row.id, "User/Vanishing");
+
+    EXPECT_TRUE (answerConfirm (true));
+}

@@ -97,6 +97,59 @@ TEST_F (PresetCatalogueScan, TakesOnlyFilesEndingExactlyInTheExtension)
             << id;
 }
 
+TEST_F (PresetCatalogueScan, ListsOnlyFilesWhoseIdsResolveBackToThem)
+{
+    struct Case
+    {
+        juce::File file;
+        const char* id; // empty: not listed
+    };
+
+    const Case cases[] {
+        { root.getChildFile ("User/Mix..Final.velquin"), "User/Mix..Final" },
+        { root.getChildFile ("User/a:b.velquin"), "User/a:b" },
+        { root.getChildFile ("User/Take 2..velquin"), "User/Take 2." },
+        { root.getChildFile ("User/~x.velquin"), "User/~x" },
+        { root.getChildFile ("User/...velquin"), "" },            // its id "User/.." is a parent step
+        { root.getChildFile ("User/..velquin"), "" },             // "User/."
+        { root.getChildFile (".velquin"), "" },                   // an empty id
+        { root.getChildFile ("User/Trailing .velquin"), "" },     // the reference is trimmed
+        { root.getChildFile ("User/Twice.velquin.velquin"), "" }, // the reference loses one extension
+        { root.getChildFile ("User/back\\slash.velquin"), "" },   // a backslash separates parts
+        { root.getChildFile ("User/Shadowed.velquin"), "User/Shadowed" },
+        { folders.legacyCommonRoot().getChildFile ("Shadowed.velquin"), "" }, // "Shadowed" finds the user's own
+    };
+
+    for (const auto& c : cases)
+        touch (c.file);
+
+    const auto ids = scannedIds();
+
+    for (const auto& c : cases)
+    {
+        if (*c.id != 0)
+        {
+            EXPECT_EQ (manager->resolvePresetFile (c.id), c.file) << c.id;
+        }
+    }
+
+    for (const auto& id : ids)
+    {
+        const auto file = manager->resolvePresetFile (id);
+        EXPECT_TRUE (file.existsAsFile()) << id;
+
+        const auto listedCase = std::find_if (std::begin (cases), std::end (cases), [&file] (const Case& c)
+                                              { return c.file == file; });
+
+        if (listedCase != std::end (cases))
+        {
+            EXPECT_EQ (id, juce::String (listedCase->id)) << listedCase->file.getFullPathName();
+        }
+    }
+
+    EXPECT_EQ (ids.size(), 19u + 5u); // the shipped presets and the five listable cases
+}
+
 TEST_F (PresetCatalogueScan, KeepsAnIdOnceWithTheMainRootWinningButKeepsIdsThatDifferInLetterCase)
 {
     touch (root.getChildFile ("User/Shared.velquin"));
@@ -138,6 +191,7 @@ TEST_F (PresetCatalogueScan, WithoutAPresetsRootTheLegacyFoldersStillCount)
 
     EXPECT_EQ (getPresetsRootFolder (&rootless), juce::File());
     EXPECT_EQ (idsOf (scanPresets (&rootless)), std::vector<juce::String> { "User/Old" });
+    EXPECT_EQ (rootless.resolvePresetFile ("User/Old"), folders.legacyCommonRoot().getChildFile ("User/Old.velquin"));
     EXPECT_TRUE (scanPresets (nullptr).empty());
     EXPECT_EQ (getPresetsRootFolder (nullptr), juce::File());
     EXPECT_EQ (getPresetsRootFolder (manager.get()), root);
