@@ -465,7 +465,13 @@ namespace
     namespace Spot
     {
         const juce::Point<int> previous { 189, 32 }, next { 499, 32 }, presetName { 344, 32 }, slotA { 545, 32 }, slotB { 579, 32 };
+        const juce::Point<int> bypass { 679, 32 };
         const juce::Point<int> nowhere { 724, 372 }; // bare background, away from every control
+
+        // The state menu of A drops down at (465, 37), 160 x 128, four items of 32 px; it covers
+        // the lower edge of B.
+        const juce::Point<int> copyAToB { 545, 53 };
+        const juce::Point<int> slotBBelowTheMenusEdge { 579, 45 };
 
         // The preset browser drops down at (172, 55) with 28 px rows inside a 4 px margin.
         juce::Point<int> browserRow (int row) { return { 344, 55 + 4 + 28 * row + 14 }; }
@@ -474,8 +480,11 @@ namespace
         const juce::Point<int> saveButton { 56 + 182 + 64, 80 + 170 + 16 };
     } // namespace Spot
 
-    // The area of the preset name in the preset bar.
+    // Areas of the plug-in's window: the preset name and BYP in the preset bar, and a strip that
+    // the state menu of A covers below the bar.
     const juce::Rectangle<int> presetNameArea { 206, 15, 276, 34 };
+    const juce::Rectangle<int> bypassArea { 656, 17, 46, 30 }; // inside its rounded, blended edge
+    const juce::Rectangle<int> underTheStateMenu { 465, 70, 160, 90 };
 
     juce::String uiAttribute (juce::AudioPluginInstance& instance, const char* name)
     {
@@ -507,18 +516,27 @@ namespace
 
         bool isValid() const { return window != 0; }
 
-        void click (juce::Point<int> spot, int settleMs = 250)
+        void click (juce::Point<int> spot, int settleMs = 250, int button = 1)
         {
-            driver.click (window, spot.x, spot.y);
+            driver.click (window, spot.x, spot.y, button);
             qel::test::pumpMessagesFor (settleMs);
         }
 
         /** The preset name as drawn, once the pointer is away and every flash has faded. */
-        std::vector<std::uint32_t> presetName()
+        std::vector<std::uint32_t> presetName() { return settled (presetNameArea); }
+
+        /** An area as drawn, once the pointer is away and every flash and fade has ended. */
+        std::vector<std::uint32_t> settled (juce::Rectangle<int> area)
         {
             driver.click (window, Spot::nowhere.x, Spot::nowhere.y);
             qel::test::pumpMessagesFor (700);
-            return driver.capture (window, presetNameArea.getX(), presetNameArea.getY(), presetNameArea.getWidth(), presetNameArea.getHeight());
+            return capture (area);
+        }
+
+        /** An area as drawn right now. */
+        std::vector<std::uint32_t> capture (juce::Rectangle<int> area) const
+        {
+            return driver.capture (window, area.getX(), area.getY(), area.getWidth(), area.getHeight());
         }
 
     private:
@@ -627,4 +645,108 @@ TEST_F (Vst3Host, PresetsAndSlotsChosenInTheEditorComeBackWithTheHostState)
         EXPECT_EQ (parameterTexts (*target), valuesOfA);
     }
     qel::test::pumpMessagesFor (100);
+}
+
+//==============================================================================
+namespace
+{
+    /** A hosted instance with its editor open in a window of a test-owned X server, driven
+        through the real pointer. */
+    class Vst3HostWindow : public Vst3Host
+    {
+    protected:
+        void SetUp() override
+        {
+            // The focus and the pointer must be the test's alone: other tests' windows on the
+            // shared display could take either.
+            if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+                qel::test::PrivateXServer::forThisProcess();
+
+            driver = std::make_unique<qel::test::XDisplayDriver>();
+
+            if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr || ! driver->isUsable())
+                GTEST_SKIP() << "needs a display with the XTest extension (CI runs the tests under xvfb-run)";
+
+            instance = instantiate();
+            ASSERT_NE (instance, nullptr);
+            open = std::make_unique<OpenEditor> (*instance);
+            ASSERT_NE (open->editor, nullptr);
+            plugin = std::make_unique<PluginWindow> (*driver, *open->editor);
+            ASSERT_TRUE (plugin->isValid());
+        }
+
+        void TearDown() override
+        {
+            plugin.reset();
+            open.reset();
+            qel::test::pumpMessagesFor (100);
+            instance.reset();
+        }
+
+        /** What a host does that keeps the keyboard focus in its own window. */
+        void hostTakesTheFocus()
+        {
+            driver->focus ((unsigned long) (juce::pointer_sized_uint) open->editor->getPeer()->getNativeHandle());
+            qel::test::pumpMessagesFor (600); // JUCE 7 checks the foreground every 200 ms
+        }
+
+        std::unique_ptr<qel::test::XDisplayDriver> driver;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<OpenEditor> open;
+        std::unique_ptr<PluginWindow> plugin;
+    };
+} // namespace
+
+TEST_F (Vst3HostWindow, TheHostsBypassLightsBypAndBypLightsTheHostsBypass)
+{
+    BypassRender render (*instance);
+    auto* hostBypass = instance->getBypassParameter();
+    ASSERT_NE (hostBypass, nullptr);
+
+    render.block (false);
+    const auto off = plugin->settled (bypassArea);
+
+    render.block (true);
+    const auto onByHost = plugin->settled (bypassArea);
+    EXPECT_NE (onByHost, off);
+
+    render.block (false);
+    EXPECT_EQ (plugin->settled (bypassArea), off);
+
+    // The button and the host's switch are one control.
+    plugin->click (Spot::bypass);
+    EXPECT_EQ (plugin->settled (bypassArea), onByHost);
+    EXPECT_EQ (hostBypass->getValue(), 1.0f);
+    EXPECT_EQ (pluginStateXml (saveState (*instance))->getStringAttribute ("globalBypassOn"), "1");
+}
+
+TEST_F (Vst3HostWindow, PopupsStayOpenWhileTheHostKeepsTheKeyboardFocus)
+{
+    // JUCE 7's own call-out launcher closes its box within 200 ms of the plug-in's window losing
+    // the focus; here the musician takes their time and still picks from it.
+    plugin->click (Spot::presetName, 400);
+    hostTakesTheFocus();
+    plugin->click (Spot::browserRow (2));
+    EXPECT_EQ (uiAttribute (*instance, "presetAPath"), "Factory/Bass Huge Low End");
+
+    plugin->click (Spot::slotA, 400, 3);
+    hostTakesTheFocus();
+    plugin->click (Spot::copyAToB);
+    EXPECT_EQ (uiAttribute (*instance, "presetBPath"), "Factory/Bass Huge Low End");
+}
+
+TEST_F (Vst3HostWindow, AClickDuringTheStateMenusFadeReachesTheControlUnderIt)
+{
+    plugin->click (Spot::next);
+    ASSERT_EQ (uiAttribute (*instance, "presetAPath"), "Factory/Drums Big Rooms");
+    const auto withoutMenu = plugin->settled (underTheStateMenu);
+
+    plugin->click (Spot::slotA, 400, 3);
+    plugin->click (Spot::copyAToB, 20); // the menu starts its 150 ms fade
+    const auto duringTheFade = plugin->capture (underTheStateMenu);
+    plugin->click (Spot::slotBBelowTheMenusEdge, 400);
+
+    EXPECT_NE (duringTheFade, withoutMenu); // the click came while the menu still showed
+    EXPECT_EQ (uiAttribute (*instance, "presetBPath"), "Factory/Drums Big Rooms");
+    EXPECT_EQ (pluginStateXml (saveState (*instance))->getStringAttribute ("isStateA"), "0");
 }

@@ -93,6 +93,17 @@ namespace qel::test
         XSync (display, False);
     }
 
+    void XDisplayDriver::focus (unsigned long window)
+    {
+        auto* display = connection->display;
+
+        if (display == nullptr || window == 0)
+            return;
+
+        XSetInputFocus (display, (Window) window, RevertToParent, CurrentTime);
+        XSync (display, False);
+    }
+
     std::vector<std::uint32_t> XDisplayDriver::capture (unsigned long window, int x, int y, int width, int height) const
     {
         std::vector<std::uint32_t> pixels;

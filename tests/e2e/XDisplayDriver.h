@@ -27,6 +27,9 @@ namespace qel::test
             4 and 5 the wheel). */
         void click (unsigned long window, int x, int y, int button = 1);
 
+        /** Gives the keyboard focus to window, as a host does that keeps it for its own window. */
+        void focus (unsigned long window);
+
         /** The pixels (0xRRGGBB) of an area of the window, row by row; empty when it cannot be read. */
         std::vector<std::uint32_t> capture (unsigned long window, int x, int y, int width, int height) const;
 

@@ -149,13 +149,7 @@ void QelAudioProcessorEditor::closePresetBrowser()
     if (auto* box = presetBrowserBox.getComponent())
     {
         juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
-        box->removeComponentListener (this);
-        box->setLookAndFeel (nullptr);
-
-        // JUCE dismisses a call-out box through a posted message and deletes it after that;
-        // hidden now, it never shows a frame without its own look-and-feel.
-        box->setVisible (false);
-        box->dismiss();
+        releaseCalloutBox (*box);
     }
 
     presetBrowserBox = nullptr;

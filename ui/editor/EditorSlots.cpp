@@ -124,31 +124,14 @@ void QelAudioProcessorEditor::closeStateMenu()
     {
         auto& animator = juce::Desktop::getInstance().getAnimator();
         animator.cancelAnimation (box, false);
-        box->removeComponentListener (this);
-        box->setInterceptsMouseClicks (false, false);
 
-        if (isClosing)
-        {
-            box->setLookAndFeel (nullptr);
-            box->dismiss();
-        }
-        else
-        {
-            // The box fades out through a proxy image while the real one is already hidden and
-            // takes no more clicks; JUCE dismisses and deletes it afterwards.
-            if (box->isShowing())
-                animator.animateComponent (box, box->getBounds(), 0.0f, menuFadeMs, true, 1.0, 1.0);
+        // What fades is a picture of the menu, which lets every click through; the box itself
+        // closes at once, so it neither holds the next click nor outlives the editor with the
+        // editor's look-and-feel. A closing editor shows no fade.
+        if (! isClosing && box->isShowing())
+            animator.animateComponent (box, box->getBounds(), 0.0f, menuFadeMs, true, 1.0, 1.0);
 
-            box->setVisible (false);
-
-            juce::Timer::callAfterDelay (menuFadeMs, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box)]
-                                         {
-                if (safeBox != nullptr)
-                {
-                    safeBox->setLookAndFeel (nullptr);
-                    safeBox->dismiss();
-                } });
-        }
+        releaseCalloutBox (*box);
     }
 
     stateMenuBox = nullptr;

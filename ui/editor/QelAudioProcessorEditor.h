@@ -143,6 +143,10 @@ public:
                            const std::function<void (juce::CallOutBox&)>& place,
                            juce::Component::SafePointer<juce::CallOutBox>& tracker);
 
+    /** Closes a box of the editor at once: it no longer listens to it, hides it, takes back
+        the call-out look-and-feel and ends its modal state; JUCE deletes it afterwards. */
+    void releaseCalloutBox (juce::CallOutBox& box);
+
     /** For the close functions of the boxes: true on the message thread, where close may go on.
         Elsewhere false, close having been posted to the message thread unless the editor is
         closing (or nothing, without a message manager). */

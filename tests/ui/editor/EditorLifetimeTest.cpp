@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include "ui/toolkit/EmbeddedDialog.h"
+#include "ui/toolkit/StateMenu.h"
 
 namespace
 {
@@ -120,4 +121,58 @@ TEST_F (EditorLifetime, TenOpeningsAndClosingsLeaveTheProcessorAsItWas)
 
     EXPECT_EQ (processor->getSlotPresetPath (0), idA);
     EXPECT_EQ (processor->uiShortcutsEnabled.load(), shortcuts);
+}
+
+TEST_F (EditorLifetime, ClosingTheEditorAtAnyMomentOfTheStateMenusFadeLeavesNothingBehind)
+{
+    // A Debug build fails this test on any JUCE assertion, such as a look-and-feel deleted while
+    // a box still uses it.
+    const bool inWindow = haveDisplay();
+
+    enum class Moment
+    {
+        rightAfterTheChoice, // the box still exists, hidden; its picture starts to fade
+        onceTheBoxIsGone,    // only the picture is left, fading
+        afterTheFade
+    };
+
+    for (const auto moment : { Moment::rightAfterTheChoice, Moment::onceTheBoxIsGone, Moment::afterTheFade })
+    {
+        SCOPED_TRACE ((int) moment);
+
+        if (inWindow)
+        {
+            qel::test::keepX11LibrariesLoaded();
+            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible (true);
+            qel::test::pumpMessages();
+        }
+
+        editor->showStateMenu (0, editor->slotAButton);
+        juce::Component::SafePointer<juce::CallOutBox> box (editor->stateMenuBox.getComponent());
+        ASSERT_NE (box.getComponent(), nullptr);
+        auto* menu = dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));
+        ASSERT_NE (menu, nullptr);
+
+        menu->copyStateButton.onClick(); // what a click on "Copy state" runs
+        ASSERT_NE (box.getComponent(), nullptr);
+
+        // The next click reaches the controls at once, and the box keeps nothing of the editor.
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_NE (&box->getLookAndFeel(), editor->calloutLookAndFeel.get());
+
+        if (moment != Moment::rightAfterTheChoice)
+        {
+            qel::test::pumpMessages();
+            EXPECT_EQ (box.getComponent(), nullptr);
+        }
+
+        if (moment == Moment::afterTheFade)
+            qel::test::pumpMessagesFor (250);
+
+        closeEditor();
+        EXPECT_EQ (box.getComponent(), nullptr);
+        qel::test::pumpMessagesFor (200);
+        openEditor();
+    }
 }

@@ -353,3 +353,36 @@ TEST_F (PresetBrowserFlow, AnEntryThatCannotBeLoadedSaysSoAndKeepsTheLiveSetting
 
     EXPECT_TRUE (answerConfirm (true));
 }
+
+TEST_F (PresetBrowserFlow, BothPopupsStayOpenWithoutKeyboardFocusUntilEscapeOrAClickOutside)
+{
+    // This process holds no keyboard focus, as a plug-in in a host that keeps the focus for its
+    // own window; JUCE 7's own launcher would close a box within 200 ms then.
+    if (juce::Process::isForegroundProcess())
+        GTEST_SKIP() << "a window of this process holds the keyboard focus";
+
+    clickDisplay();
+    pumpMessagesFor (500);
+    ASSERT_NE (browserBox(), nullptr);
+    EXPECT_TRUE (browserBox()->isCurrentlyModal());
+
+    browserBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessages();
+    EXPECT_EQ (browserBox(), nullptr);
+
+    editor->showStateMenu (0, editor->slotAButton);
+    pumpMessagesFor (500);
+    ASSERT_NE (stateMenu(), nullptr);
+
+    editor->stateMenuBox->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessages();
+    EXPECT_EQ (editor->stateMenuBox.getComponent(), nullptr);
+
+    // A click outside closes the menu the same way (the browser's case has a test of its own).
+    editor->showStateMenu (1, editor->slotBButton);
+    juce::Component::SafePointer<juce::CallOutBox> box (editor->stateMenuBox.getComponent());
+    ASSERT_NE (box.getComponent(), nullptr);
+    box->inputAttemptWhenModal();
+    pumpMessages();
+    EXPECT_EQ (box.getComponent(), nullptr);
+}
