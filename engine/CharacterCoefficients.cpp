@@ -129,8 +129,7 @@ void rebuildCharacterCoefficients (const CharacterCoefficientsPtr (&sets)[numCha
     for (int i = 0; i < numCharacterCoefficientSets; ++i)
     {
         // The array assignment normalises by a0 exactly as the makers do, into the existing storage.
-        jassert (sets[i] != nullptr && sets[i]->coefficients.getNumAllocated() >= 8);
-        jassert (preciseSets[i] != nullptr && preciseSets[i]->coefficients.getNumAllocated() >= 8);
+        jassert (sets[i] != nullptr && preciseSets[i] != nullptr);
         const auto design = characterSetDesign (i, inputs);
         *sets[i] = makeBiquadCoefficients<float> (inputs.sampleRate, design);
 

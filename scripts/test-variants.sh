@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The sanitizer and fuzzing builds. Each builds only the test targets it runs.
+# The sanitizer, Debug and fuzzing builds. Each builds only the test targets it runs.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -28,6 +28,17 @@ for variant in address thread; do
     ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         run_headless ctest --test-dir "$root/build-$variant" --output-on-failure --parallel "$jobs"
 done
+
+debug_targets="$(variant_targets debug)"
+if [ -n "$debug_targets" ]; then
+    # JUCE's assertions are compiled only into a Debug build; there each one fails its test.
+    echo "== Debug build: $debug_targets"
+    cmake -S "$root" -B "$root/build-debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DQEL_TEST_VARIANT=debug -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
+    # shellcheck disable=SC2086
+    cmake --build "$root/build-debug" --parallel "$jobs" --target $debug_targets
+    run_headless ctest --test-dir "$root/build-debug" --output-on-failure --parallel "$jobs"
+fi
 
 fuzz_targets="$(variant_targets fuzz)"
 if [ -n "$fuzz_targets" ]; then

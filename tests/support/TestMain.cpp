@@ -1,6 +1,7 @@
 // Entry point of every test binary: runs the tests with the JUCE message thread on the main thread
 // and with HOME pointing at a fresh temporary folder, so that no test can reach the real user's
-// files.
+// files. In a Debug build a JUCE assertion fails the test that tripped it.
+#include "tests/support/JuceAssertions.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -16,5 +17,6 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
+    const qel::test::JuceAssertionsFailTests assertionsFailTests;
     return RUN_ALL_TESTS();
 }

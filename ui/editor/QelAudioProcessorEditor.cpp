@@ -651,7 +651,10 @@ void QelAudioProcessorEditor::dialogOpened (juce::Component* host)
     {
         host->setBounds (getLocalBounds());
         host->toFront (true);
-        host->grabKeyboardFocus();
+
+        // Only what is on screen can take the focus (an editor a host has not shown yet is not).
+        if (host->isShowing())
+            host->grabKeyboardFocus();
     }
 }
 

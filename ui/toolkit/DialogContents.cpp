@@ -239,7 +239,10 @@ void showPresetNameDialog (juce::Component* parent,
 
             // The proposed name is selected, so typing replaces it.
             auto& field = content->textField;
-            field.grabKeyboardFocus();
+
+            if (field.isShowing())
+                field.grabKeyboardFocus();
+
             field.setCaretPosition (0);
             field.setHighlightedRegion ({ 0, field.getText().length() });
             content->onSubmit = [finish]

@@ -207,7 +207,10 @@ namespace VelquinDialog
         host->setBounds (0, 0, parent.getWidth(), parent.getHeight());
         host->closeWithParent (parent, session->resultDelivered);
         host->toFront (true);
-        host->grabKeyboardFocus();
+
+        // Only what is on screen can take the focus (a parent a host has not shown yet is not).
+        if (host->isShowing())
+            host->grabKeyboardFocus();
 
         if (auto* target = dynamic_cast<DialogNotificationTarget*> (&parent))
             target->dialogOpened (host);

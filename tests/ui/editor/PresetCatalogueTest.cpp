@@ -373,9 +373,10 @@ TEST (PresetCatalogueOrder, EveryComparatorIsAStrictWeakOrderOverAwkwardNames)
 {
     // Names a user could give files: digit runs with and without leading zeros, letter case,
     // spaces, punctuation, an empty name.
-    const juce::StringArray names { "", "a", "A", "a ", " a", "a  b", "a b", "ab", "a-b", "a_b", "a1", "a01", "a001", "a10",
-                                    "a9", "a 9", "a 10", "a0", "0", "00", "01", "1", "10", "9", "z", "Z", "_", "-", "1a",
-                                    "01a", "a1b", "a01b", "é", "E", "Factory/Default", "factory/default", "Factory/default 2" };
+    juce::StringArray names { "", "a", "A", "a ", " a", "a  b", "a b", "ab", "a-b", "a_b", "a1", "a01", "a001", "a10",
+                              "a9", "a 9", "a 10", "a0", "0", "00", "01", "1", "10", "9", "z", "Z", "_", "-", "1a",
+                              "01a", "a1b", "a01b", "E", "Factory/Default", "factory/default", "Factory/default 2" };
+    names.add (juce::String::fromUTF8 ("\xc3\xa9")); // e with an acute accent, spelled as UTF-8
 
     std::vector<PresetInfo> entries;
     for (const auto& name : names)
