@@ -31,6 +31,9 @@ public:
         bool toneAfter = false; // the tone filters after the tube and tape stages
     };
 
+    /** At rest at the neutral controls until startAt says otherwise. */
+    CharacterCore() { startAt ({}); }
+
     /** Allocates the crossfade's block copy, makes the shared sets at their neutral designs (the
         first block rebuilds them from the controls) and the head bump's fixed set, works out the
         time constants at the spec's rate, sets the ramp lengths and clears every state. How long
