@@ -1,48 +1,32 @@
 // libFuzzer target: whatever a host hands to setStateInformation (a damaged project, another
 // plug-in's data, a hostile file) must neither crash nor misbehave under the address and
-// undefined-behaviour sanitizers. Each input is restored, both slots are made live once (so
-// every stored blob is loaded), and what the processor then saves must come back byte for byte
-// through a second processor.
+// undefined-behaviour sanitizers. After every input each parameter holds a finite value; an input
+// the strict reader refuses changes nothing at all; an input that restores is made live in both
+// slots (so that every stored blob is loaded), and what the processor then saves must come back
+// byte for byte through a second processor.
 //
-// The seed corpus in corpus/state holds states the plug-in writes. To regenerate it:
+// The seed corpus in corpus/state holds states the plug-in writes and damaged ones that once
+// showed a fault. To regenerate it:
 //     QEL_WRITE_SEED_CORPUS=tests/fuzz/corpus/state build-fuzz/tests/fuzz/qel_state_fuzzer
+// To run it for a given time (here 20 minutes) from the repository folder:
+//     build-fuzz/tests/fuzz/qel_state_fuzzer -max_total_time=1200 -timeout=10 -rss_limit_mb=2048 \
+//         -dict=tests/fuzz/state.dict build-fuzz/tests/fuzz/state/corpus tests/fuzz/corpus/state
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "state/StateXml.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
-    std::filesystem::path temporaryHome;
-
-    void removeTemporaryHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (temporaryHome, ignored);
-    }
-
-    // Like every test binary: the preset folders the processor creates go to a fresh folder.
-    void useTemporaryHome()
-    {
-        std::string homeTemplate = (std::filesystem::temp_directory_path() / "qel-fuzz-home-XXXXXX").string();
-
-        if (mkdtemp (homeTemplate.data()) == nullptr)
-            std::abort();
-
-        temporaryHome = homeTemplate;
-        setenv ("HOME", temporaryHome.c_str(), 1);
-        setenv ("XDG_CONFIG_HOME", (temporaryHome / ".config").c_str(), 1);
-        std::atexit (removeTemporaryHome);
-    }
-
     juce::MemoryBlock save (QelAudioProcessor& processor)
     {
         juce::MemoryBlock state;
@@ -54,6 +38,44 @@ namespace
     {
         auto* parameter = processor.parameters.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void fail (const char* what)
+    {
+        std::fprintf (stderr, "qel_state_fuzzer: %s\n", what);
+        std::abort();
+    }
+
+    void checkAllParametersAreFinite (QelAudioProcessor& processor)
+    {
+        for (const auto* id : ParameterIds::all)
+            if (! std::isfinite (processor.parameters.getRawParameterValue (id)->load())
+                || ! std::isfinite (processor.parameters.getParameter (id)->getValue()))
+                fail ("a parameter is not a finite number");
+    }
+
+    // Whether the restore may take the input at all: one complete document with the state's root.
+    bool isReadableState (const std::uint8_t* data, std::size_t size)
+    {
+        const auto xml = StateXml::parseBinary (data, size);
+        return xml != nullptr && xml->getTagName().equalsIgnoreCase ("QELStateV3_RESET");
+    }
+
+    juce::MemoryBlock wrap (const juce::String& xmlText)
+    {
+        juce::MemoryBlock block;
+
+        if (const auto xml = juce::parseXML (xmlText))
+            juce::AudioProcessor::copyXmlToBinary (*xml, block);
+
+        return block;
+    }
+
+    juce::String stateWithBlobText (const juce::String& blobText, bool aIsLive)
+    {
+        return juce::String ("<QELStateV3_RESET isStateA=\"") + (aIsLive ? "1" : "0") + "\" uiShortcutsEnabled=\"1\" globalBypassOn=\"0\">"
+             + "<STATE_A>" + blobText + "</STATE_A><STATE_B>" + blobText + "</STATE_B>"
+             + "<UI presetA=\"Factory/Default\" hasBaselineA=\"1\" baselineA01=\"0.5,0.5,0.5\"/></QELStateV3_RESET>";
     }
 
     void writeSeed (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& state)
@@ -104,6 +126,29 @@ namespace
             juce::AudioProcessor::copyXmlToBinary (*state, block);
             writeSeed (folder, "old-blobs", block);
         }
+
+        // Values JUCE's number reading takes that are not finite, on PARAM entries and on a child
+        // of another type that carries a parameter's id (JUCE binds a parameter to either).
+        const auto spelled = wrap ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"toneTilt\" value=\"nan\"/>"
+                                   "<PARAM id=\"outHighCutFreq\" value=\"1e999\"/><PARAM id=\"clipMode\" value=\"-inf\"/>"
+                                   "<GROUP id=\"tonePost\" value=\"inf\"/><X id=\"inputGain\" value=\" +3.5e38\"/></QELParamsV3_RESET>");
+        writeSeed (folder, "value-spellings", wrap (stateWithBlobText (spelled.toBase64Encoding(), false)));
+
+        // A blob whose count was lowered: its bytes end inside the tree.
+        const auto text = spelled.toBase64Encoding();
+        const auto count = text.upToFirstOccurrenceOf (".", false, false).getIntValue();
+        writeSeed (folder, "lowered-count", wrap (stateWithBlobText (juce::String (count / 2) + text.fromFirstOccurrenceOf (".", true, false), true)));
+
+        // A blob of another tree type, which once became the live tree's type.
+        writeSeed (folder, "foreign-tree-type", wrap (stateWithBlobText (wrap ("<OTHER><PARAM id=\"toneTilt\" value=\"20\"/></OTHER>").toBase64Encoding(), true)));
+
+        // A state cut inside the root's start tag, which JUCE's own reader took as a state.
+        {
+            QelAudioProcessor processor;
+            auto cut = save (processor);
+            cut.setSize (60);
+            writeSeed (folder, "cut-inside-root-tag", cut);
+        }
     }
 } // namespace
 
@@ -112,7 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    useTemporaryHome();
+    // Like every test binary: the preset folders the processor creates go to a fresh folder,
+    // removed again when the fuzzer exits.
+    static const qel::test::TemporaryHome home ("qel-fuzz-home-");
+
+    if (! home.isValid())
+        std::abort();
+
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
     if (const auto* seedFolder = std::getenv ("QEL_WRITE_SEED_CORPUS"))
@@ -138,19 +189,26 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     processor.setStateInformation (freshState.getData(), (int) freshState.getSize());
     processor.setStateInformation (data, (int) size);
+    checkAllParametersAreFinite (processor);
+
+    if (! isReadableState (data, size) && save (processor) != freshState)
+        fail ("a state the reader refuses changed the processor");
 
     const auto startedOnA = processor.isStateA.load();
     startedOnA ? processor.switchToB() : processor.switchToA();
+    checkAllParametersAreFinite (processor);
     startedOnA ? processor.switchToA() : processor.switchToB();
+    checkAllParametersAreFinite (processor);
 
     const auto saved = save (processor);
 
     // What a host compares after restoring: the state saved again.
     checker.setStateInformation (freshState.getData(), (int) freshState.getSize());
     checker.setStateInformation (saved.getData(), (int) saved.getSize());
+    checkAllParametersAreFinite (checker);
 
     if (save (checker) != saved)
-        std::abort();
+        fail ("a state the processor wrote did not save again to the same bytes");
 
     // The processors' UI requests, delivered so that the queue does not grow.
     qel::test::pumpMessages();

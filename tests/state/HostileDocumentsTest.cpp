@@ -285,7 +285,8 @@ TEST (HostileDocuments, LoweredBase64CountsLeaveThatBlobAsItWas)
             restoreState (target, state);
 
             const auto damagedSlot = juce::String (slotElement) == "STATE_A" ? 0 : 1;
-            EXPECT_EQ (storedBlob (target, damagedSlot), damagedSlot == 0 ? blobsBefore.first : blobsBefore.second);
+            // As text: JUCE compares two empty blocks through a null pointer.
+            EXPECT_EQ (storedBlob (target, damagedSlot).toBase64Encoding(), (damagedSlot == 0 ? blobsBefore.first : blobsBefore.second).toBase64Encoding());
             EXPECT_TRUE (allParametersAreFinite (target));
 
             if (damagedSlot == 0)

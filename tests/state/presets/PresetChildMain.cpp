@@ -6,10 +6,10 @@
 #include "engine/QelAudioProcessor.h"
 #include "state/PresetFactoryInstaller.h"
 #include "tests/state/presets/PresetTestSupport.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -107,12 +107,10 @@ namespace
 int main (int argc, char** argv)
 {
     // Like every test process, far from the real user's files.
-    auto home = (std::filesystem::temp_directory_path() / "qel-preset-child-XXXXXX").string();
+    const qel::test::TemporaryHome home ("qel-preset-child-");
 
-    if (mkdtemp (home.data()) == nullptr)
+    if (! home.isValid())
         return 3;
-
-    setenv ("HOME", home.c_str(), 1);
 
     juce::StringArray args;
 
@@ -125,7 +123,5 @@ int main (int argc, char** argv)
         result = args.isEmpty() ? 2 : run (args);
     }
 
-    std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
     return result;
 }

@@ -1,12 +1,32 @@
 // libFuzzer target: any bytes as a preset file, loaded into the plug-in's real parameter tree.
-// Whatever the bytes, loading must neither crash nor hang; the load's result is not judged here.
+// Whatever the bytes, loading must neither crash nor hang, and every parameter holds a finite
+// value afterwards. A file that is refused changes no parameter; after one that loads, the preset
+// the plug-in then writes loads into a fresh tree and gives every parameter the same value.
+//
+// Seeded with the factory presets and with the hostile files in corpus/ (each once showed a
+// fault). To run it for a given time (here 20 minutes) from the repository folder:
+//     build-fuzz/tests/qel_preset_load_fuzz -max_total_time=1200 -timeout=10 -max_len=16384 \
+//         -dict=tests/state/presets/preset.dict build-fuzz/tests/preset-load-corpus \
+//         resources/presets tests/state/presets/corpus
+#include "engine/ParameterIds.h"
 #include "tests/state/presets/PresetTestSupport.h"
+#include "tests/support/TemporaryHome.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace
 {
+    void fail (const char* what)
+    {
+        std::fprintf (stderr, "qel_preset_load_fuzz: %s\n", what);
+        std::abort();
+    }
+
     juce::File fuzzFolder()
     {
         // Memory-backed where the system has it: every input goes through a file.
@@ -15,28 +35,89 @@ namespace
         return base.getNonexistentChildFile ("qel-preset-fuzz", {}, false);
     }
 
+    // Every parameter's real value, checked to be finite (and its normalised value too).
+    std::vector<float> finiteValues (qel::test::ParameterHost& host)
+    {
+        std::vector<float> values;
+
+        for (const auto* id : ParameterIds::all)
+        {
+            const auto realValue = host.valueOf (id);
+            const auto normalised = host.parameters.getParameter (id)->getValue();
+
+            if (! std::isfinite (realValue) || ! std::isfinite (normalised))
+                fail ("a parameter is not a finite number");
+
+            values.push_back (realValue);
+        }
+
+        return values;
+    }
+
     struct FuzzTarget
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        qel::test::ParameterHost host;
-        // No bases: the manager prepares no folders and resolves nothing.
+        qel::test::ParameterHost host, checker;
+        // No bases: the managers prepare no folders and resolve nothing.
         PresetManager manager { host.parameters, "Qel", juce::File(), juce::File() };
+        PresetManager checkerManager { checker.parameters, "Qel", juce::File(), juce::File() };
+        const juce::ValueTree freshState = host.parameters.copyState();
         juce::File folder = fuzzFolder();
         juce::File file = folder.getChildFile ("Fuzz.velquin");
+        juce::File written = folder.getChildFile ("Written.velquin");
 
         FuzzTarget() { folder.createDirectory(); }
         ~FuzzTarget() { folder.deleteRecursively(); }
     };
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize (int*, char***);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // Like every test binary, far from the real user's files.
+    static const qel::test::TemporaryHome home ("qel-preset-fuzz-home-");
+
+    if (! home.isValid())
+        std::abort();
+
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static FuzzTarget target;
 
-    if (target.file.replaceWithData (data, size) || size == 0)
-        target.manager.loadPresetFile (target.file);
+    // Each input starts from the same parameters.
+    target.host.parameters.replaceState (target.freshState.createCopy());
+    const auto before = finiteValues (target.host);
+
+    if (! target.file.replaceWithData (data, size) && size > 0)
+        return 0;
+
+    const auto loaded = target.manager.loadPresetFile (target.file);
+    const auto after = finiteValues (target.host);
+
+    if (! loaded)
+    {
+        if (after != before)
+            fail ("a preset that was refused changed a parameter");
+
+        return 0;
+    }
+
+    // What the plug-in writes, it reads back: loaded into a fresh tree, the same values.
+    if (! target.manager.writePresetFileAtomically (target.written).wasOk())
+        fail ("the plug-in could not write a preset");
+
+    target.checker.parameters.replaceState (target.freshState.createCopy());
+
+    if (! target.checkerManager.loadPresetFile (target.written))
+        fail ("a preset the plug-in wrote does not load");
+
+    if (finiteValues (target.checker) != after)
+        fail ("a preset the plug-in wrote did not load to the same values");
 
     return 0;
 }
