@@ -17,6 +17,22 @@ namespace
         return juce::File (QEL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory().getFullPathName();
     }
 
+    /** The window tests click through the real pointer and need the keyboard focus: on the shared
+        display other tests' windows could take either. So the whole process uses an X server of
+        its own (where Xvfb and Openbox are at hand), started before any test connects to a
+        display; a display switched under a connection JUCE already holds would end the process. */
+    class PrivateDisplay : public ::testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+                qel::test::PrivateXServer::forThisProcess();
+        }
+    };
+
+    [[maybe_unused]] const auto* const privateDisplay = ::testing::AddGlobalTestEnvironment (new PrivateDisplay);
+
     class Vst3Host : public ::testing::Test
     {
     protected:
@@ -547,12 +563,6 @@ namespace
 
 TEST_F (Vst3Host, PresetsAndSlotsChosenInTheEditorComeBackWithTheHostState)
 {
-    // Clicks go through the real pointer, and the preset browser stays open only while the
-    // plug-in's window has the focus: on the shared display other tests' windows could take
-    // either, so this test runs on an X server of its own where Xvfb and Openbox are at hand.
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
-        qel::test::PrivateXServer::forThisProcess();
-
     qel::test::XDisplayDriver x;
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr || ! x.isUsable())
@@ -657,11 +667,6 @@ namespace
     protected:
         void SetUp() override
         {
-            // The focus and the pointer must be the test's alone: other tests' windows on the
-            // shared display could take either.
-            if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
-                qel::test::PrivateXServer::forThisProcess();
-
             driver = std::make_unique<qel::test::XDisplayDriver>();
 
             if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr || ! driver->isUsable())
