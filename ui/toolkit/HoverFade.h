@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Smoothstep.h"
 #include "ui/toolkit/UiClock.h"
 
 #include <juce_core/juce_core.h>
@@ -36,7 +37,7 @@ public:
     /** The amount at progress t (0..1) of a fade from start to target. */
     static float amountAt (float startAmount, float targetAmount, float t) noexcept
     {
-        return startAmount + (targetAmount - startAmount) * t * t * (3.0f - 2.0f * t);
+        return startAmount + (targetAmount - startAmount) * smoothstep (t);
     }
 
 private:

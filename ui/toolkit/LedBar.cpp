@@ -1,5 +1,7 @@
 #include "ui/toolkit/LedBar.h"
 
+#include "engine/Smoothstep.h"
+
 #include <cmath>
 
 namespace
@@ -88,8 +90,7 @@ float LEDBar::segmentTarget (int segment, float levelDb) const
     if (! (levelDb > lower && levelDb < upper))
         return 0.0f;
 
-    const auto p = juce::jlimit (0.0f, 1.0f, (levelDb - lower) / juce::jmax (upper - lower, 0.001f));
-    const auto s = p * p * (3.0f - 2.0f * p);
+    const auto s = smoothstep ((levelDb - lower) / juce::jmax (upper - lower, 0.001f));
 
     if (s < knee)
         return 0.0f;
