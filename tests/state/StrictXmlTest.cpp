@@ -58,6 +58,7 @@ TEST (StrictXml, RefusesAnythingThatIsNotOneCompleteWellFormedDocument)
         "<root a=\"1\"/",
         // Damaged in the middle, or followed by more than white space and comments.
         "<root a=\"1\"&<child/></root>",
+        "<root a=\"1\">&<child b=\"\" b=\"\">&#x;</child></root>",
         "<root a=\"1\" a=\"2\"/>",
         "<root><child></root>",
         "<root/><root/>",

@@ -231,8 +231,10 @@ TEST_F (PresetLoad, BrokenFilesChangeNothing)
         // JUCE's own parser took each of these as a preset and reset every parameter.
         { "cut inside the root's start tag", "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"" },
         { "cut right after a closing tag's opening", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"70\"/></" },
-        // JUCE's parser read a byte past the end of its text on this one (AddressSanitizer).
-        { "an attribute followed by '&<'", "<QELParamsV3_RESET><PARAM id=\"bypassOn\"&<PARAM id=\"toneTilt\" value=\"70\"/></QELParamsV3_RESET>" },
+        // JUCE's parser reads a byte past the end of a string it made on this one (AddressSanitizer),
+        // as on the preset the bounded fuzz run found (kept in corpus/).
+        { "a stray '&', a repeated attribute and an empty character reference",
+          "<QELParamsV3_RESET a=\"1\">&<PARAM id=\"toneTilt\" id=\"x\" value=\"70\">&#x;</PARAM></QELParamsV3_RESET>" },
         { "a second root", presetXml ({ { "toneTilt", "70" } }) + "<QELParamsV3_RESET/>" },
         { "text after the root", presetXml ({ { "toneTilt", "70" } }) + "toneTilt = 70" },
         { "an entity nothing declares", "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"&seventy;\"/></QELParamsV3_RESET>" },
