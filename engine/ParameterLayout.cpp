@@ -3,6 +3,7 @@
 #include "engine/ParameterIds.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -207,9 +208,10 @@ float parseParameterValueText (juce::String text)
     if (! sawDigit)
         return 0.0f;
 
-    // Read in double precision; a number beyond the float range counts as unreadable too.
-    const auto number = (float) text.getDoubleValue();
-    return std::isfinite (number) ? number : 0.0f;
+    // Read in double precision; a number beyond the float range counts as unreadable too (and
+    // is tested before narrowing, which would be undefined for it).
+    const auto number = text.getDoubleValue();
+    return std::isfinite (number) && std::abs (number) <= (double) std::numeric_limits<float>::max() ? (float) number : 0.0f;
 }
 
 //==============================================================================

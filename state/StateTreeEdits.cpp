@@ -123,7 +123,7 @@ namespace StateTree
         for (auto node : paramNodesOf (tree))
         {
             const auto id = node.getProperty (idProperty).toString();
-            const auto value = (double) node.getProperty (valueProperty);
+            const auto value = readParameterNumber (node.getProperty (valueProperty));
 
             if (id == ParameterIds::outLowCutFreq && std::abs (value - 10.0) <= 0.0001)
                 node.setProperty (valueProperty, 0.0, nullptr);

@@ -26,6 +26,8 @@ TEST (BaselineList, ReadsItemsAsPlainDecimalNumbers)
         { "1.500000000,-0.5", { 1.5f, -0.5f, 0.0f, 0.0f }, "stored as read, unclamped" },
         { " 0.25 ,,  ,0.75,abc,0.1", { 0.25f, 0.75f, 0.0f, 0.1f }, "blanks trimmed, empty items dropped" },
         { "", { 0.0f, 0.0f, 0.0f, 0.0f }, "empty" },
+        // Beyond a float, but not beyond a double: narrowing it would be undefined.
+        { "1000000000000000000000000000000000000000,-0.5", { 0.0f, -0.5f, 0.0f, 0.0f }, "beyond a float" },
     };
 
     for (const auto& c : cases)

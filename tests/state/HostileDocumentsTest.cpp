@@ -75,7 +75,10 @@ namespace
         { "+INF", {} },
         { "1e999", {} },
         { "-1e999", {} },
-        { "3.5e38", {} },  // beyond a float
+        { "3.5e38", {} }, // beyond a float
+        // JUCE's reader gathers an exponent in an int, which these overflow.
+        { "1e56764018029700", {} },
+        { "-5.36e-56764018029700", 0.0f },
         { "0x1p3", 0.0f }, // JUCE reads the 0 and stops
         { "+5", 5.0f },
         { " \t5 ", 5.0f },
