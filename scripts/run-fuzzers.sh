@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the two libFuzzer targets (as scripts/test-variants.sh does) and runs them side by side
+# for the given number of seconds each, on the corpora the bounded CI run grows in build-fuzz,
+# seeded from the committed ones. An input that makes a fuzzer fail is kept in
+# build-fuzz/artifacts/<fuzzer>/ and the script exits non-zero.
+#
+#     scripts/run-fuzzers.sh 3600      # an hour each
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${QEL_JOBS:-$(nproc)}"
+seconds="${1:?usage: scripts/run-fuzzers.sh SECONDS}"
+build="$root/build-fuzz"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQEL_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
+cmake --build "$build" --parallel "$jobs" --target qel_state_fuzzer qel_preset_load_fuzz
+
+mkdir -p "$build/artifacts/state" "$build/artifacts/preset" "$build/tests/fuzz/state/corpus" "$build/tests/preset-load-corpus"
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+"$build/tests/fuzz/qel_state_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -dict="$root/tests/fuzz/state.dict" -artifact_prefix="$build/artifacts/state/" \
+    "$build/tests/fuzz/state/corpus" "$root/tests/fuzz/corpus/state" > "$build/artifacts/state.log" 2>&1 &
+state=$!
+
+"$build/tests/qel_preset_load_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=16384 -rss_limit_mb=2048 -print_final_stats=1 \
+    -dict="$root/tests/state/presets/preset.dict" -artifact_prefix="$build/artifacts/preset/" \
+    "$build/tests/preset-load-corpus" "$root/resources/presets" "$root/tests/state/presets/corpus" > "$build/artifacts/preset.log" 2>&1 &
+preset=$!
+
+failed=0
+wait "$state" || { failed=1; echo "run-fuzzers: the state fuzzer failed; see $build/artifacts/state.log"; }
+wait "$preset" || { failed=1; echo "run-fuzzers: the preset fuzzer failed; see $build/artifacts/preset.log"; }
+[ "$failed" -eq 0 ] && echo "run-fuzzers: both fuzzers ran $seconds s without a fault"
+exit "$failed"
