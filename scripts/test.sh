@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets the machine up, checks the formatting, builds everything and runs every test: the main build
 # with its unit, end-to-end and rendering tests (among them the artwork generator drawing the
-# committed images again byte for byte), a short benchmark run, and the sanitizer and fuzzing
-# builds. QEL_JOBS sets the number of parallel jobs (default: the machine's core count).
+# committed images again byte for byte), a short benchmark run, and the sanitizer, Debug and
+# fuzzing builds. QEL_JOBS sets the number of parallel jobs (default: the machine's core count).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
