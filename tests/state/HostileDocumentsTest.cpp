@@ -88,69 +88,101 @@ namespace
 
     // A float with a linear range, a cut filter with its own mapping, a choice and a boolean.
     const char* const spelledParameters[] { ParameterIds::toneTilt, ParameterIds::outHighCutFreq, ParameterIds::clipMode, ParameterIds::tonePost };
+
+    // The element that carries a value: a PARAM entry, or a child of any other type with the id.
+    const char* const carriers[] { "PARAM", "GROUP" };
+
+    juce::String entry (const char* carrier, const char* id, const char* value)
+    {
+        return juce::String ("<") + carrier + " id=\"" + id + "\" value=\"" + value + "\"/>";
+    }
 } // namespace
 
 TEST (HostileDocuments, ValueSpellingsInAPresetNeverReachAParameter)
 {
     QelAudioProcessor processor;
 
-    for (const auto* id : spelledParameters)
+    for (const auto* carrier : carriers)
     {
-        for (const auto& spelling : spellings)
+        for (const auto* id : spelledParameters)
         {
-            SCOPED_TRACE (juce::String (id) + " = \"" + spelling.text + "\"");
-            setReal (processor, id, 7.0f);
-            setReal (processor, ParameterIds::tubeMix, 1.0f);
-            const auto before = real (processor, id);
+            for (const auto& spelling : spellings)
+            {
+                SCOPED_TRACE (entry (carrier, id, spelling.text));
+                setReal (processor, id, 7.0f);
+                setReal (processor, ParameterIds::tubeMix, 1.0f);
+                const auto before = real (processor, id);
 
-            const auto file = writePreset ("Spelling.velquin", "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"" + juce::String (id)
-                                                                   + "\" value=\"" + spelling.text + "\"/><PARAM id=\"tubeMix\" value=\"34\"/></QELParamsV3_RESET>");
-            ASSERT_TRUE (processor.presetManager->loadPresetFile (file));
+                const auto file = writePreset ("Spelling.velquin", "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\">" + entry (carrier, id, spelling.text)
+                                                                       + "<PARAM id=\"tubeMix\" value=\"34\"/></QELParamsV3_RESET>");
+                ASSERT_TRUE (processor.presetManager->loadPresetFile (file));
 
-            EXPECT_TRUE (allParametersAreFinite (processor));
-            EXPECT_EQ (real (processor, ParameterIds::tubeMix), 34.0f);
+                EXPECT_TRUE (allParametersAreFinite (processor));
+                EXPECT_EQ (real (processor, ParameterIds::tubeMix), 34.0f);
 
-            if (spelling.reads.has_value())
-                EXPECT_EQ (real (processor, id), settled (processor, id, *spelling.reads));
-            else
-                EXPECT_EQ (real (processor, id), before) << "skipped like an empty value";
+                // A preset's values are its PARAM entries; a child of another type is not read
+                // while the preset holds an entry the plug-in can use (and a preset without a
+                // tonePost entry turns it off).
+                const auto isParam = juce::String (carrier) == "PARAM";
+
+                if (spelling.reads.has_value() && isParam)
+                    EXPECT_EQ (real (processor, id), settled (processor, id, *spelling.reads));
+                else if (! isParam && juce::String (id) == ParameterIds::tonePost)
+                    EXPECT_EQ (real (processor, id), 0.0f) << "the preset names no tonePost entry";
+                else
+                    EXPECT_EQ (real (processor, id), before) << "skipped like an empty value";
+            }
         }
     }
 }
 
 TEST (HostileDocuments, ValueSpellingsInASlotBlobNeverReachAParameter)
 {
-    for (const auto* id : spelledParameters)
+    for (const auto* carrier : carriers)
     {
-        for (const auto& spelling : spellings)
+        for (const auto* id : spelledParameters)
         {
-            SCOPED_TRACE (juce::String (id) + " = \"" + spelling.text + "\"");
-            const auto blob = blockOfXml ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"" + juce::String (id)
-                                          + "\" value=\"" + spelling.text + "\"/></QELParamsV3_RESET>");
+            for (const auto& spelling : spellings)
+            {
+                SCOPED_TRACE (entry (carrier, id, spelling.text));
+                const auto blob = blockOfXml ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\">" + entry (carrier, id, spelling.text)
+                                              + "</QELParamsV3_RESET>");
 
-            // An entry that is not a finite number counts as missing: the parameter's default.
-            const auto expected = [&] (QelAudioProcessor& p)
-            { return spelling.reads.has_value() ? settled (p, id, *spelling.reads) : defaultOf (p, id); };
+                // JUCE binds a parameter to the child carrying its id whatever its type. An entry
+                // that is not a finite number counts as missing: the parameter's default.
+                const auto expected = [&] (QelAudioProcessor& p)
+                { return spelling.reads.has_value() ? settled (p, id, *spelling.reads) : defaultOf (p, id); };
 
-            QelAudioProcessor pasted;
-            setReal (pasted, id, 7.0f);
-            ASSERT_TRUE (pasted.setSlotState (0, blob));
-            EXPECT_TRUE (allParametersAreFinite (pasted));
-            EXPECT_EQ (real (pasted, id), expected (pasted)) << "pasted into the live slot";
+                QelAudioProcessor pasted;
+                setReal (pasted, id, 7.0f);
+                ASSERT_TRUE (pasted.setSlotState (0, blob));
+                EXPECT_TRUE (allParametersAreFinite (pasted));
+                EXPECT_EQ (real (pasted, id), expected (pasted)) << "pasted into the live slot";
 
-            QelAudioProcessor restored;
-            setReal (restored, id, 7.0f);
-            restoreState (restored, stateWithSlots (blob, blob, false));
-            EXPECT_TRUE (allParametersAreFinite (restored));
-            EXPECT_EQ (real (restored, id), expected (restored)) << "restored as the live slot";
+                setReal (pasted, id, 7.0f);
+                ASSERT_TRUE (pasted.setSlotState (1, blob));
+                EXPECT_EQ (real (pasted, id), settled (pasted, id, 7.0f)) << "pasted into the inactive slot";
+                pasted.switchToB();
+                EXPECT_TRUE (allParametersAreFinite (pasted));
+                EXPECT_EQ (real (pasted, id), expected (pasted)) << "pasted into the inactive slot, then switched to";
 
-            setReal (restored, id, 7.0f);
-            restored.switchToA();
-            EXPECT_TRUE (allParametersAreFinite (restored));
-            EXPECT_EQ (real (restored, id), expected (restored)) << "restored as the inactive slot, then switched to";
+                QelAudioProcessor restored;
+                setReal (restored, id, 7.0f);
+                restoreState (restored, stateWithSlots (blob, blob, false));
+                EXPECT_TRUE (allParametersAreFinite (restored));
+                EXPECT_EQ (real (restored, id), expected (restored)) << "restored as the live slot";
 
-            const auto saved = saveState (restored);
-            EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
+                setReal (restored, id, 7.0f);
+                restored.switchToA();
+                EXPECT_TRUE (allParametersAreFinite (restored));
+                EXPECT_EQ (real (restored, id), expected (restored)) << "restored as the inactive slot, then switched to";
+
+                for (auto* processor : { &pasted, &restored })
+                {
+                    const auto saved = saveState (*processor);
+                    EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
+                }
+            }
         }
     }
 }
@@ -248,6 +280,68 @@ TEST (HostileDocuments, EveryPrefixOfAPresetFileThatCutsTheRootChangesNothing)
     {
         ASSERT_TRUE (file.replaceWithData (bytes.getData(), size));
         EXPECT_TRUE (processor.presetManager->loadPresetFile (file)) << size;
+    }
+}
+
+// A pasted slot is refused unless it holds a whole parameter tree: a blob cut anywhere, even
+// just before its final zero, leaves both slots and the live parameters as they were.
+TEST (HostileDocuments, EveryPrefixOfASlotBlobIsRefusedAndChangesNothing)
+{
+    QelAudioProcessor source;
+    setReal (source, ParameterIds::toneTilt, 35.0f);
+    setReal (source, ParameterIds::clipMode, 2.0f);
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (source.getSlotState (0, blob));
+
+    QelAudioProcessor target;
+    target.prepareToPlay (48000.0, 512);
+    setReal (target, ParameterIds::toneTilt, 80.0f);
+    saveState (target);
+    const auto before = saveState (target);
+
+    for (size_t size = 0; size < blob.getSize(); ++size)
+    {
+        const juce::MemoryBlock prefix (blob.getData(), size);
+
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            ASSERT_FALSE (target.setSlotState (slot, prefix)) << "a prefix of " << size << " of " << blob.getSize() << " bytes into slot " << slot;
+            ASSERT_EQ (saveState (target), before) << size;
+        }
+    }
+
+    ASSERT_TRUE (target.setSlotState (0, blob));
+    EXPECT_EQ (real (target, ParameterIds::toneTilt), 35.0f);
+}
+
+// A pasted slot may hold far more than the plug-in reads, within what the strict reader takes.
+// Only what binds to a parameter is stored, so the state written afterwards stays within the
+// restore's own limits (a slot blob of at most 64 KiB) and comes back byte for byte.
+TEST (HostileDocuments, AWidePastedSlotSavesAndRestoresToTheSameBytes)
+{
+    const auto huge = juce::String::repeatedString ("x", 300 * 1024);
+    const auto nested = juce::String::repeatedString ("<N>", 200) + "<PARAM id=\"toneTilt\" value=\"20\"/>" + juce::String::repeatedString ("</N>", 200);
+    const auto extra = juce::String::repeatedString ("<EXTRA a=\"&gt;&gt;&gt;\" b=\"1\" c=\"2\"/>", 250);
+    const auto wide = blockOfXml ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\" note=\"" + huge + "\">" + extra + nested
+                                  + "<PARAM id=\"tubeMix\" value=\"42\" other=\"" + huge + "\"/></QELParamsV3_RESET>");
+    ASSERT_GT (wide.getSize(), 600u * 1024);
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        SCOPED_TRACE ("into slot " + juce::String (slot));
+        QelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        ASSERT_TRUE (processor.setSlotState (slot, wide));
+
+        if (slot == 1)
+            processor.switchToB();
+
+        EXPECT_EQ (real (processor, ParameterIds::tubeMix), 42.0f);
+        EXPECT_EQ (real (processor, ParameterIds::toneTilt), 50.0f) << "an entry below another child is not bound";
+
+        const auto saved = saveState (processor);
+        EXPECT_LT (saved.getSize(), 8192u) << "nothing of what is never read is carried";
+        EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
     }
 }
 
