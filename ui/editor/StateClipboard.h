@@ -31,8 +31,9 @@ struct StateClipboard
     Contents read() const;
     void replace (const Contents& contents);
 
-    /** True when state is a blob of a parameter tree of this type: not empty, readable by
-        juce::AudioProcessor::getXmlFromBinary and of the same tree type. */
+    /** True when state is a blob of a parameter tree of this type: not empty, one complete
+        document to the strict reader every slot blob goes through (StateXml::parseBinary) and
+        of the same tree type. */
     static bool holdsState (const juce::MemoryBlock& state, const juce::Identifier& liveTreeType);
 };
 
