@@ -21,6 +21,7 @@ set(QEL_SOURCES
     engine/FixedFilters.cpp
     engine/GainStage.h
     engine/GainStage.cpp
+    engine/InputGuard.h
     engine/Limiter.h
     engine/Limiter.cpp
     engine/LinearSmoother.h

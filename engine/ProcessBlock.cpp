@@ -1,5 +1,7 @@
 #include "engine/QelAudioProcessor.h"
 
+#include "engine/InputGuard.h"
+
 namespace
 {
     float load (const std::atomic<float>* value, float valueWhenMissing) noexcept
@@ -43,14 +45,14 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     const auto p = takeParameterSnapshot();
     const CharacterCore::Controls character { p.tilt, p.tube, p.tape, p.tonePostRequested };
+    const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) channelsToProcess, (size_t) numSamples);
 
     // The wet path runs unless the mix rests fully dry: bypassed, or with the mix at 0.
     if (dryWetMixer.setWetProportion (p.bypassOn ? 0.0f : p.mixValue))
     {
         // The signal chain. The dry signal is the block as the host delivered it, before the
-        // input gain.
-        const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) channelsToProcess, (size_t) numSamples);
-
+        // input gain, once the guard has let it in.
+        InputGuard::admitToTheChain (block);
         dryWetMixer.pushDrySamples (block);
         gains.processInputGain (block, p.inputGainDb);
         transformer.process (block, p.trafoOn, trafoDrivePercent.load (std::memory_order_relaxed), tanh27);
@@ -66,7 +68,9 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     {
         // The output is the input, untouched. The stages move on by the block as if they had run,
         // so that the wet path resumes from where the parameters are now; the cut filters' engage
-        // blends and the limiter's release glide simply wait where they stood.
+        // blends and the limiter's release glide simply wait where they stood. Only NaN and
+        // infinite samples are silenced.
+        InputGuard::silenceNonFinite (block);
         gains.skip (numSamples, p.inputGainDb, p.outputGainDb);
         transformer.skip (numSamples, p.trafoOn);
         characterCore.skip (numSamples, character);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+
 namespace
 {
     class RealtimeSafetyTest : public ::testing::Test
@@ -392,4 +395,45 @@ TEST_F (RealtimeSafetyTest, DirtyFlipsUnderAutomationNeitherAllocateNorLock)
     }
 
     EXPECT_EQ (flips, changes);
+}
+
+TEST_F (RealtimeSafetyTest, HostileSamplesAndValuesNeitherAllocateNorLock)
+{
+    // NaN, infinite and huge samples on the wet and on the dry path, and NaN and infinite
+    // normalised values set on the audio thread with their listeners, as a host's automation does.
+    const float hostile[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 1.0e30f, -std::numeric_limits<float>::max() };
+    juce::Random random (9);
+    juce::AudioBuffer<float> buffer (2, 512);
+    auto* bypass = processor.parameters.getParameter (ParameterIds::bypassOn);
+
+    // With a UI update already pending, JUCE's own message posting is not part of what we measure.
+    processor.requestUIUpdate();
+
+    int notifications = 0;
+    qel::test::ScopedRealtimeCheck check;
+
+    for (int block = 0; block < 100; ++block)
+    {
+        fillWithNoise (buffer, random);
+
+        for (int k = 0; k < 8; ++k)
+            buffer.setSample (random.nextInt (2), random.nextInt (512), hostile[random.nextInt ((int) std::size (hostile))]);
+
+        auto* parameter = processor.getParameters()[random.nextInt (processor.getParameters().size())];
+        const auto value = hostile[random.nextInt (3)];
+        parameter->setValue (value);
+        parameter->sendValueChangedMessageToListeners (value);
+        ++notifications;
+
+        // Blocks of dry path in between, once the bypass has faded the wet path out.
+        bypass->setValue (block % 40 < 20 ? 0.0f : 1.0f);
+        processor.processBlock (buffer, midi);
+    }
+
+    // As above: at most JUCE's two uncontended listener locks per change.
+    const auto v = check.violations();
+    EXPECT_EQ (v.allocations, 0);
+    EXPECT_EQ (v.deallocations, 0);
+    EXPECT_LE (v.blockingCalls, 2 * notifications);
 }
