@@ -2,11 +2,17 @@
 
 #include "engine/InputGuard.h"
 
+#include <cmath>
+
 namespace
 {
-    float load (const std::atomic<float>* value, float valueWhenMissing) noexcept
+    /** A parameter's value, or the given default when the processor holds no pointer for it or
+        the value is not finite: a host can set a NaN normalised value, which JUCE's float and
+        boolean parameters keep as they get it. The saved state writes the default for it too. */
+    float load (const std::atomic<float>* value, float defaultValue) noexcept
     {
-        return value != nullptr ? value->load (std::memory_order_relaxed) : valueWhenMissing;
+        const auto v = value != nullptr ? value->load (std::memory_order_relaxed) : defaultValue;
+        return std::isfinite (v) ? v : defaultValue;
     }
 } // namespace
 

@@ -1,0 +1,193 @@
+// A host can set a NaN or an infinite normalised value, through its edit controller or its
+// automation; JUCE's VST3 client hands it to the parameter's setValueNotifyingHost as it is. An
+// infinity is clamped by the parameter's range to its end. A NaN, which JUCE's float and boolean
+// parameters keep, counts as the parameter's default, in the audio as in the saved state (a choice
+// parameter rounds a NaN to its first choice itself). It never makes the audio non-finite.
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/ProcessorTestAccess.h"
+#include "state/SlotBlobText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace
+{
+    using namespace qel::test;
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+
+    struct HostileValue
+    {
+        const char* name;
+        float normalised;
+        bool notifyingHost; // through setValueNotifyingHost, as JUCE's VST3 client does, or setValue
+    };
+
+    const HostileValue hostileValues[] {
+        { "NaN", std::numeric_limits<float>::quiet_NaN(), true },
+        { "+Inf", std::numeric_limits<float>::infinity(), true },
+        { "-Inf", -std::numeric_limits<float>::infinity(), true },
+        { "NaN by setValue", std::numeric_limits<float>::quiet_NaN(), false },
+        { "+Inf by setValue", std::numeric_limits<float>::infinity(), false },
+        { "-Inf by setValue", -std::numeric_limits<float>::infinity(), false },
+    };
+
+    /** The finite normalised value that a hostile one set through setValueNotifyingHost stands for. */
+    float standsFor (float hostile, const juce::AudioProcessorParameter& parameter)
+    {
+        if (std::isnan (hostile))
+            return dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr ? 0.0f : parameter.getDefaultValue();
+
+        return hostile > 0.0f ? 1.0f : 0.0f;
+    }
+
+    void set (juce::AudioProcessorParameter& parameter, float normalised, bool notifyingHost)
+    {
+        if (notifyingHost)
+            parameter.setValueNotifyingHost (normalised);
+        else
+            parameter.setValue (normalised);
+    }
+
+    /** Every stage engaged, so that every parameter changes the sound; bypass off, the mix at 50 %. */
+    std::unique_ptr<QelAudioProcessor> makeProcessor()
+    {
+        auto processor = std::make_unique<QelAudioProcessor>();
+        engageTheCharacterCoreAtFull (*processor);
+        engageEverything (*processor);
+        setParameter (*processor, ParameterIds::toneTilt, 30.0f);
+        QelAudioProcessorTestAccess (*processor).characterCore().setDriftSeed (5);
+        processor->prepareToPlay (sampleRate, blockSize);
+        return processor;
+    }
+
+    /** Loud enough for the limiter to work. */
+    juce::AudioBuffer<float> programme()
+    {
+        return makeSignal (2, 6 * blockSize, sine (220.0, sampleRate, 2.0f));
+    }
+
+    bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+
+        return true;
+    }
+
+    /** Every value attribute anywhere in the element, as text. */
+    void collectValues (const juce::XmlElement& element, juce::StringArray& values)
+    {
+        if (element.hasAttribute ("value"))
+            values.add (element.getStringAttribute ("value"));
+
+        for (auto* child : element.getChildIterator())
+            collectValues (*child, values);
+    }
+
+    /** Every number a saved state holds, as text: the values in both slots' parameter trees and
+        both baselines. */
+    juce::StringArray numbersIn (const juce::MemoryBlock& state)
+    {
+        juce::StringArray numbers;
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+        if (xml == nullptr)
+            return numbers;
+
+        for (const auto* slot : { "STATE_A", "STATE_B" })
+        {
+            juce::MemoryBlock blob;
+
+            if (const auto* element = xml->getChildByName (slot); element != nullptr && SlotBlobText::decode (element->getAllSubText(), blob))
+                if (const auto tree = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
+                    collectValues (*tree, numbers);
+        }
+
+        if (const auto* ui = xml->getChildByName ("UI"))
+            for (const auto* baseline : { "baselineA01", "baselineB01" })
+                numbers.addTokens (ui->getStringAttribute (baseline), ",", {});
+
+        return numbers;
+    }
+} // namespace
+
+TEST (NonFiniteParameterValues, SoundAsTheDefaultOrTheEndOfTheRangeTheyStandFor)
+{
+    // For each parameter, one instance gets the hostile values one after the other, its twin the
+    // finite values they stand for: their outputs stay bit-identical and finite throughout.
+    const auto count = makeProcessor()->getParameters().size();
+    ASSERT_EQ (count, 12);
+
+    for (int index = 0; index < count; ++index)
+    {
+        auto hostile = makeProcessor();
+        auto twin = makeProcessor();
+        auto& parameter = *hostile->getParameters()[index];
+        auto& twinParameter = *twin->getParameters()[index];
+        SCOPED_TRACE (parameter.getName (64).toStdString());
+
+        for (const auto& value : hostileValues)
+        {
+            if (! value.notifyingHost)
+                continue; // setValue alone reaches the audio only with the notification that follows
+
+            SCOPED_TRACE (value.name);
+
+            // From a value away from both ends and from the default, so each hostile value moves it.
+            parameter.setValueNotifyingHost (0.3f);
+            twinParameter.setValueNotifyingHost (0.3f);
+            parameter.setValueNotifyingHost (value.normalised);
+            twinParameter.setValueNotifyingHost (standsFor (value.normalised, twinParameter));
+
+            auto heard = programme();
+            auto expected = programme();
+            processInBlocks (*hostile, heard, blockSize);
+            processInBlocks (*twin, expected, blockSize);
+
+            ASSERT_TRUE (allFinite (heard));
+            ASSERT_TRUE (bitIdentical (heard, expected));
+        }
+    }
+}
+
+TEST (NonFiniteParameterValues, NeverReachTheSavedState)
+{
+    // Every parameter hostile at once: every number in the saved state is finite, and a new
+    // instance restored from it holds finite values only: for a NaN set through the host, what it
+    // stands for.
+    for (const auto& value : hostileValues)
+    {
+        SCOPED_TRACE (value.name);
+        auto processor = makeProcessor();
+
+        for (auto* parameter : processor->getParameters())
+            set (*parameter, value.normalised, value.notifyingHost);
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        const auto numbers = numbersIn (state);
+        EXPECT_EQ (numbers.size(), 2 * 11 + 2 * 11);
+
+        for (const auto& text : numbers)
+            EXPECT_TRUE (std::isfinite (text.getDoubleValue()) && ! text.containsIgnoreCase ("nan") && ! text.containsIgnoreCase ("inf")) << text;
+
+        auto restored = std::make_unique<QelAudioProcessor>();
+        restored->setStateInformation (state.getData(), (int) state.getSize());
+
+        for (auto* parameter : restored->getParameters())
+        {
+            EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (64);
+
+            if (std::isnan (value.normalised) && value.notifyingHost)
+            {
+                EXPECT_EQ (parameter->getValue(), standsFor (value.normalised, *parameter)) << parameter->getName (64);
+            }
+        }
+    }
+}
