@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <malloc.h>
 
 namespace
@@ -266,6 +268,86 @@ TEST_F (Vst3Host, ProcessesAudioThroughTheHostedInstance)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 512; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+    }
+
+    instance->releaseResources();
+}
+
+TEST_F (Vst3Host, NonFiniteHostValuesAndSamplesLeaveTheAudioAndTheStateFinite)
+{
+    // What a broken host or an upstream plug-in may send: NaN and infinite normalised values on
+    // every parameter, through the hosted instance's parameters (the edit controller and the
+    // processor's parameter queue), and blocks holding NaN, infinite and huge samples.
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    const float hostile[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity() };
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    int block = 0;
+
+    for (const auto value : hostile)
+    {
+        for (auto* parameter : instance->getParameters())
+            parameter->setValueNotifyingHost (value);
+
+        for (int round = 0; round < 4; ++round, ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, 0.5f * std::sin (0.03f * (float) (block * 512 + i)));
+
+            if (round == 1)
+            {
+                buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
+                buffer.setSample (1, 70, -std::numeric_limits<float>::infinity());
+                buffer.setSample (0, 300, 1.0e30f);
+            }
+
+            instance->processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << "block " << block << ", channel " << c << ", sample " << i;
+        }
+
+        qel::test::pumpMessagesFor (20);
+        const auto xml = pluginStateXml (saveState (*instance));
+        ASSERT_NE (xml, nullptr);
+
+        // Every number of the state: the values in both slots' parameter trees (blobs in JUCE's
+        // base-64 form) and both baselines.
+        juce::StringArray numbers;
+        std::function<void (const juce::XmlElement&)> collectValues = [&] (const juce::XmlElement& element)
+        {
+            if (element.hasAttribute ("value"))
+                numbers.add (element.getStringAttribute ("value"));
+
+            for (auto* child : element.getChildIterator())
+                collectValues (*child);
+        };
+
+        for (const auto* slot : { "STATE_A", "STATE_B" })
+        {
+            juce::MemoryBlock blob;
+            ASSERT_NE (xml->getChildByName (slot), nullptr);
+            ASSERT_TRUE (blob.fromBase64Encoding (xml->getChildByName (slot)->getAllSubText()));
+            const auto tree = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+            ASSERT_NE (tree, nullptr);
+            collectValues (*tree);
+        }
+
+        ASSERT_NE (xml->getChildByName ("UI"), nullptr);
+
+        for (const auto* baseline : { "baselineA01", "baselineB01" })
+            numbers.addTokens (xml->getChildByName ("UI")->getStringAttribute (baseline), ",", {});
+
+        EXPECT_EQ (numbers.size(), 2 * 11 + 2 * 11);
+
+        for (const auto& text : numbers)
+            EXPECT_TRUE (std::isfinite (text.getDoubleValue()) && ! text.containsIgnoreCase ("nan") && ! text.containsIgnoreCase ("inf")) << text;
     }
 
     instance->releaseResources();
