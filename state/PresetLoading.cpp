@@ -53,6 +53,12 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     // would be carried into every saved state and preset written from now on.
     auto reduced = StateTree::reduceToBoundParameters (tree);
     ensureParamEntry (reduced, ParameterIds::tonePost, 0.0f);
+
+    // The parameters take the file's values as they stand, as they take a file's entries one by
+    // one, so the live tree keeps its mark. Without it every state saved from now on would read
+    // as written before the cut filters had OFF values of their own: a restore would migrate it
+    // and save different bytes.
+    StateTree::markFilterOffSentinels (reduced);
     parameters.replaceState (reduced);
     return true;
 }

@@ -131,6 +131,11 @@ namespace StateTree
                 node.setProperty (valueProperty, 20001.0, nullptr);
         }
 
+        markFilterOffSentinels (tree);
+    }
+
+    void markFilterOffSentinels (juce::ValueTree& tree)
+    {
         tree.setProperty (filterOffSentinelsVersion, 1, nullptr);
     }
 

@@ -31,6 +31,10 @@ namespace StateTree
         20000 Hz meant OFF then) to the sentinels 0 and 20001, and marks them as moved. */
     void migrateFilterOffSentinels (juce::ValueTree& tree);
 
+    /** Marks the tree ("filterOffSentinelsVersion" = 1) as holding cut-filter values as the
+        parameters take them today, so that no later read moves them. */
+    void markFilterOffSentinels (juce::ValueTree& tree);
+
     /** The tree as the plug-in reads it: a tree of the same type, with the cut-filter mark
         ("filterOffSentinelsVersion" = 1) when this one has it, and for each parameter the child
         JUCE binds it to (the last direct child carrying its id, of any type) as a PARAM entry.

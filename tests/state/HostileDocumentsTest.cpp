@@ -503,3 +503,30 @@ TEST (HostileDocuments, PresetIdsWithCharactersXmlCannotHoldStillRestore)
     EXPECT_EQ (restored.getSlotPresetPath (0), StrictXml::withOnlyXmlCharacters (odd));
     EXPECT_EQ (saveState (restored), saved);
 }
+
+// A preset that names no usable entry replaces the live tree; one written before the cut filters
+// had OFF values of their own carries no mark, and the live tree once lost its mark with it. The
+// states saved afterwards then read as old ones, which a restore migrates and marks, so the state
+// saved again differed from the one restored (found by the preset fuzzer).
+TEST (HostileDocuments, APresetWithoutTheCutFilterMarkStillSavesAndRestoresToTheSameBytes)
+{
+    const char* const presets[] {
+        "<QELParamsV3_RESET><PARAM id=\"toneTilt\" value=\"\"/></QELParamsV3_RESET>",
+        "<QELParamsV3_RESET><GROUP id=\"outHighCutFreq\" value=\"20000\"/></QELParamsV3_RESET>",
+    };
+
+    for (const auto* text : presets)
+    {
+        SCOPED_TRACE (text);
+        QelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        ASSERT_TRUE (processor.presetManager->loadPresetFile (writePreset ("Unmarked.velquin", text)));
+        const auto highCut = real (processor, ParameterIds::outHighCutFreq);
+
+        const auto saved = saveState (processor);
+        QelAudioProcessor restored;
+        restoreState (restored, saved);
+        EXPECT_EQ (real (restored, ParameterIds::outHighCutFreq), highCut);
+        EXPECT_EQ (saveState (restored), saved) << describe (saved);
+    }
+}
