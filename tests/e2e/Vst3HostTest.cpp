@@ -485,6 +485,21 @@ namespace
             editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasCloseButton);
             editor->setTopLeftPosition (100, 100);
             editor->setVisible (true);
+            editor->toFront (true);
+
+            // A click sent before the window manager has mapped and focused the window can miss
+            // it on a busy machine, so wait for the focus, as a musician's first click would.
+            if (auto* peer = editor->getPeer())
+            {
+                qel::test::pumpMessagesUntil (
+                    [peer]
+                    {
+                        peer->grabFocus(); // acts once the window is mapped
+                        return peer->isFocused();
+                    },
+                    5000);
+            }
+
             qel::test::pumpMessagesFor (150);
         }
 
