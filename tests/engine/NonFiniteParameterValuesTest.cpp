@@ -156,11 +156,11 @@ TEST (NonFiniteParameterValues, SoundAsTheDefaultOrTheEndOfTheRangeTheyStandFor)
     }
 }
 
-TEST (NonFiniteParameterValues, NeverReachTheSavedState)
+TEST (NonFiniteParameterValues, NeverReachTheAudioOrTheSavedState)
 {
-    // Every parameter hostile at once: every number in the saved state is finite, and a new
-    // instance restored from it holds finite values only: for a NaN set through the host, what it
-    // stands for.
+    // Every parameter hostile at once: the audio stays finite, every number in the saved state
+    // is finite, and a new instance restored from it holds finite values only: for a NaN set
+    // through the host, what it stands for.
     for (const auto& value : hostileValues)
     {
         SCOPED_TRACE (value.name);
@@ -168,6 +168,10 @@ TEST (NonFiniteParameterValues, NeverReachTheSavedState)
 
         for (auto* parameter : processor->getParameters())
             set (*parameter, value.normalised, value.notifyingHost);
+
+        auto heard = programme();
+        processInBlocks (*processor, heard, blockSize);
+        EXPECT_TRUE (allFinite (heard));
 
         juce::MemoryBlock state;
         processor->getStateInformation (state);
