@@ -28,12 +28,15 @@ forcedinline Sample biquadStep (Sample x, Sample b0, Sample b1, Sample b2, Sampl
     The set is shared by reference (the engine rebuilds its sets in place), so a retune reaches every
     section that holds it at its next sample; only sets of order two may be used.
 
-    Where the set's single-precision coefficients fall outside the stability triangle (a filter far
-    below a very high sample rate: the 10 Hz DC blocker from about 183 kHz, the tilt's 100 Hz low
-    shelf at full boost from about 870 kHz), the section runs on the same design in double precision
-    instead, as juce::dsp::IIR::Filter<double> would: single-precision samples in and out, the
-    recursion in double. The states are kept in double precision for both, so the section moves
-    between the two without a jump. */
+    A section whose poles sit close to z = 1 (a filter far below the sample rate: the 10 Hz DC
+    blocker, the low bumps and shelves) amplifies the rounding of its own recursion in single
+    precision by up to 115 dB, into a low-frequency noise that never decays while signal flows, and
+    its coefficients rounded to single precision move its corner. Such a section is marked to run in
+    double precision at every rate (runInDoublePrecision): single-precision samples in and out, the
+    coefficients and the recursion in double, as juce::dsp::IIR::Filter<double> computes them. Any
+    other section does the same where its single-precision set falls outside the stability triangle
+    (a filter far below a very high sample rate). The states are kept in double precision for both,
+    so a section moves between the two without a jump. */
 class Biquad
 {
 public:
@@ -43,17 +46,23 @@ public:
     /** The shared coefficient set. */
     CoefficientsPtr coefficients;
 
-    /** The same design in double precision, shared like the set; kept up to date by whoever
-        rebuilds the set whenever the set itself is unstable. Empty for a section that may never
-        run in double precision. */
+    /** The same design in double precision, shared like the set and rebuilt with it. Empty for a
+        section that may never run in double precision. */
     PreciseCoefficientsPtr preciseCoefficients;
 
-    /** True while the section runs in double precision: its set is unstable in single precision
-        and the double-precision design is at hand. Decided per run of samples. */
+    /** Set for a section whose poles sit close to z = 1: it runs on preciseCoefficients at every
+        rate. */
+    bool runInDoublePrecision = false;
+
+    /** True while the section runs in double precision: it is marked to, or its set is unstable in
+        single precision; and the double-precision design is at hand. Decided per run of samples. */
     bool runsPrecise() const noexcept
     {
+        if (preciseCoefficients == nullptr)
+            return false;
+
         const auto* c = coefficients->getRawCoefficients();
-        return preciseCoefficients != nullptr && ! hasStablePoles (c[3], c[4]);
+        return runInDoublePrecision || ! hasStablePoles (c[3], c[4]);
     }
 
     void prepare (const juce::dsp::ProcessSpec&) noexcept { reset(); }

@@ -73,11 +73,17 @@ void CharacterChain::copyDetectorStatesFrom (const CharacterChain& other) noexce
 }
 
 void CharacterChain::shareCoefficients (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
-                                        const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets]) noexcept
+                                        const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
+                                        double sampleRate) noexcept
 {
     for (size_t set = 0; set < characterCoefficientSetUsers.size(); ++set)
+    {
         if (const auto user = characterCoefficientSetUsers[set])
+        {
             (this->*user).share (sets[set], preciseSets[set]);
+            (this->*user).runInDoublePrecision (characterSetRunsInDoublePrecision ((int) set, sampleRate));
+        }
+    }
 }
 
 //==============================================================================
@@ -94,7 +100,9 @@ namespace
 
 void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    if (block.getNumChannels() != 2 || anyRunsPrecise ({ &toneLowShelf, &toneHighShelf, &tonePeak }))
+    // The low shelf runs in double precision, the high shelf and the peak in single precision but
+    // at rates far above the usual ones.
+    if (block.getNumChannels() != 2 || ! toneLowShelf.filters[0].runsPrecise() || anyRunsPrecise ({ &toneHighShelf, &tonePeak }))
     {
         toneLowShelf.process (block);
         toneHighShelf.process (block);
@@ -107,7 +115,7 @@ void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& blo
     const auto numSamples = (int) block.getNumSamples();
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
-    auto lowShelf = StereoBiquad::begin (toneLowShelf.filters[0], toneLowShelf.filters[1]);
+    auto lowShelf = StereoPreciseBiquad::begin (toneLowShelf.filters[0], toneLowShelf.filters[1]);
     auto highShelf = StereoBiquad::begin (toneHighShelf.filters[0], toneHighShelf.filters[1]);
     auto peak = StereoBiquad::begin (tonePeak.filters[0], tonePeak.filters[1]);
 
@@ -117,7 +125,9 @@ void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& blo
         storeStereoFrame<true> (peak.processSample (highShelf.processSample (lowShelf.processSample (x))), left, right, i);
     }
 
-    for (auto* section : { &lowShelf, &highShelf, &peak })
+    lowShelf.snapToZero();
+
+    for (auto* section : { &highShelf, &peak })
         section->snapToZero();
 
     lowShelf.end (toneLowShelf.filters[0], toneLowShelf.filters[1], 2);
@@ -261,11 +271,12 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
 
     if (decisions.tubeActive || decisions.tapeStageActive)
     {
-        // Only at sample rates far above the usual ones does a set of these stages need double
-        // precision; the usual blocks keep the single-precision sections and their one path.
+        // The tape's low peak and head bump always run in double precision. Only at sample rates
+        // far above the usual ones does another set of these stages need it; the usual blocks keep
+        // the single-precision sections and their one path.
+        jassert (tapeLowPeak.filters[0].runsPrecise() && tapeHeadBump.filters[0].runsPrecise());
         const auto precise = anyRunsPrecise ({ &tubePrePeak, &tubePostPeak, &tapeEmphasis, &tapeSaturationHighPass,
-                                               &tapeDeEmphasis, &tapeShelf4k, &tapePeak752, &tapeShelf10k, &tapePeak5k5,
-                                               &tapeLowPeak, &tapeHeadBump });
+                                               &tapeDeEmphasis, &tapeShelf4k, &tapePeak752, &tapeShelf10k, &tapePeak5k5 });
         const auto stereo = block.getNumChannels() == 2;
 
         if (stereo)

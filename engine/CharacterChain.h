@@ -79,9 +79,12 @@ struct CharacterChain
     /** Takes over the eight detector states of another chain. */
     void copyDetectorStatesFrom (const CharacterChain& other) noexcept;
 
-    /** Gives every pair that runs on a shared set that set and its double-precision twin. */
+    /** Gives every pair that runs on a shared set that set and its double-precision twin, and runs
+        it in double precision where its set does at the sample rate
+        (characterSetRunsInDoublePrecision). */
     void shareCoefficients (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
-                            const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets]) noexcept;
+                            const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
+                            double sampleRate) noexcept;
 
     /** One block through the chain (one or two channels); toneAfter puts the tone filters after the
         tube and tape stages. The tube and tape amounts glide on their smoothers and the tape gate's

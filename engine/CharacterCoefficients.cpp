@@ -1,7 +1,6 @@
 #include "engine/CharacterCoefficients.h"
 
 #include "engine/Decibels.h"
-#include "engine/FilterStability.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +104,16 @@ BiquadDesign neutralCharacterSetDesign (int setIndex, float sampleRate) noexcept
     return design;
 }
 
+bool characterSetRunsInDoublePrecision (int setIndex, double sampleRate) noexcept
+{
+    if (setIndex == CharacterCoefficientSet::toneLowShelf || setIndex == CharacterCoefficientSet::tapeLowPeak)
+        return true;
+
+    // Below 1/32 of the rate the poles lie within about 0.2 of z = 1. Every design keeps its
+    // frequency whatever the controls, so the neutral one tells.
+    return neutralCharacterSetDesign (setIndex, (float) sampleRate).frequency < sampleRate / 32.0;
+}
+
 void makeNeutralCharacterCoefficients (CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
                                        PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                        double sampleRate)
@@ -112,14 +121,9 @@ void makeNeutralCharacterCoefficients (CharacterCoefficientsPtr (&sets)[numChara
     for (int set = 0; set < numCharacterCoefficientSets; ++set)
     {
         const auto design = neutralCharacterSetDesign (set, (float) sampleRate);
-        sets[set] = new juce::dsp::IIR::Coefficients<float> (makeBiquadCoefficients<float> (sampleRate, design));
-        preciseSets[set] = new juce::dsp::IIR::Coefficients<double> (makeBiquadCoefficients<double> (sampleRate, design));
+        sets[set] = new juce::dsp::IIR::Coefficients<float> (designBiquad<float> (sampleRate, design));
+        preciseSets[set] = new juce::dsp::IIR::Coefficients<double> (designBiquad<double> (sampleRate, design));
     }
-}
-
-std::array<float, 6> designCharacterCoefficients (int setIndex, const CharacterCoefficientInputs& inputs) noexcept
-{
-    return makeBiquadCoefficients<float> (inputs.sampleRate, characterSetDesign (setIndex, inputs));
 }
 
 void rebuildCharacterCoefficients (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
@@ -128,19 +132,15 @@ void rebuildCharacterCoefficients (const CharacterCoefficientsPtr (&sets)[numCha
 {
     for (int i = 0; i < numCharacterCoefficientSets; ++i)
     {
-        // The array assignment normalises by a0 exactly as the makers do, into the existing storage.
+        // Both arrays come normalised (a0 = 1), so the assignment stores them as they are, into
+        // the existing storage. The twin is kept up to date for every set: besides the low sets,
+        // which always run on it, a set far below a very high sample rate can land on or outside
+        // the stability triangle once rounded to single precision, and its filters then run on it.
         jassert (sets[i] != nullptr && preciseSets[i] != nullptr);
         const auto design = characterSetDesign (i, inputs);
-        *sets[i] = makeBiquadCoefficients<float> (inputs.sampleRate, design);
-
-        // Rounded to single precision, a set far below a very high sample rate can land on or
-        // outside the stability triangle (the 50 Hz tape peak from about 750 kHz, the tilt's
-        // 100 Hz low shelf from about 870 kHz); its filters then run on the double-precision
-        // design, which is worked out only where it is needed.
-        const auto* c = sets[i]->getRawCoefficients();
-
-        if (! hasStablePoles (c[3], c[4]))
-            *preciseSets[i] = makeBiquadCoefficients<double> (inputs.sampleRate, design);
+        const auto precise = designBiquad<double> (inputs.sampleRate, design);
+        *preciseSets[i] = precise;
+        *sets[i] = roundedBiquad<float> (precise);
     }
 }
 

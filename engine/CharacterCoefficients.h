@@ -9,9 +9,10 @@
 
 // The fourteen coefficient sets of the character core. Every set is one shared object: the pair of
 // the primary chain, the pair of the secondary chain and both channels of each hold a reference to
-// it, so rebuilding a set in place retunes all of them at once while their states run on. Each set
-// has a double-precision twin, shared the same way, that its filters run on instead wherever the
-// set rounded to single precision would be unstable (see Biquad).
+// it, so rebuilding a set in place retunes all of them at once while their states run on. Every set
+// is designed in double precision and rounded to single precision; its double-precision twin, shared
+// the same way, is what the filters of the low sets run on at every rate, and any other set's
+// filters wherever the set rounded to single precision would be unstable (see Biquad).
 
 using CharacterCoefficientsPtr = juce::dsp::IIR::Coefficients<float>::Ptr;
 using PreciseCharacterCoefficientsPtr = juce::dsp::IIR::Coefficients<double>::Ptr;
@@ -39,6 +40,14 @@ namespace CharacterCoefficientSet
         tapePeak5k5 = 13
     };
 } // namespace CharacterCoefficientSet
+
+/** True for the sets whose filters run in double precision at a sample rate (see Biquad): those
+    whose poles sit close to z = 1, where single precision amplifies the rounding of the recursion
+    into a noise far above the signal's own rounding. Those are the tilt's 100 Hz low shelf and the
+    tape's 50 Hz peak at every rate, and every set designed below 1/32 of the sample rate: at 44.1
+    and 48 kHz the tape's 700 Hz high-pass and 752 Hz peak, at 96 kHz the 1500 Hz peaks too, and
+    at 384 kHz every set but the guard low-pass. */
+bool characterSetRunsInDoublePrecision (int setIndex, double sampleRate) noexcept;
 
 /** The control values a rebuild is made from. A default-constructed record holds a sample rate of 0
     and NaN controls, which differ from anything, so the first update after it always rebuilds. */
@@ -84,14 +93,18 @@ void makeNeutralCharacterCoefficients (CharacterCoefficientsPtr (&sets)[numChara
                                        PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                        double sampleRate);
 
-/** The design of one set as JUCE's coefficient makers compute it in single precision (b0, b1, b2,
-    a0, a1, a2, not yet normalised). */
-std::array<float, 6> designCharacterCoefficients (int setIndex, const CharacterCoefficientInputs& inputs) noexcept;
+/** The design of one set worked out in double precision and rounded to NumericType (designBiquad:
+    b0, b1, b2, 1, a1, a2). */
+template <typename NumericType>
+std::array<NumericType, 6> designCharacterCoefficients (int setIndex, const CharacterCoefficientInputs& inputs) noexcept
+{
+    return designBiquad<NumericType> (inputs.sampleRate, characterSetDesign (setIndex, inputs));
+}
 
-/** Writes every set's new design into the existing set object, and into its double-precision twin
-    where the single-precision set is unstable. Assigning an array reuses the object's storage, so
-    nothing is allocated: safe on the audio thread. Every set and twin must have been made (by any
-    of JUCE's makers or constructors) before. */
+/** Writes every set's new design into the existing set object and into its double-precision twin.
+    Assigning an array reuses the object's storage, so nothing is allocated: safe on the audio
+    thread. Every set and twin must have been made (by any of JUCE's makers or constructors)
+    before. */
 void rebuildCharacterCoefficients (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
                                    const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                    const CharacterCoefficientInputs& inputs) noexcept;

@@ -16,12 +16,15 @@ void CharacterCore::prepare (const juce::dsp::ProcessSpec& spec)
     lastCoefficientInputs = CharacterCoefficientInputs {};
 
     for (auto* chain : { &primaryChain, &secondaryChain })
-        chain->shareCoefficients (characterCoefficients, preciseCharacterCoefficients);
+        chain->shareCoefficients (characterCoefficients, preciseCharacterCoefficients, sampleRate);
 
-    // The tape head's +6 dB bump at 80 Hz: one fixed set for all four of its filters. Above about
-    // 1.3 MHz, rounded to single precision, it is unstable; there it runs on its twin.
+    // The tape head's +6 dB bump at 80 Hz: one fixed set for all four of its filters, which run in
+    // double precision like the other low sets.
     primaryChain.tapeHeadBump.makeFixedDesign (sampleRate, { BiquadDesign::Shape::peak, 80.0f, 0.3f, std::pow (10.0f, 0.3f) });
     secondaryChain.tapeHeadBump.shareWith (primaryChain.tapeHeadBump);
+
+    for (auto* chain : { &primaryChain, &secondaryChain })
+        chain->tapeHeadBump.runInDoublePrecision();
 
     toneOrder.prepare (spec);
     coefficients = CharacterCoreCoefficients::forSampleRate (fs);

@@ -22,37 +22,56 @@ void FilterPair::shareWith (const FilterPair& other) noexcept
     share (other.filters[0].coefficients, other.filters[0].preciseCoefficients);
 }
 
-void FilterPair::makeFixedDesign (double sampleRate, const BiquadDesign& design)
+void FilterPair::runInDoublePrecision (bool shouldRunThere) noexcept
 {
-    share (new juce::dsp::IIR::Coefficients<float> (makeBiquadCoefficients<float> (sampleRate, design)),
-           new juce::dsp::IIR::Coefficients<double> (makeBiquadCoefficients<double> (sampleRate, design)));
+    for (auto& filter : filters)
+        filter.runInDoublePrecision = shouldRunThere;
 }
 
-void FilterPair::process (const juce::dsp::AudioBlock<float>& block) noexcept
+void FilterPair::makeFixedDesign (double sampleRate, const BiquadDesign& design)
 {
-    const auto numChannels = (int) block.getNumChannels();
-    const auto numSamples = (int) block.getNumSamples();
+    share (new juce::dsp::IIR::Coefficients<float> (designBiquad<float> (sampleRate, design)),
+           new juce::dsp::IIR::Coefficients<double> (designBiquad<double> (sampleRate, design)));
+}
 
-    // Each section flushes its states within +-1e-8 to zero at the end of the block, so that tails
-    // far below audibility end in exact zeros instead of decaying for ever.
-    if (numChannels == 2 && ! filters[0].runsPrecise())
+namespace
+{
+    /** Both channels at once, with the same results as one after the other. */
+    template <typename Section>
+    void processBothChannels (FilterPair& pair, const juce::dsp::AudioBlock<float>& block) noexcept
     {
-        // Both channels at once, with the same results as one after the other.
+        const auto numSamples = (int) block.getNumSamples();
         auto* left = block.getChannelPointer (0);
         auto* right = block.getChannelPointer (1);
-        auto sections = StereoBiquad::begin (filters[0], filters[1]);
+        auto sections = Section::begin (pair.filters[0], pair.filters[1]);
 
         for (int i = 0; i < numSamples; ++i)
             storeStereoFrame<true> (sections.processSample (loadStereoFrame<true> (left, right, i)), left, right, i);
 
         sections.snapToZero();
-        sections.end (filters[0], filters[1], 2);
+        sections.end (pair.filters[0], pair.filters[1], 2);
+    }
+} // namespace
+
+void FilterPair::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numChannels = (int) block.getNumChannels();
+
+    // Each section flushes its states within +-1e-8 to zero at the end of the block, so that tails
+    // far below audibility end in exact zeros instead of decaying for ever.
+    if (numChannels == 2)
+    {
+        if (filters[0].runsPrecise())
+            processBothChannels<StereoPreciseBiquad> (*this, block);
+        else
+            processBothChannels<StereoBiquad> (*this, block);
+
         return;
     }
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         auto* samples = block.getChannelPointer ((size_t) channel);
-        filters[channel].processBlock (samples, samples, numSamples);
+        filters[channel].processBlock (samples, samples, (int) block.getNumSamples());
     }
 }

@@ -25,6 +25,10 @@ struct FilterPair
     /** Gives both sections the set and twin another pair runs on. */
     void shareWith (const FilterPair& other) noexcept;
 
+    /** Marks both sections to run in double precision (see Biquad), or no longer: for a pair whose
+        poles sit close to z = 1. */
+    void runInDoublePrecision (bool shouldRunThere = true) noexcept;
+
     /** Makes a set of its own for a design that never changes, with its double-precision twin, for
         both sections. Allocates: for preparation only. */
     void makeFixedDesign (double sampleRate, const BiquadDesign& design);

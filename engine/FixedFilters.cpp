@@ -3,6 +3,7 @@
 void FixedFilters::prepare (const juce::dsp::ProcessSpec& spec)
 {
     dcBlocker.makeFixedDesign (spec.sampleRate, { BiquadDesign::Shape::highPass, 10.0f, 0.707f });
+    dcBlocker.runInDoublePrecision();
     reset();
 }
 

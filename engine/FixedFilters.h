@@ -9,9 +9,10 @@
 class FixedFilters
 {
 public:
-    /** Designs the DC blocker for the spec's rate and clears both filters. Above about 183 kHz the
-        DC blocker rounded to single precision has a pole on or outside the unit circle; there it
-        runs on its double-precision twin. */
+    /** Designs the DC blocker for the spec's rate and clears both filters. The DC blocker's poles
+        sit about 1e-3 from z = 1 at 48 kHz: it runs in double precision at every rate, where single
+        precision would amplify its own rounding by some 115 dB, move its corner by 2 % (48 kHz) to
+        19 % (176.4 kHz), and from about 183 kHz put a pole outside the unit circle. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears both filters' states. */

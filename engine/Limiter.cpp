@@ -43,7 +43,7 @@ void Limiter::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 
 void Limiter::reset() noexcept
 {
-    limiterGain[0] = limiterGain[1] = 1.0f;
+    limiterGainReduction[0] = limiterGainReduction[1] = 0.0f;
 
     for (auto* smoother : { &limiterOnSmoother, &limiterReleaseSmoother })
         smoother->setCurrentAndTargetValue (smoother->getTargetValue());
@@ -83,7 +83,7 @@ void Limiter::process (const juce::dsp::AudioBlock<float>& block, int clipModeIn
 
     if (isFadedOut())
     {
-        limiterGain[0] = limiterGain[1] = 1.0f;
+        limiterGainReduction[0] = limiterGainReduction[1] = 0.0f;
         limiterOnSmoother.skip (numSamples);
         limiterReleaseSmoother.skip (numSamples);
         return;
@@ -106,7 +106,7 @@ void Limiter::skip (int numSamples, int clipModeIndex) noexcept
     limiterOnSmoother.skip (numSamples);
 
     if (isFadedOut())
-        limiterGain[0] = limiterGain[1] = 1.0f;
+        limiterGainReduction[0] = limiterGainReduction[1] = 0.0f;
 }
 
 // One channel in lane 0 (the other lane idles on silence) or both channels together, each with
@@ -118,7 +118,7 @@ void Limiter::run (const juce::dsp::AudioBlock<float>& block, bool releaseRampin
     const auto numSamples = (int) block.getNumSamples();
     auto* left = block.getChannelPointer (0);
     auto* right = stereo ? block.getChannelPointer (1) : nullptr;
-    StereoFloat g { limiterGain[0], stereo ? limiterGain[1] : 1.0f };
+    StereoFloat reduction { limiterGainReduction[0], stereo ? limiterGainReduction[1] : 0.0f };
     auto release = limiterReleaseSmoother.getCurrentValue();
 
     for (int i = 0; i < numSamples; ++i)
@@ -131,16 +131,18 @@ void Limiter::run (const juce::dsp::AudioBlock<float>& block, bool releaseRampin
         const StereoFloat r (release);
         const auto x = loadStereoFrame<stereo> (left, right, i);
         const auto magnitude = abs (x);
-        const auto target = select (magnitude > ceilingLevel, ceilingLevel / magnitude, one);
+        const auto target = one - select (magnitude > ceilingLevel, ceilingLevel / magnitude, one);
 
-        // Instant attack, exponential release towards the gain this sample needs.
-        g = select (g > target, target, (one - r) * target + r * g);
-        const auto y = clamp (x * g, StereoFloat (0.0f) - clampAt, clampAt);
+        // Instant attack, exponential release towards the reduction this sample needs. Where the
+        // target gain is 1/2 or more both subtractions from 1 are exact, so an attack applies the
+        // target gain itself.
+        reduction = select (reduction < target, target, (one - r) * target + r * reduction);
+        const auto y = clamp (x * (one - reduction), StereoFloat (0.0f) - clampAt, clampAt);
         storeStereoFrame<stereo> (x + on * (y - x), left, right, i);
     }
 
-    limiterGain[0] = g.left();
+    limiterGainReduction[0] = reduction.left();
 
     if constexpr (stereo)
-        limiterGain[1] = g.right();
+        limiterGainReduction[1] = reduction.right();
 }

@@ -8,7 +8,12 @@
     23 ms by its on smoother (in unless the clip mode is OFF). Its release time depends on the clip
     mode (150 ms for SAFE and OFF, 10 ms for AGGRO) and glides over 23 ms when the mode changes.
     Each channel's gain carries over from block to block and goes back to 1 once the limiter has
-    faded out completely; a mono block uses only the first channel's gain. */
+    faded out completely; a mono block uses only the first channel's gain.
+
+    The gain is kept as its reduction below 1: the release then decays towards 0, where single
+    precision has room for every step, and the gain comes back to exactly 1. Released as a gain, the
+    last steps towards 1 fall below half the spacing of single-precision values there, and the gain
+    would rest at 0.999785 (-0.0019 dB) after any limiting. */
 class Limiter
 {
 public:
@@ -37,7 +42,7 @@ public:
         0; the release glide waits where it stands. */
     void skip (int numSamples, int clipModeIndex) noexcept;
 
-    float getGain (int channel) const noexcept { return limiterGain[channel]; }
+    float getGain (int channel) const noexcept { return 1.0f - limiterGainReduction[channel]; }
     float getRelease() const noexcept { return limiterRelease; }
     int getClipMode() const noexcept { return lastClipMode; }
     const LinearSmoother& getOnSmoother() const noexcept { return limiterOnSmoother; }
@@ -51,7 +56,7 @@ private:
     void run (const juce::dsp::AudioBlock<float>& block, bool releaseRamping) noexcept;
 
     float sampleRate = 44100.0f;
-    float limiterGain[2] { 1.0f, 1.0f };
+    float limiterGainReduction[2] {}; // 1 - the gain of each channel, 0 when idle
     float limiterRelease = 0.0f;
     int lastClipMode = -1;
     LinearSmoother limiterOnSmoother, limiterReleaseSmoother;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #if JUCE_USE_SSE_INTRINSICS && ! QEL_SCALAR_STEREO_FLOAT
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #define QEL_STEREO_FLOAT_SSE 1
 #define QEL_STEREO_LANES sseLanes
@@ -168,6 +169,68 @@ inline namespace QEL_STEREO_LANES
         return v;
 #endif
     }
+
+    //==============================================================================
+    // The two channels of a frame in double precision, for the filter sections that run there
+    // (see Biquad). Every operation is the double-precision operation of scalar code, lane by lane;
+    // widening a StereoFloat is exact, narrowing rounds each lane as a cast to float does.
+
+#if QEL_STEREO_FLOAT_SSE
+    struct StereoDouble
+    {
+        __m128d lanes;
+
+        StereoDouble() noexcept = default;
+        explicit StereoDouble (__m128d v) noexcept
+            : lanes (v)
+        {
+        }
+        StereoDouble (double left, double right) noexcept
+            : lanes (_mm_setr_pd (left, right))
+        {
+        }
+
+        double left() const noexcept { return _mm_cvtsd_f64 (lanes); }
+        double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (lanes, lanes)); }
+    };
+
+    inline StereoDouble operator+ (StereoDouble a, StereoDouble b) noexcept { return StereoDouble (_mm_add_pd (a.lanes, b.lanes)); }
+    inline StereoDouble operator- (StereoDouble a, StereoDouble b) noexcept { return StereoDouble (_mm_sub_pd (a.lanes, b.lanes)); }
+    inline StereoDouble operator* (StereoDouble a, StereoDouble b) noexcept { return StereoDouble (_mm_mul_pd (a.lanes, b.lanes)); }
+
+    inline StereoDouble widen (StereoFloat x) noexcept { return StereoDouble (_mm_cvtps_pd (x.lanes)); }
+    inline StereoFloat narrow (StereoDouble x) noexcept { return StereoFloat (_mm_cvtpd_ps (x.lanes)); }
+
+    /** JUCE's snapToZero for doubles, lane by lane. */
+    inline StereoDouble snapToZero (StereoDouble v) noexcept
+    {
+        const auto threshold = (double) 1.0e-8f;
+        const auto outside = _mm_or_pd (_mm_cmplt_pd (v.lanes, _mm_set1_pd (-threshold)), _mm_cmpgt_pd (v.lanes, _mm_set1_pd (threshold)));
+        return StereoDouble (_mm_and_pd (outside, v.lanes));
+    }
+#else
+    struct StereoDouble
+    {
+        double l, r;
+
+        double left() const noexcept { return l; }
+        double right() const noexcept { return r; }
+    };
+
+    inline StereoDouble operator+ (StereoDouble a, StereoDouble b) noexcept { return { a.l + b.l, a.r + b.r }; }
+    inline StereoDouble operator- (StereoDouble a, StereoDouble b) noexcept { return { a.l - b.l, a.r - b.r }; }
+    inline StereoDouble operator* (StereoDouble a, StereoDouble b) noexcept { return { a.l * b.l, a.r * b.r }; }
+
+    inline StereoDouble widen (StereoFloat x) noexcept { return { (double) x.l, (double) x.r }; }
+    inline StereoFloat narrow (StereoDouble x) noexcept { return { (float) x.l, (float) x.r }; }
+
+    inline StereoDouble snapToZero (StereoDouble v) noexcept
+    {
+        juce::dsp::util::snapToZero (v.l);
+        juce::dsp::util::snapToZero (v.r);
+        return v;
+    }
+#endif
 
     /** Sample i of two channels as one frame; without a second channel its lane holds 0. */
     template <bool stereo>

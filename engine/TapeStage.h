@@ -73,8 +73,8 @@ inline namespace QEL_STEREO_LANES
     /** The longest run of frames the stages take at once; their scratch lives on the stack. */
     inline constexpr int characterRunLength = 128;
 
-    /** Section runs the stage's filters: a StereoBiquad, or a StereoBiquadAnyPrecision where a set
-        needs double precision. */
+    /** Section runs the stage's filters but the two low ones: a StereoBiquad, or a
+        StereoBiquadAnyPrecision where a set needs double precision. */
     template <typename Section>
     class TapeStage
     {
@@ -90,6 +90,9 @@ inline namespace QEL_STEREO_LANES
         {
             for (auto [section, pair] : sections())
                 *section = Section::begin (pair->filters[0], pair->filters[1]);
+
+            for (auto [section, pair] : lowSections())
+                *section = StereoPreciseBiquad::begin (pair->filters[0], pair->filters[1]);
 
             envelope = { chain.tapeEnvelope[0], chain.tapeEnvelope[1] };
             lossLowPass = { chain.tapeLossLowPass[0], chain.tapeLossLowPass[1] };
@@ -107,6 +110,9 @@ inline namespace QEL_STEREO_LANES
         void finish() noexcept
         {
             for (auto [section, pair] : sections())
+                section->end (pair->filters[0], pair->filters[1], numChannels);
+
+            for (auto [section, pair] : lowSections())
                 section->end (pair->filters[0], pair->filters[1], numChannels);
 
             chain.tapeEnvelope[0] = envelope.left();
@@ -304,7 +310,7 @@ inline namespace QEL_STEREO_LANES
             return 1.0f - numerator / denominator;
         }
 
-        std::array<std::pair<Section*, FilterPair*>, 9> sections() noexcept
+        std::array<std::pair<Section*, FilterPair*>, 7> sections() noexcept
         {
             return { { { &emphasis, &chain.tapeEmphasis },
                        { &highPass, &chain.tapeSaturationHighPass },
@@ -312,9 +318,14 @@ inline namespace QEL_STEREO_LANES
                        { &shelf4k, &chain.tapeShelf4k },
                        { &peak752, &chain.tapePeak752 },
                        { &shelf10k, &chain.tapeShelf10k },
-                       { &peak5k5, &chain.tapePeak5k5 },
-                       { &lowPeak, &chain.tapeLowPeak },
-                       { &headBump, &chain.tapeHeadBump } } };
+                       { &peak5k5, &chain.tapePeak5k5 } } };
+        }
+
+        /** The 50 Hz peak and the 80 Hz head bump, whose poles sit close to z = 1: always in
+            double precision. */
+        std::array<std::pair<StereoPreciseBiquad*, FilterPair*>, 2> lowSections() noexcept
+        {
+            return { { { &lowPeak, &chain.tapeLowPeak }, { &headBump, &chain.tapeHeadBump } } };
         }
 
         CharacterChain& chain;
@@ -323,7 +334,8 @@ inline namespace QEL_STEREO_LANES
         const bool tanh27;
         const int numChannels;
 
-        Section emphasis, highPass, deEmphasis, shelf4k, peak752, shelf10k, peak5k5, lowPeak, headBump;
+        Section emphasis, highPass, deEmphasis, shelf4k, peak752, shelf10k, peak5k5;
+        StereoPreciseBiquad lowPeak, headBump;
         StereoFloat envelope, lossLowPass;
         float highPassIn, highPassOut, follower, reduction, drift;
 

@@ -7,9 +7,8 @@
 namespace
 {
     /** The stage over the block, both channels at once (a mono block in the first lane only), the
-        bump filters as Section: StereoBiquad, or StereoBiquadAnyPrecision where the bump needs
-        double precision. */
-    template <bool stereo, typename Section>
+        bump filters in double precision. */
+    template <bool stereo>
     void runTransformer (const juce::dsp::AudioBlock<float>& block, LinearSmoother& onSmoother, FilterPair& bumpFilters,
                          float drive, bool tanh27) noexcept
     {
@@ -17,7 +16,7 @@ namespace
         const auto makeup = TransformerStage::makeup (drive);
         auto* left = block.getChannelPointer (0);
         auto* right = stereo ? block.getChannelPointer (1) : nullptr;
-        auto bump = Section::begin (bumpFilters[0], bumpFilters[1]);
+        auto bump = StereoPreciseBiquad::begin (bumpFilters[0], bumpFilters[1]);
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -34,9 +33,10 @@ namespace
 
 void TransformerStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    // Above about 1.3 MHz the bump rounded to single precision is unstable; there it runs on its
-    // double-precision twin.
+    // The bump's poles sit close to z = 1: in single precision it would leave a low-frequency
+    // round-off noise behind, so it runs in double precision.
     trafoBumpFilters.makeFixedDesign (spec.sampleRate, { BiquadDesign::Shape::peak, 90.0f, 0.5f, std::pow (10.0f, 0.075f) });
+    trafoBumpFilters.runInDoublePrecision();
     setRampLength (trafoOnSmoother, spec.sampleRate, 0.01f);
     reset();
 }
@@ -65,22 +65,11 @@ void TransformerStage::process (const juce::dsp::AudioBlock<float>& block, bool 
     }
 
     const auto driveAmount = drive (drivePercent);
-    const auto precise = trafoBumpFilters[0].runsPrecise();
 
     if (numChannels == 2)
-    {
-        if (precise)
-            runTransformer<true, StereoBiquadAnyPrecision> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
-        else
-            runTransformer<true, StereoBiquad> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
-    }
+        runTransformer<true> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
     else
-    {
-        if (precise)
-            runTransformer<false, StereoBiquadAnyPrecision> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
-        else
-            runTransformer<false, StereoBiquad> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
-    }
+        runTransformer<false> (block, trafoOnSmoother, trafoBumpFilters, driveAmount, tanh27);
 }
 
 void TransformerStage::skip (int numSamples, bool on) noexcept

@@ -1,5 +1,5 @@
-// Biquad and StereoBiquad stand in for juce::dsp::IIR::Filter<float> on the audio path; they must
-// compute exactly what it computes.
+// Biquad, StereoBiquad and StereoPreciseBiquad stand in for juce::dsp::IIR::Filter<float> and
+// Filter<double> on the audio path; they must compute exactly what those compute.
 #include "engine/Biquad.h"
 #include "engine/BiquadDesign.h"
 #include "engine/StereoBiquad.h"
@@ -160,13 +160,21 @@ TEST (Biquad, RunsASetThatIsUnstableInSinglePrecisionAsJucesDoublePrecisionFilte
 
     EXPECT_EQ (std::memcmp (a.data(), b.data(), sizeof (float) * a.size()), 0);
 
-    // A set that is stable in single precision runs there, twin or not.
+    // A set that is stable in single precision runs there, twin or not, unless its section is
+    // marked to run in double precision.
     for (const auto& design : someDesigns (48000.0))
     {
         Biquad stable;
         stable.coefficients = makeSet (48000.0, design);
         stable.preciseCoefficients = makePreciseSet (48000.0, design);
         EXPECT_FALSE (stable.runsPrecise());
+
+        stable.runInDoublePrecision = true;
+        EXPECT_TRUE (stable.runsPrecise());
+
+        juce::dsp::IIR::Filter<double> precise (stable.preciseCoefficients);
+        for (auto x : signal (500, random))
+            ASSERT_EQ (stable.processSample (x), (float) precise.processSample (x));
     }
 }
 
@@ -179,7 +187,8 @@ TEST (Biquad, StereoSectionsMatchTwoSingleSectionsAndLeaveAnUnusedSecondAlone)
         expectStereoSectionsMatchSingleSections<StereoBiquad> (prototype);
     }
 
-    // In either precision: at 192 kHz the DC blocker's sections run in double precision.
+    // In either precision: at 192 kHz the DC blocker's sections run in double precision, and a
+    // section marked to run there does so at any rate.
     for (auto fs : { 48000.0, 192000.0 })
         for (const auto& design : someDesigns (fs))
         {
@@ -187,6 +196,10 @@ TEST (Biquad, StereoSectionsMatchTwoSingleSectionsAndLeaveAnUnusedSecondAlone)
             prototype.coefficients = makeSet (fs, design);
             prototype.preciseCoefficients = makePreciseSet (fs, design);
             expectStereoSectionsMatchSingleSections<StereoBiquadAnyPrecision> (prototype);
+
+            prototype.runInDoublePrecision = true;
+            expectStereoSectionsMatchSingleSections<StereoBiquadAnyPrecision> (prototype);
+            expectStereoSectionsMatchSingleSections<StereoPreciseBiquad> (prototype);
         }
 }
 
@@ -212,4 +225,28 @@ TEST (Biquad, StereoFloatFollowsTheStandardLibraryLaneByLane)
             juce::dsp::util::snapToZero (flushed);
             EXPECT_TRUE (same (snapToZero (x).left(), flushed)) << a;
         }
+
+    // The double-precision lanes: widening is exact, narrowing rounds as a cast does, and the
+    // flush follows JUCE's for doubles.
+    const auto nanDouble = std::numeric_limits<double>::quiet_NaN();
+    const double doubles[] { -2.0, -1.0e-8, -0.0, 0.0, 9.9e-9, 1.0e-8, 1.0000001e-8, 0.1, 1.0 / 3.0, 1.0e39, nanDouble };
+
+    for (auto a : doubles)
+    {
+        const StereoDouble x { a, -a };
+        const auto same = [] (auto p, auto q)
+        { return std::memcmp (&p, &q, sizeof (p)) == 0; };
+
+        EXPECT_TRUE (same (narrow (x).left(), (float) a)) << a;
+        EXPECT_TRUE (same (narrow (x).right(), (float) -a)) << a;
+        EXPECT_TRUE (same (widen (StereoFloat ((float) a, 0.0f)).left(), (double) (float) a)) << a;
+
+        auto flushed = a;
+        juce::dsp::util::snapToZero (flushed);
+        EXPECT_TRUE (same (snapToZero (x).left(), flushed)) << a;
+        if (! std::isnan (a))
+        {
+            EXPECT_TRUE (same ((x * x + x - x).right(), -a * -a + -a - -a)) << a;
+        }
+    }
 }

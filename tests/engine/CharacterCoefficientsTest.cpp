@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <vector>
 
 namespace
 {
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using PreciseCoefficients = juce::dsp::IIR::Coefficients<double>;
+    using Makers = juce::dsp::IIR::ArrayCoefficients<double>;
 
     float dB (float decibels) { return decibels > -100.0f ? std::pow (10.0f, 0.05f * decibels) : 0.0f; }
 
@@ -33,49 +37,66 @@ namespace
         { 1234.5678f, { 100, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 50, 604.938232f, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f, 555.555481f } },
     };
 
-    Coefficients::Ptr expectedSet (int set, const RateCase& rate, const CharacterCoefficientInputs& in)
+    /** JUCE's maker in double precision, normalised by a0. */
+    std::array<double, 6> expectedDesign (int set, const RateCase& rate, const CharacterCoefficientInputs& in)
     {
         const double fs = rate.sampleRate;
-        const auto f = rate.frequency[set];
+        const double f = rate.frequency[set];
         const auto aa = std::clamp (2.0f * in.tape, 0.0f, 1.0f);
         const auto at = std::clamp (in.tape, 0.0f, 1.0f);
         const auto wt = std::clamp (in.tube, 0.0f, 1.0f);
         const auto c = in.tapeCurve;
         const auto tilt = in.tilt;
+        const double q = 0.707f;
 
-        switch (set)
+        const auto design = [&]() -> std::array<double, 6>
         {
-            case 0:
-                return Coefficients::makeLowShelf (fs, f, 0.707f, dB (tilt < 50 ? (50 - tilt) * 24 / 50 : 0));
-            case 1:
-                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (tilt > 50 ? (tilt - 50) * 12 / 50 : 0));
-            case 2:
-                return Coefficients::makePeakFilter (fs, f, 0.707f, dB (7.5f * std::clamp ((tilt - 50) / 50, 0.0f, 1.0f)));
-            case 3:
-                return Coefficients::makePeakFilter (fs, f, 0.707f, dB (4 * wt));
-            case 4:
-                return Coefficients::makePeakFilter (fs, f, 3.0f, dB (-2 * wt));
-            case 5:
-                return Coefficients::makePeakFilter (fs, f, 1.0f, dB (4 * aa));
-            case 6:
-                return Coefficients::makeLowPass (fs, f, 0.707f);
-            case 7:
-                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (2 * c + 1.5f));
-            case 8:
-                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (-(2 * c + 1)));
-            case 9:
-                return Coefficients::makeHighPass (fs, f, 0.707f);
-            case 10:
-                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (4 * aa));
-            case 11:
-                return Coefficients::makeHighShelf (fs, f, 0.707f, dB (-4 * at));
-            case 12:
-                return Coefficients::makePeakFilter (fs, f, 0.5f, dB (2 * aa));
-            case 13:
-                return Coefficients::makePeakFilter (fs, f, 3.0f, dB (-2 * at));
-            default:
-                return {};
-        }
+            switch (set)
+            {
+                case 0:
+                    return Makers::makeLowShelf (fs, f, q, dB (tilt < 50 ? (50 - tilt) * 24 / 50 : 0));
+                case 1:
+                    return Makers::makeHighShelf (fs, f, q, dB (tilt > 50 ? (tilt - 50) * 12 / 50 : 0));
+                case 2:
+                    return Makers::makePeakFilter (fs, f, q, dB (7.5f * std::clamp ((tilt - 50) / 50, 0.0f, 1.0f)));
+                case 3:
+                    return Makers::makePeakFilter (fs, f, q, dB (4 * wt));
+                case 4:
+                    return Makers::makePeakFilter (fs, f, 3.0, dB (-2 * wt));
+                case 5:
+                    return Makers::makePeakFilter (fs, f, 1.0, dB (4 * aa));
+                case 6:
+                    return Makers::makeLowPass (fs, f, q);
+                case 7:
+                    return Makers::makeHighShelf (fs, f, q, dB (2 * c + 1.5f));
+                case 8:
+                    return Makers::makeHighShelf (fs, f, q, dB (-(2 * c + 1)));
+                case 9:
+                    return Makers::makeHighPass (fs, f, q);
+                case 10:
+                    return Makers::makeHighShelf (fs, f, q, dB (4 * aa));
+                case 11:
+                    return Makers::makeHighShelf (fs, f, q, dB (-4 * at));
+                case 12:
+                    return Makers::makePeakFilter (fs, f, 0.5, dB (2 * aa));
+                case 13:
+                    return Makers::makePeakFilter (fs, f, 3.0, dB (-2 * at));
+                default:
+                    return {};
+            }
+        }();
+
+        const auto a0 = design[3];
+        return { design[0] / a0, design[1] / a0, design[2] / a0, 1.0, design[4] / a0, design[5] / a0 };
+    }
+
+    /** The five stored coefficients of a set (b0, b1, b2, a1, a2) against a normalised design. */
+    template <typename NumericType>
+    bool storesDesign (const juce::dsp::IIR::Coefficients<NumericType>& set, const std::array<double, 6>& design)
+    {
+        const NumericType expected[] { (NumericType) design[0], (NumericType) design[1], (NumericType) design[2],
+                                       (NumericType) design[4], (NumericType) design[5] };
+        return set.coefficients.size() == 5 && std::memcmp (set.coefficients.begin(), expected, sizeof (expected)) == 0;
     }
 
     bool bitIdentical (const Coefficients& a, const Coefficients& b)
@@ -107,12 +128,18 @@ namespace
     }
 } // namespace
 
-TEST (CharacterCoefficients, EverySetEqualsJucesMakerInPlace)
+TEST (CharacterCoefficients, EverySetIsJucesDoublePrecisionDesignRoundedOnceInPlace)
 {
+    // The twin holds JUCE's design in double precision, normalised there; the set holds each of
+    // its coefficients rounded to the nearest single-precision value.
     SharedSets shared;
     Coefficients* identities[numCharacterCoefficientSets];
+    PreciseCoefficients* twinIdentities[numCharacterCoefficientSets];
     for (int i = 0; i < numCharacterCoefficientSets; ++i)
+    {
         identities[i] = shared.sets[i].get();
+        twinIdentities[i] = shared.preciseSets[i].get();
+    }
 
     for (const auto& rate : rates)
         for (auto tilt : { 0.0f, 50.0f, 100.0f })
@@ -127,8 +154,12 @@ TEST (CharacterCoefficients, EverySetEqualsJucesMakerInPlace)
                         SCOPED_TRACE (testing::Message() << "fs " << rate.sampleRate << " tilt " << tilt << " amount "
                                                          << amount << " set " << set);
                         EXPECT_EQ (shared.sets[set].get(), identities[set]);
-                        EXPECT_TRUE (bitIdentical (*shared.sets[set], *expectedSet (set, rate, inputs)));
-                        EXPECT_TRUE (bitIdentical (*shared.sets[set], Coefficients (designCharacterCoefficients (set, inputs))));
+                        EXPECT_EQ (shared.preciseSets[set].get(), twinIdentities[set]);
+
+                        const auto design = expectedDesign (set, rate, inputs);
+                        EXPECT_TRUE (storesDesign (*shared.sets[set], design));
+                        EXPECT_TRUE (storesDesign (*shared.preciseSets[set], design));
+                        EXPECT_TRUE (bitIdentical (*shared.sets[set], Coefficients (designCharacterCoefficients<float> (set, inputs))));
                     }
                 }
 }
@@ -160,8 +191,9 @@ TEST (CharacterCoefficients, EverySetRunsOnStableCoefficientsBelowHalfTheRateAtE
 {
     // Without the 0.45 * fs ceiling the 9500 Hz tape shelves have poles outside the unit circle at
     // 11.025 and 16 kHz and the 4 kHz shelf one on it at 8 kHz, and at 1234.5678 Hz the 700 Hz
-    // and 752 Hz sets are unstable. At the highest rates the single-precision low sets leave the
-    // stability triangle, and their filters run on the double-precision twins instead.
+    // and 752 Hz sets are unstable. The sets far below the rate run on their double-precision
+    // twins; any other set whose single-precision rounding left the stability triangle would too,
+    // but none does up to 384 kHz.
     SharedSets shared;
 
     for (auto fs : { 1234.5678f, 8000.0f, 11025.0f, 16000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f,
@@ -172,61 +204,70 @@ TEST (CharacterCoefficients, EverySetRunsOnStableCoefficientsBelowHalfTheRateAtE
                 const auto inputs = inputsFor (fs, tilt, amount, amount);
                 shared.rebuild (inputs);
 
-                // The fixed head bump (80 Hz, Q 0.3, +6 dB) shares the chains' filters too.
-                const auto headBump = Coefficients::makePeakFilter (fs, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
-
-                for (int set = 0; set <= numCharacterCoefficientSets; ++set)
+                for (int set = 0; set < numCharacterCoefficientSets; ++set)
                 {
                     SCOPED_TRACE (testing::Message() << "fs " << fs << " set " << set << " tilt " << tilt << " amount " << amount);
-                    const auto& single = set < numCharacterCoefficientSets ? *shared.sets[set] : *headBump;
-                    const auto runsPrecise = ! hasStablePoles (single);
-                    const auto* c = single.getRawCoefficients();
-                    std::complex<double> a1 = c[3], a2 = c[4];
-
-                    if (runsPrecise)
-                    {
-                        ASSERT_LT (set, numCharacterCoefficientSets);
-                        const auto* precise = shared.preciseSets[set]->getRawCoefficients();
-                        a1 = precise[3];
-                        a2 = precise[4];
-                    }
+                    const auto singleIsStable = hasStablePoles (*shared.sets[set]);
+                    const auto runsPrecise = characterSetRunsInDoublePrecision (set, fs) || ! singleIsStable;
+                    const auto* c = runsPrecise ? shared.preciseSets[set]->getRawCoefficients() : nullptr;
+                    const auto* single = shared.sets[set]->getRawCoefficients();
+                    std::complex<double> a1 = c != nullptr ? c[3] : (double) single[3];
+                    std::complex<double> a2 = c != nullptr ? c[4] : (double) single[4];
 
                     const auto root = std::sqrt (a1 * a1 - 4.0 * a2);
                     const auto radius = std::max (std::abs ((-a1 + root) * 0.5), std::abs ((-a1 - root) * 0.5));
                     EXPECT_LT (radius, 0.99999);
 
-                    // Double precision only where single precision is unstable, that is far above
-                    // every usual rate.
-                    EXPECT_TRUE (! runsPrecise || fs > 384000.0f);
-
-                    if (set < numCharacterCoefficientSets)
-                    {
-                        EXPECT_LT (characterSetDesign (set, inputs).frequency, 0.5f * fs);
-                    }
+                    EXPECT_TRUE (singleIsStable || fs > 384000.0f);
+                    EXPECT_LT (characterSetDesign (set, inputs).frequency, 0.5f * fs);
                 }
             }
 }
 
-TEST (CharacterCoefficients, AnUnstableSetGetsJucesDoublePrecisionDesignAsItsTwin)
+TEST (CharacterCoefficients, TheSetsFarBelowTheRateRunInDoublePrecision)
+{
+    // The low shelf (0) and the tape's 50 Hz peak (5) always; the others below 1/32 of the rate.
+    struct Case
+    {
+        double sampleRate;
+        std::vector<int> doubleSets;
+    };
+
+    const Case cases[] {
+        { 8000.0, { 0, 5 } },
+        { 44100.0, { 0, 5, 9, 12 } },
+        { 48000.0, { 0, 5, 9, 12 } }, // the 1500 Hz peaks sit at exactly 1/32
+        { 96000.0, { 0, 2, 3, 5, 9, 12 } },
+        { 192000.0, { 0, 1, 2, 3, 4, 5, 9, 10, 12, 13 } },
+        { 384000.0, { 0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13 } },
+    };
+
+    for (const auto& c : cases)
+        for (int set = 0; set < numCharacterCoefficientSets; ++set)
+        {
+            const auto expected = std::find (c.doubleSets.begin(), c.doubleSets.end(), set) != c.doubleSets.end();
+            EXPECT_EQ (characterSetRunsInDoublePrecision (set, c.sampleRate), expected) << "set " << set << " at " << c.sampleRate;
+        }
+}
+
+TEST (CharacterCoefficients, ATwinKeepsASetStableWhereSinglePrecisionLosesIt)
 {
     // The tilt's +24 dB low shelf at 100 Hz: rounded to single precision at 1234567.8 Hz its
-    // poles sit on the unit circle.
+    // poles sit on the unit circle; its twin, which its filters run on, keeps them inside.
     SharedSets shared;
     const auto fs = 1234567.8f;
     shared.rebuild (inputsFor (fs, 0.0f, 0.0f, 0.0f));
 
-    const auto& single = *shared.sets[CharacterCoefficientSet::toneLowShelf];
-    EXPECT_FALSE (hasStablePoles (single));
+    EXPECT_FALSE (hasStablePoles (*shared.sets[CharacterCoefficientSet::toneLowShelf]));
 
-    const auto expected = juce::dsp::IIR::Coefficients<double>::makeLowShelf (fs, 100.0, (double) 0.707f, (double) dB (24.0f));
     const auto& twin = *shared.preciseSets[CharacterCoefficientSet::toneLowShelf];
     EXPECT_TRUE (hasStablePoles (twin));
-    EXPECT_EQ (std::memcmp (twin.coefficients.begin(), expected->coefficients.begin(), sizeof (double) * 5), 0);
     EXPECT_NEAR (juce::Decibels::gainToDecibels (twin.getMagnitudeForFrequency (5.0, fs)), 24.0, 0.05);
 
-    // Back at tilt 50 the set is stable again and runs in single precision.
+    // Back at tilt 50 both are stable again.
     shared.rebuild (inputsFor (fs, 50.0f, 0.0f, 0.0f));
-    EXPECT_TRUE (hasStablePoles (single));
+    EXPECT_TRUE (hasStablePoles (*shared.sets[CharacterCoefficientSet::toneLowShelf]));
+    EXPECT_TRUE (hasStablePoles (twin));
 }
 
 TEST (CharacterCoefficients, RebuildsOnlyBeyondEachTolerance)

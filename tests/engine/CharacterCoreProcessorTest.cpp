@@ -166,7 +166,7 @@ TEST (CharacterCoreInProcessor, TiltShapesTheWholeChainByItsDesignGains)
 TEST (CharacterCoreInProcessor, AtAVeryHighRateTheTiltStillLiftsTheLowsByItsDesignGain)
 {
     // At 1234567.8 Hz the +24 dB low shelf rounded to single precision has its poles on the unit
-    // circle; its filters run on the double-precision design instead.
+    // circle; its filters run on the double-precision design, as they do at every rate.
     constexpr double fs = 1234567.8;
     constexpr double frequency = 100.0;
     const auto period = fs / frequency;
@@ -178,7 +178,7 @@ TEST (CharacterCoreInProcessor, AtAVeryHighRateTheTiltStillLiftsTheLowsByItsDesi
     run (*neutral, b, 4096);
 
     EXPECT_TRUE (QelAudioProcessorTestAccess (*tilted).characterCore().getPrimaryChain().toneLowShelf[0].runsPrecise());
-    EXPECT_FALSE (QelAudioProcessorTestAccess (*neutral).characterCore().getPrimaryChain().toneLowShelf[0].runsPrecise());
+    EXPECT_TRUE (QelAudioProcessorTestAccess (*neutral).characterCore().getPrimaryChain().toneLowShelf[0].runsPrecise());
 
     const auto gainDb = 20.0 * std::log10 (amplitudeAt (a, frequency, fs, (int) (10 * period)) / amplitudeAt (b, frequency, fs, (int) (10 * period)));
     const auto design = juce::dsp::IIR::Coefficients<double>::makeLowShelf (fs, frequency, 0.707, std::pow (10.0, 24.0 / 20.0));

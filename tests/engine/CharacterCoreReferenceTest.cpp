@@ -1,7 +1,9 @@
 // The character core computes both channels together, copies filter states into local kernels
 // and folds per-block values out of its loop. This test holds it against a plain transcription of
-// the algorithm: one channel and one sample at a time, through JUCE's own IIR filters, with every
-// value computed where the algorithm names it. The two must agree bit for bit.
+// the algorithm: one channel and one sample at a time, through JUCE's own IIR filters (in double
+// precision, single-precision samples in and out, for the head bump and the sets that run there at
+// the rate), with every value computed where the algorithm names it. The two must agree bit for
+// bit.
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
 #include "engine/Saturation.h"
@@ -14,14 +16,45 @@
 namespace
 {
     using JuceFilter = juce::dsp::IIR::Filter<float>;
+    using PreciseJuceFilter = juce::dsp::IIR::Filter<double>;
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using PreciseCoefficients = juce::dsp::IIR::Coefficients<double>;
 
     float dB (float x) { return x > -100.0f ? std::pow (10.0f, 0.05f * x) : 0.0f; }
+
+    /** One of JUCE's filters, in single precision or in double precision with single-precision
+        samples in and out. */
+    struct ReferenceFilter
+    {
+        JuceFilter single;
+        PreciseJuceFilter precise;
+        bool inDoublePrecision = false;
+
+        float processSample (float x)
+        {
+            return inDoublePrecision ? (float) precise.processSample ((double) x) : single.processSample (x);
+        }
+
+        void processBlock (float* samples, int n)
+        {
+            if (! inDoublePrecision)
+            {
+                juce::dsp::AudioBlock<float> block (&samples, 1, (size_t) n);
+                single.process (juce::dsp::ProcessContextReplacing<float> (block));
+                return;
+            }
+
+            for (int i = 0; i < n; ++i)
+                samples[i] = processSample (samples[i]);
+
+            precise.snapToZero();
+        }
+    };
 
     /** The chain as the algorithm describes it, over JUCE filters. */
     struct ReferenceChain
     {
-        JuceFilter toneLowShelf[2], toneHighShelf[2], tonePeak[2], tubePrePeak[2], tubePostPeak[2], tapeLowPeak[2],
+        ReferenceFilter toneLowShelf[2], toneHighShelf[2], tonePeak[2], tubePrePeak[2], tubePostPeak[2], tapeLowPeak[2],
             tapeEmphasis[2], tapeDeEmphasis[2], tapeSaturationHighPass[2], tapeShelf4k[2], tapeShelf10k[2],
             tapePeak752[2], tapePeak5k5[2], tapeHeadBump[2];
 
@@ -29,14 +62,10 @@ namespace
         float driftWalk = 0, driftSmoothed = 0, detectorEnvelope = 0, gainReductionDb = 0, detectorHighPassIn = 0, detectorHighPassOut = 0;
     };
 
-    void runBlock (JuceFilter (&pair)[2], juce::AudioBuffer<float>& buffer, int n, int nch)
+    void runBlock (ReferenceFilter (&pair)[2], juce::AudioBuffer<float>& buffer, int n, int nch)
     {
         for (int c = 0; c < nch; ++c)
-        {
-            auto* samples = buffer.getWritePointer (c);
-            juce::dsp::AudioBlock<float> block (&samples, 1, (size_t) n);
-            pair[c].process (juce::dsp::ProcessContextReplacing<float> (block));
-        }
+            pair[c].processBlock (buffer.getWritePointer (c), n);
     }
 
     void referenceProcess (ReferenceChain& chain, juce::AudioBuffer<float>& buffer, int n, int nch, bool toneAfter, const CharacterBlock& b,
@@ -201,28 +230,32 @@ namespace
             : fs ((float) rate)
         {
             makeNeutralCharacterCoefficients (sets, preciseSets, rate);
-            chain.shareCoefficients (sets, preciseSets);
-            headBump = Coefficients::makePeakFilter (rate, 80.0f, 0.3f, std::pow (10.0f, 0.3f));
+            chain.shareCoefficients (sets, preciseSets, rate);
+            chain.tapeHeadBump.makeFixedDesign (rate, { BiquadDesign::Shape::peak, 80.0f, 0.3f, std::pow (10.0f, 0.3f) });
+            chain.tapeHeadBump.runInDoublePrecision();
 
-            JuceFilter* refs[] { reference.toneLowShelf, reference.toneHighShelf, reference.tonePeak, reference.tubePrePeak,
-                                 reference.tubePostPeak, reference.tapeLowPeak, nullptr, reference.tapeEmphasis,
-                                 reference.tapeDeEmphasis, reference.tapeSaturationHighPass, reference.tapeShelf4k,
-                                 reference.tapeShelf10k, reference.tapePeak752, reference.tapePeak5k5 };
+            // The reference's own head bump: JUCE's double-precision design, normalised by a0.
+            const auto d = juce::dsp::IIR::ArrayCoefficients<double>::makePeakFilter (rate, 80.0, (double) 0.3f, std::pow (10.0f, 0.3f));
+            const PreciseCoefficients::Ptr headBump = new PreciseCoefficients (d[0] / d[3], d[1] / d[3], d[2] / d[3], 1.0, d[4] / d[3], d[5] / d[3]);
+
+            ReferenceFilter* refs[] { reference.toneLowShelf, reference.toneHighShelf, reference.tonePeak, reference.tubePrePeak,
+                                      reference.tubePostPeak, reference.tapeLowPeak, nullptr, reference.tapeEmphasis,
+                                      reference.tapeDeEmphasis, reference.tapeSaturationHighPass, reference.tapeShelf4k,
+                                      reference.tapeShelf10k, reference.tapePeak752, reference.tapePeak5k5 };
 
             for (int i = 0; i < numCharacterCoefficientSets; ++i)
                 if (refs[i] != nullptr)
                     for (int c = 0; c < 2; ++c)
                     {
-                        refs[i][c].coefficients = sets[i];
-                        refs[i][c].reset();
+                        refs[i][c].single.coefficients = sets[i];
+                        refs[i][c].precise.coefficients = preciseSets[i];
+                        refs[i][c].inDoublePrecision = characterSetRunsInDoublePrecision (i, rate);
                     }
 
             for (int c = 0; c < 2; ++c)
             {
-                chain.tapeHeadBump.filters[c].coefficients = headBump;
-                chain.tapeHeadBump.filters[c].reset();
-                reference.tapeHeadBump[c].coefficients = headBump;
-                reference.tapeHeadBump[c].reset();
+                reference.tapeHeadBump[c].precise.coefficients = headBump;
+                reference.tapeHeadBump[c].inDoublePrecision = true;
             }
 
             k = CharacterCoreCoefficients::forSampleRate (fs);
@@ -269,7 +302,7 @@ namespace
         }
 
         float fs;
-        CharacterCoefficientsPtr sets[numCharacterCoefficientSets], headBump;
+        CharacterCoefficientsPtr sets[numCharacterCoefficientSets];
         PreciseCharacterCoefficientsPtr preciseSets[numCharacterCoefficientSets];
         CharacterChain chain;
         ReferenceChain reference;

@@ -21,6 +21,17 @@ namespace
         for (int i = 0; i < expected.coefficients.size(); ++i)
             EXPECT_EQ (actual.coefficients[i], expected.coefficients[i]) << what << ", coefficient " << i;
     }
+
+    using Makers = juce::dsp::IIR::ArrayCoefficients<double>;
+
+    /** A design of JUCE's double-precision makers, normalised there and each coefficient then
+        rounded to single precision: what the engine's single-precision sets hold. */
+    Coefficients rounded (const std::array<double, 6>& design)
+    {
+        const auto a0 = design[3];
+        return Coefficients ((float) (design[0] / a0), (float) (design[1] / a0), (float) (design[2] / a0),
+                             1.0f, (float) (design[4] / a0), (float) (design[5] / a0));
+    }
 } // namespace
 
 TEST (DspPreparation, PreparedBlockIsTheAnnouncedSizeButAtLeast32768)
@@ -174,7 +185,7 @@ TEST (DspPreparation, CharacterSetsAreSharedByBothChainsAndBothChannels)
                core.getSharedSet (3)->getRawCoefficients()[0]);
 }
 
-TEST (DspPreparation, FixedAndNeutralSetsAreJucesDesigns)
+TEST (DspPreparation, FixedAndNeutralSetsAreJucesDesignsRoundedFromDoublePrecision)
 {
     for (const auto sampleRate : { 32000.0, 44100.0, 96000.0 })
     {
@@ -184,24 +195,24 @@ TEST (DspPreparation, FixedAndNeutralSetsAreJucesDesigns)
         const auto fs = (float) sampleRate;
 
         expectSameCoefficients (*access.transformer().getBumpFilters()[0].coefficients,
-                                *Coefficients::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f)), "transformer bump");
+                                rounded (Makers::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f))), "transformer bump");
         EXPECT_EQ (access.transformer().getBumpFilters()[0].coefficients, access.transformer().getBumpFilters()[1].coefficients);
         expectSameCoefficients (*access.characterCore().getPrimaryChain().tapeHeadBump[0].coefficients,
-                                *Coefficients::makePeakFilter (sampleRate, 80.0f, 0.3f, std::pow (10.0f, 0.3f)), "head bump");
-        expectSameCoefficients (*access.fixedFilters().getDcBlocker()[0].coefficients, *Coefficients::makeHighPass (sampleRate, 10.0f, 0.707f), "DC blocker");
+                                rounded (Makers::makePeakFilter (sampleRate, 80.0f, 0.3f, std::pow (10.0f, 0.3f))), "head bump");
+        expectSameCoefficients (*access.fixedFilters().getDcBlocker()[0].coefficients, rounded (Makers::makeHighPass (sampleRate, 10.0f, 0.707f)), "DC blocker");
         expectSameCoefficients (*access.fixedFilters().getGuardLowPass()[0].coefficients,
-                                *Coefficients::makeLowPass (sampleRate, juce::jmin (0.49f * fs, 20000.0f), 0.707f), "guard low-pass");
+                                rounded (Makers::makeLowPass (sampleRate, juce::jmin (0.49f * fs, 20000.0f), 0.707f)), "guard low-pass");
 
         // Neutral settings (unity gain, the tape emphasis pair at +2 and -2 dB) until the first
         // wet block rebuilds them.
         const auto set = [&] (int index) -> const Coefficients&
         { return *access.characterCore().getSharedSet (index); };
-        expectSameCoefficients (set (0), *Coefficients::makeLowShelf (sampleRate, 100.0f, 0.707f, 1.0f), "set 0");
-        expectSameCoefficients (set (4), *Coefficients::makePeakFilter (sampleRate, 5500.0f, 3.0f, 1.0f), "set 4");
-        expectSameCoefficients (set (7), *Coefficients::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (2.0f)), "set 7");
-        expectSameCoefficients (set (8), *Coefficients::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (-2.0f)), "set 8");
-        expectSameCoefficients (set (9), *Coefficients::makeHighPass (sampleRate, 700.0f, 0.707f), "set 9");
-        expectSameCoefficients (set (12), *Coefficients::makePeakFilter (sampleRate, 752.0f, 0.5f, 1.0f), "set 12");
+        expectSameCoefficients (set (0), rounded (Makers::makeLowShelf (sampleRate, 100.0f, 0.707f, 1.0f)), "set 0");
+        expectSameCoefficients (set (4), rounded (Makers::makePeakFilter (sampleRate, 5500.0f, 3.0f, 1.0f)), "set 4");
+        expectSameCoefficients (set (7), rounded (Makers::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (2.0f))), "set 7");
+        expectSameCoefficients (set (8), rounded (Makers::makeHighShelf (sampleRate, 9500.0f, 0.707f, juce::Decibels::decibelsToGain (-2.0f))), "set 8");
+        expectSameCoefficients (set (9), rounded (Makers::makeHighPass (sampleRate, 700.0f, 0.707f)), "set 9");
+        expectSameCoefficients (set (12), rounded (Makers::makePeakFilter (sampleRate, 752.0f, 0.5f, 1.0f)), "set 12");
     }
 }
 

@@ -1,6 +1,6 @@
 // Every sample rate a host may use: no filter is designed at or above half the sample rate or
-// runs unstable, the 10 Hz DC blocker switches to double precision where its single-precision
-// design would not be stable, and hostile input gives finite output.
+// runs unstable, the filters far below the sample rate (the 10 Hz DC blocker, the low bumps and
+// shelves) run in double precision, and hostile input gives finite output.
 #include "engine/FilterStability.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
@@ -34,19 +34,36 @@ TEST (FilterStability, EveryFixedAndNeutralSetIsStableAtEveryCommonRate)
         QelAudioProcessorTestAccess access (processor);
         SCOPED_TRACE (sampleRate);
 
-        EXPECT_TRUE (hasStablePoles (*access.transformer().getBumpFilters()[0].coefficients));
-        EXPECT_TRUE (hasStablePoles (*access.characterCore().getPrimaryChain().tapeHeadBump[0].coefficients));
+        // The coefficients each filter runs on.
+        const auto runsStable = [] (const Biquad& filter)
+        { return filter.runsPrecise() ? hasStablePoles (*filter.preciseCoefficients) : hasStablePoles (*filter.coefficients); };
+
+        const auto& chain = access.characterCore().getPrimaryChain();
+        EXPECT_TRUE (runsStable (access.transformer().getBumpFilters()[0]));
+        EXPECT_TRUE (runsStable (chain.tapeHeadBump[0]));
+        EXPECT_TRUE (runsStable (access.fixedFilters().getGuardLowPass()[0]));
+
+        for (auto pair : characterChainFilterPairs)
+            EXPECT_TRUE (runsStable ((chain.*pair)[0]));
+
+        // The fixed filters whose poles sit close to z = 1 run in double precision at every rate,
+        // the shared sets' filters where their sets do at the rate; the guard low-pass never.
+        for (const auto* low : { &access.fixedFilters().getDcBlocker(), &access.transformer().getBumpFilters(), &chain.tapeHeadBump })
+            EXPECT_TRUE ((*low)[0].runsPrecise() && (*low)[1].runsPrecise());
 
         for (int set = 0; set < numCharacterCoefficientSets; ++set)
-            EXPECT_TRUE (hasStablePoles (*access.characterCore().getSharedSet (set)));
+        {
+            const auto user = characterCoefficientSetUsers[(size_t) set];
 
-        // The DC blocker runs in single precision wherever that is stable (up to 176.4 kHz);
-        // above, in double precision.
-        const auto& dcBlocker = access.fixedFilters().getDcBlocker()[0];
-        const auto singleIsStable = hasStablePoles (*dcBlocker.coefficients);
-        EXPECT_EQ (dcBlocker.runsPrecise(), ! singleIsStable);
-        EXPECT_EQ (singleIsStable, sampleRate <= 176400.0);
-        EXPECT_TRUE (hasStablePoles (*dcBlocker.preciseCoefficients));
+            if (user != nullptr)
+            {
+                EXPECT_EQ ((chain.*user)[1].runsPrecise(), characterSetRunsInDoublePrecision (set, sampleRate)) << "set " << set;
+            }
+        }
+
+        EXPECT_FALSE (access.fixedFilters().getGuardLowPass()[0].runsPrecise());
+
+        EXPECT_TRUE (runsStable (access.fixedFilters().getDcBlocker()[0]));
 
         // The output filters at their highest cutoffs stay below half the sample rate.
         EXPECT_LT (access.outputFilters().getHighPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
@@ -285,8 +302,9 @@ namespace
 
 TEST (FilterStability, CommonRatesStillRenderBitForBitAsTheyDid)
 {
-    // Taken before the character core's designs were held below 0.45 of the sample rate and its
-    // unstable sets moved to double precision: from 8 kHz up, neither may change a single bit.
+    // Taken once every filter was designed in double precision, the filters far below the rate ran
+    // there and the limiter released to exactly unity gain: any later change of a single bit at
+    // any rate shows here.
     struct Case
     {
         double sampleRate;
@@ -294,13 +312,13 @@ TEST (FilterStability, CommonRatesStillRenderBitForBitAsTheyDid)
     };
 
     const Case cases[] {
-        { 8000.0, 0xa4c1d0f4055f2b23ull, 0xfc017bfa63ea4ab0ull },
-        { 11025.0, 0x32f5ce3df66cf0c9ull, 0x04e5d9b45ba1111full },
-        { 44100.0, 0xe1b79d6b522a982bull, 0x968d4caad56f45d6ull },
-        { 48000.0, 0x71f2827f04ad459bull, 0x2268651b57c83b7eull },
-        { 96000.0, 0x31afdec580bb440eull, 0x4e68efa62cf6922eull },
-        { 192000.0, 0x6668c665d4c33278ull, 0xfa26859ce75a6284ull },
-        { 384000.0, 0xa2ad2e44ca64ad3dull, 0x97b4179a91b0e0acull },
+        { 8000.0, 0x2938615062b7f299ull, 0xc63a9cbb5ae4d16cull },
+        { 11025.0, 0x2e3bd54934c18fb6ull, 0x5f87f7ceef6e388eull },
+        { 44100.0, 0x3224725353784466ull, 0x545909f677ac0dd7ull },
+        { 48000.0, 0x15978eb3876ba111ull, 0x602129680c303ebfull },
+        { 96000.0, 0x15b9e868fcee6e70ull, 0x6da6b9ea33e21794ull },
+        { 192000.0, 0xe0c3f9d0c1e3e678ull, 0xf322dc2c7fbdb1b8ull },
+        { 384000.0, 0x39706808b2f4c402ull, 0xea47d0018359b71dull },
     };
 
     const auto writePath = juce::SystemStats::getEnvironmentVariable ("QEL_WRITE_PINNED_RENDER_CHUNKS", {});

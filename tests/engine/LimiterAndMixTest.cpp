@@ -67,6 +67,55 @@ TEST (Limiter, BelowTheCeilingTheSignalIsLeftExactlyAsItWas)
     EXPECT_EQ (limiter.getGain (1), 1.0f);
 }
 
+TEST (Limiter, AfterLimitingTheReleaseReturnsToExactlyUnityGain)
+{
+    // Released as a gain in single precision, the last steps towards 1 were lost to rounding and
+    // the gain rested at 0.999785 (-0.0019 dB) for ever after any limiting.
+    struct Case
+    {
+        int mode;
+        double sampleRate;
+        float burst;
+    };
+
+    for (const auto& c : { Case { 1, 44100.0, 2.0f }, Case { 1, 192000.0, 1.1f }, Case { 2, 48000.0, 8.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode << " at " << c.sampleRate << " Hz, burst " << c.burst);
+        const auto fs = (int) c.sampleRate;
+        Limiter limiter;
+        limiter.prepare ({ c.sampleRate, 4096, 2 });
+        limiter.startAt (c.mode);
+
+        const auto process = [&] (float amplitude, int numSamples)
+        {
+            auto audio = makeSignal (2, numSamples, sine (997.0, c.sampleRate, amplitude));
+            const auto input = audio;
+
+            for (int start = 0; start < numSamples; start += 4096)
+                limiter.process (blockOf (audio).getSubBlock ((size_t) start, (size_t) std::min (4096, numSamples - start)), c.mode);
+
+            return std::pair { input, audio };
+        };
+
+        process (c.burst, fs / 10);
+        ASSERT_LT (limiter.getGain (0), 0.95f);
+
+        // Well into the release the gain is still on its way back...
+        process (0.5f, fs / 20);
+        EXPECT_LT (limiter.getGain (0), 1.0f);
+
+        // ...and after three seconds it is back at exactly 1: the signal passes untouched.
+        process (0.5f, 3 * fs);
+        EXPECT_EQ (limiter.getGain (0), 1.0f);
+        EXPECT_EQ (limiter.getGain (1), 1.0f);
+
+        const auto [input, output] = process (0.5f, 4096);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4096; ++i)
+                ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+    }
+}
+
 TEST (Limiter, AMonoBlockUsesOnlyTheFirstChannelsGain)
 {
     Limiter limiter;

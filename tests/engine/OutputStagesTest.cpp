@@ -44,7 +44,7 @@ TEST (Transformer, SmallSignalsGainTheTrimsTheDriveAndTheBump)
     // Where the shaper is still linear, a sine comes out scaled by -0.3 dB · drive · makeup ·
     // -1.6 dB · the bump's response (+1.5 dB at 90 Hz).
     constexpr double sampleRate = 48000.0;
-    const auto bump = juce::dsp::IIR::Coefficients<float>::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f));
+    const auto bump = juce::dsp::IIR::Coefficients<double>::makePeakFilter (sampleRate, 90.0f, 0.5f, std::pow (10.0f, 0.075f));
 
     for (const auto frequency : { 90.0, 1000.0 })
     {

@@ -107,6 +107,7 @@ TEST (StereoLanes, LimiterAndFixedFiltersWhileTheLimiterFadesInAndItsReleaseGlid
 
         FilterPair dcBlocker;
         dcBlocker.makeFixedDesign (sampleRate, { BiquadDesign::Shape::highPass, 10.0f, 0.707f });
+        dcBlocker.runInDoublePrecision();
         dcBlocker.process (blockOf (buffer));
         return std::pair { limiter.getGain (0), limiter.getGain (1) };
     };
