@@ -6,7 +6,7 @@
 // byte for byte through a second processor.
 //
 // The seed corpus in corpus/state holds states the plug-in writes and damaged ones that once
-// showed a fault. To regenerate it:
+// showed a fault. To regenerate it (from the repository folder, which it reads a preset from):
 //     QEL_WRITE_SEED_CORPUS=tests/fuzz/corpus/state build-fuzz/tests/fuzz/qel_state_fuzzer
 // To run it for a given time (here 20 minutes) from the repository folder:
 //     build-fuzz/tests/fuzz/qel_state_fuzzer -max_total_time=1200 -timeout=10 -rss_limit_mb=2048 \
@@ -78,6 +78,18 @@ namespace
              + "<UI presetA=\"Factory/Default\" hasBaselineA=\"1\" baselineA01=\"0.5,0.5,0.5\"/></QELStateV3_RESET>";
     }
 
+    // Bytes in the form copyXmlToBinary writes, around any text: "VC2!", its length, the text, a
+    // zero. For texts no XML reader should take, so none is asked to.
+    juce::MemoryBlock wrapRaw (const juce::MemoryBlock& text)
+    {
+        juce::MemoryOutputStream block;
+        block.write ("VC2!", 4);
+        block.writeInt ((int) text.getSize());
+        block.write (text.getData(), text.getSize());
+        block.writeByte (0);
+        return block.getMemoryBlock();
+    }
+
     void writeSeed (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& state)
     {
         if (! folder.getChildFile (name).replaceWithData (state.getData(), state.getSize()))
@@ -141,6 +153,26 @@ namespace
 
         // A blob of another tree type, which once became the live tree's type.
         writeSeed (folder, "foreign-tree-type", wrap (stateWithBlobText (wrap ("<OTHER><PARAM id=\"toneTilt\" value=\"20\"/></OTHER>").toBase64Encoding(), true)));
+
+        // A blob holding far more than the plug-in reads, within the restore's limits: many
+        // elements, deep nesting, a long attribute. What is saved after it must restore.
+        {
+            const auto nested = juce::String::repeatedString ("<N>", 150) + "<PARAM id=\"toneTilt\" value=\"20\"/>" + juce::String::repeatedString ("</N>", 150);
+            const auto wide = wrap ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\" note=\"" + juce::String::repeatedString ("x", 4000) + "\">"
+                                    + juce::String::repeatedString ("<EXTRA a=\"1\"/>", 200) + nested
+                                    + "<PARAM id=\"tubeMix\" value=\"42\"/></QELParamsV3_RESET>");
+            writeSeed (folder, "wide-blob", wrap (stateWithBlobText (wide.toBase64Encoding(), true)));
+        }
+
+        // The preset that once made JUCE's parser read past its string, as a slot blob.
+        {
+            juce::MemoryBlock preset;
+
+            if (! juce::File::getCurrentWorkingDirectory().getChildFile ("tests/state/presets/corpus/preset-overflow-after-attribute.velquin").loadFileAsData (preset))
+                std::abort();
+
+            writeSeed (folder, "overflowing-preset-as-blob", wrap (stateWithBlobText (wrapRaw (preset).toBase64Encoding(), true)));
+        }
 
         // A state cut inside the root's start tag, which JUCE's own reader took as a state.
         {

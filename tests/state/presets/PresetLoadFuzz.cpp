@@ -1,7 +1,9 @@
 // libFuzzer target: any bytes as a preset file, loaded into the plug-in's real parameter tree.
 // Whatever the bytes, loading must neither crash nor hang, and every parameter holds a finite
 // value afterwards. A file that is refused changes no parameter; after one that loads, the preset
-// the plug-in then writes loads into a fresh tree and gives every parameter the same value.
+// the plug-in then writes loads into a fresh tree and gives every parameter the same value, and
+// the state the whole plug-in saves with that preset live restores and saves to the same bytes
+// (whatever the file held besides its entries, the limits of what is read back agree with it).
 //
 // Seeded with the factory presets and with the hostile files in corpus/ (each once showed a
 // fault). To run it for a given time (here 20 minutes) from the repository folder:
@@ -9,7 +11,9 @@
 //         -dict=tests/state/presets/preset.dict build-fuzz/tests/preset-load-corpus \
 //         resources/presets tests/state/presets/corpus
 #include "engine/ParameterIds.h"
+#include "engine/QelAudioProcessor.h"
 #include "tests/state/presets/PresetTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <cmath>
@@ -66,8 +70,25 @@ namespace
         juce::File file = folder.getChildFile ("Fuzz.velquin");
         juce::File written = folder.getChildFile ("Written.velquin");
 
+        // The whole plug-in, for the saved state; constructed once, as it prepares the preset
+        // folders, and brought back to its fresh state before each use.
+        QelAudioProcessor processor, restored;
+        const juce::MemoryBlock freshProcessorState = save (processor);
+
         FuzzTarget() { folder.createDirectory(); }
         ~FuzzTarget() { folder.deleteRecursively(); }
+
+        static juce::MemoryBlock save (QelAudioProcessor& p)
+        {
+            juce::MemoryBlock state;
+            p.getStateInformation (state);
+            return state;
+        }
+
+        static void restore (QelAudioProcessor& p, const juce::MemoryBlock& state)
+        {
+            p.setStateInformation (state.getData(), (int) state.getSize());
+        }
     };
 } // namespace
 
@@ -119,5 +140,24 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (finiteValues (target.checker) != after)
         fail ("a preset the plug-in wrote did not load to the same values");
 
+    // The same file in the plug-in, then its state saved, restored elsewhere and saved again.
+    FuzzTarget::restore (target.processor, target.freshProcessorState);
+
+    if (! target.processor.presetManager->loadPresetFile (target.file))
+        fail ("the plug-in refused a preset its manager took");
+
+    const auto saved = FuzzTarget::save (target.processor);
+    FuzzTarget::restore (target.restored, target.freshProcessorState);
+    FuzzTarget::restore (target.restored, saved);
+
+    for (const auto* id : ParameterIds::all)
+        if (! std::isfinite (target.restored.parameters.getRawParameterValue (id)->load()))
+            fail ("a restored parameter is not a finite number");
+
+    if (FuzzTarget::save (target.restored) != saved)
+        fail ("the state saved after a preset load did not restore to the same bytes");
+
+    // The processors' UI requests, delivered so that the queue does not grow.
+    qel::test::pumpMessages();
     return 0;
 }
