@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 static_assert (JUCE_DSP_ENABLE_SNAP_TO_ZERO, "the filters flush tiny states after every block through JUCE's snapToZero");
 
@@ -138,9 +139,10 @@ void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& blo
 //==============================================================================
 namespace
 {
-    /** The tube and tape stages over the block, both channels at once, their filters as Section
-        (StereoBiquad, or StereoBiquadAnyPrecision where some of them run in double precision). */
-    template <bool stereo, typename Section>
+    /** The tube and tape stages over the block, both channels at once, the tube's filters and the
+        tape's above 1 kHz as Section, the tape's 700 Hz high-pass and 752 Hz peak as MidSection
+        (TapeStage). */
+    template <bool stereo, typename Section, typename MidSection>
     void processTubeAndTape (CharacterChain& chain,
                              const juce::dsp::AudioBlock<float>& block,
                              const CharacterBlock& decisions,
@@ -158,7 +160,7 @@ namespace
         const auto tapeRamping = tapeActive && tapeSmoother.isSmoothing();
 
         TubeStage<Section> tube (chain, decisions.tanh27, numChannels);
-        TapeStage<Section> tape (chain, coefficients, decisions.tanh27, numChannels);
+        TapeStage<Section, MidSection> tape (chain, coefficients, decisions.tanh27, numChannels);
 
         if (tubeActive)
             tube.setAmount (tubeSmoother.getCurrentValue());
@@ -271,28 +273,36 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
 
     if (decisions.tubeActive || decisions.tapeStageActive)
     {
-        // The tape's low peak and head bump always run in double precision. Only at sample rates
-        // far above the usual ones does another set of these stages need it; the usual blocks keep
-        // the single-precision sections and their one path.
+        // The tape's low peak and head bump always run in double precision, its 700 Hz high-pass
+        // and 752 Hz peak from about 24 kHz up, the higher sets from 96 kHz up (the tube's 1500 Hz
+        // peak) or far above the usual rates. The usual blocks take fixed section types and keep a branch per sample out of the
+        // loops.
         jassert (tapeLowPeak.filters[0].runsPrecise() && tapeHeadBump.filters[0].runsPrecise());
-        const auto precise = anyRunsPrecise ({ &tubePrePeak, &tubePostPeak, &tapeEmphasis, &tapeSaturationHighPass,
-                                               &tapeDeEmphasis, &tapeShelf4k, &tapePeak752, &tapeShelf10k, &tapePeak5k5 });
-        const auto stereo = block.getNumChannels() == 2;
+        const auto highSetsPrecise = anyRunsPrecise ({ &tubePrePeak, &tubePostPeak, &tapeEmphasis, &tapeDeEmphasis,
+                                                       &tapeShelf4k, &tapeShelf10k, &tapePeak5k5 });
+        const auto highPassPrecise = tapeSaturationHighPass.filters[0].runsPrecise();
+        const auto midSetsAlike = highPassPrecise == tapePeak752.filters[0].runsPrecise();
 
-        if (stereo)
+        const auto run = [&] (auto stereo, auto section, auto midSection)
         {
-            if (precise)
-                processTubeAndTape<true, StereoBiquadAnyPrecision> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+            processTubeAndTape<decltype (stereo)::value, decltype (section), decltype (midSection)> (*this, block, decisions, coefficients,
+                                                                                                     tubeSmoother, tapeSmoother, tapeGateEnvelope);
+        };
+
+        const auto runIn = [&] (auto stereo)
+        {
+            if (highSetsPrecise || ! midSetsAlike)
+                run (stereo, StereoBiquadAnyPrecision {}, StereoBiquadAnyPrecision {});
+            else if (highPassPrecise)
+                run (stereo, StereoBiquad {}, StereoPreciseBiquad {});
             else
-                processTubeAndTape<true, StereoBiquad> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
-        }
+                run (stereo, StereoBiquad {}, StereoBiquad {});
+        };
+
+        if (block.getNumChannels() == 2)
+            runIn (std::true_type {});
         else
-        {
-            if (precise)
-                processTubeAndTape<false, StereoBiquadAnyPrecision> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
-            else
-                processTubeAndTape<false, StereoBiquad> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
-        }
+            runIn (std::false_type {});
     }
     else
     {

@@ -73,9 +73,10 @@ inline namespace QEL_STEREO_LANES
     /** The longest run of frames the stages take at once; their scratch lives on the stack. */
     inline constexpr int characterRunLength = 128;
 
-    /** Section runs the stage's filters but the two low ones: a StereoBiquad, or a
-        StereoBiquadAnyPrecision where a set needs double precision. */
-    template <typename Section>
+    /** Section runs the stage's filters above 1 kHz, MidSection its 700 Hz high-pass and 752 Hz
+        peak: each a StereoBiquad, a StereoPreciseBiquad, or a StereoBiquadAnyPrecision where the
+        precision is not known in advance. The two low filters always run in double precision. */
+    template <typename Section, typename MidSection>
     class TapeStage
     {
     public:
@@ -90,6 +91,9 @@ inline namespace QEL_STEREO_LANES
         {
             for (auto [section, pair] : sections())
                 *section = Section::begin (pair->filters[0], pair->filters[1]);
+
+            for (auto [section, pair] : midSections())
+                *section = MidSection::begin (pair->filters[0], pair->filters[1]);
 
             for (auto [section, pair] : lowSections())
                 *section = StereoPreciseBiquad::begin (pair->filters[0], pair->filters[1]);
@@ -110,6 +114,9 @@ inline namespace QEL_STEREO_LANES
         void finish() noexcept
         {
             for (auto [section, pair] : sections())
+                section->end (pair->filters[0], pair->filters[1], numChannels);
+
+            for (auto [section, pair] : midSections())
                 section->end (pair->filters[0], pair->filters[1], numChannels);
 
             for (auto [section, pair] : lowSections())
@@ -310,15 +317,18 @@ inline namespace QEL_STEREO_LANES
             return 1.0f - numerator / denominator;
         }
 
-        std::array<std::pair<Section*, FilterPair*>, 7> sections() noexcept
+        std::array<std::pair<Section*, FilterPair*>, 5> sections() noexcept
         {
             return { { { &emphasis, &chain.tapeEmphasis },
-                       { &highPass, &chain.tapeSaturationHighPass },
                        { &deEmphasis, &chain.tapeDeEmphasis },
                        { &shelf4k, &chain.tapeShelf4k },
-                       { &peak752, &chain.tapePeak752 },
                        { &shelf10k, &chain.tapeShelf10k },
                        { &peak5k5, &chain.tapePeak5k5 } } };
+        }
+
+        std::array<std::pair<MidSection*, FilterPair*>, 2> midSections() noexcept
+        {
+            return { { { &highPass, &chain.tapeSaturationHighPass }, { &peak752, &chain.tapePeak752 } } };
         }
 
         /** The 50 Hz peak and the 80 Hz head bump, whose poles sit close to z = 1: always in
@@ -334,7 +344,8 @@ inline namespace QEL_STEREO_LANES
         const bool tanh27;
         const int numChannels;
 
-        Section emphasis, highPass, deEmphasis, shelf4k, peak752, shelf10k, peak5k5;
+        Section emphasis, deEmphasis, shelf4k, shelf10k, peak5k5;
+        MidSection highPass, peak752;
         StereoPreciseBiquad lowPeak, headBump;
         StereoFloat envelope, lossLowPass;
         float highPassIn, highPassOut, follower, reduction, drift;
