@@ -172,10 +172,12 @@ TEST (HostileSamples, EveryBlockStaysFiniteAndTheOutputComesBackToThatOfAnUnspoi
         const auto residue = largestDifference (nudged, unspoiled, end, window);
         const auto level = juce::jmax (peak (unspoiled, 0, end, window), peak (unspoiled, 1, end, window));
         const auto difference = largestDifference (spoiled, unspoiled, end, window);
-        RecordProperty (std::string ("residue dB ") + setting.name, juce::String (juce::Decibels::gainToDecibels (residue / level)).toStdString());
+        const auto decibels = [level] (float x)
+        { return juce::Decibels::gainToDecibels (x / level, -300.0f); };
+        RecordProperty (std::string ("dB after, residue of one changed sample: ") + setting.name,
+                        (juce::String (decibels (difference)) + ", " + juce::String (decibels (residue))).toStdString());
         EXPECT_LE (difference, juce::jmax (4.0f * residue, 1.0e-6f * level))
-            << "difference " << juce::Decibels::gainToDecibels (difference / level) << " dB, residue "
-            << juce::Decibels::gainToDecibels (residue / level) << " dB";
+            << "difference " << decibels (difference) << " dB, residue " << decibels (residue) << " dB";
     }
 }
 
