@@ -83,7 +83,8 @@ TEST_F (RealtimeSafetyTest, EveryParameterAndTuningValueMovingEveryBlockNeitherA
     // Each block moves all twelve parameters and the four tuning values to random values (so
     // bypass and mix switch between the wet and the dry path, the cut filters cross OFF and the
     // limiter changes mode), with block lengths from 1 sample to a split block, mono, stereo and
-    // four-channel buffers, at a rate where the DC blocker runs in double precision too.
+    // four-channel buffers, at 44.1 kHz (the low filters in double precision) and at a rate where
+    // most of the character core's filters run there too.
     for (const auto sampleRate : { 44100.0, 192000.0 })
     {
         processor.prepareToPlay (sampleRate, 512);
