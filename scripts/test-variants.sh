@@ -34,7 +34,7 @@ if [ -n "$debug_targets" ]; then
     # JUCE's assertions are compiled only into a Debug build; there each one fails its test.
     echo "== Debug build: $debug_targets"
     cmake -S "$root" -B "$root/build-debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DQEL_TEST_VARIANT=debug -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
+        -DQEL_TEST_VARIANT=debug -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF -DQEL_BUILD_ARTWORK=OFF
     # shellcheck disable=SC2086
     cmake --build "$root/build-debug" --parallel "$jobs" --target $debug_targets
     run_headless ctest --test-dir "$root/build-debug" --output-on-failure --parallel "$jobs"
