@@ -12,6 +12,7 @@
 //         resources/presets tests/state/presets/corpus
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "tests/state/StateTestSupport.h"
 #include "tests/state/presets/PresetTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryHome.h"
@@ -73,22 +74,10 @@ namespace
         // The whole plug-in, for the saved state; constructed once, as it prepares the preset
         // folders, and brought back to its fresh state before each use.
         QelAudioProcessor processor, restored;
-        const juce::MemoryBlock freshProcessorState = save (processor);
+        const juce::MemoryBlock freshProcessorState = qel::test::saveState (processor);
 
         FuzzTarget() { folder.createDirectory(); }
         ~FuzzTarget() { folder.deleteRecursively(); }
-
-        static juce::MemoryBlock save (QelAudioProcessor& p)
-        {
-            juce::MemoryBlock state;
-            p.getStateInformation (state);
-            return state;
-        }
-
-        static void restore (QelAudioProcessor& p, const juce::MemoryBlock& state)
-        {
-            p.setStateInformation (state.getData(), (int) state.getSize());
-        }
     };
 } // namespace
 
@@ -141,20 +130,20 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         fail ("a preset the plug-in wrote did not load to the same values");
 
     // The same file in the plug-in, then its state saved, restored elsewhere and saved again.
-    FuzzTarget::restore (target.processor, target.freshProcessorState);
+    qel::test::restoreState (target.processor, target.freshProcessorState);
 
     if (! target.processor.presetManager->loadPresetFile (target.file))
         fail ("the plug-in refused a preset its manager took");
 
-    const auto saved = FuzzTarget::save (target.processor);
-    FuzzTarget::restore (target.restored, target.freshProcessorState);
-    FuzzTarget::restore (target.restored, saved);
+    const auto saved = qel::test::saveState (target.processor);
+    qel::test::restoreState (target.restored, target.freshProcessorState);
+    qel::test::restoreState (target.restored, saved);
 
     for (const auto* id : ParameterIds::all)
         if (! std::isfinite (target.restored.parameters.getRawParameterValue (id)->load()))
             fail ("a restored parameter is not a finite number");
 
-    if (FuzzTarget::save (target.restored) != saved)
+    if (qel::test::saveState (target.restored) != saved)
         fail ("the state saved after a preset load did not restore to the same bytes");
 
     // The processors' UI requests, delivered so that the queue does not grow.
