@@ -36,7 +36,7 @@ public:
 
     /** Allocates the crossfade's block copy, makes the shared sets at their neutral designs (the
         first block rebuilds them from the controls) and the head bump's fixed set, works out the
-        time constants at the spec's rate, sets the ramp lengths and clears every state. How long
+        time constants at the ProcessSpec's rate, sets the ramp lengths and clears every state. How long
         the tone filters still have to run survives, as does the drift's random source. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 

@@ -14,7 +14,7 @@ class DryWetMix
 public:
     static constexpr int chunkLength = 64;
 
-    /** Allocates room for the spec's channels and largest block, and sets the glide's length. */
+    /** Allocates room for the ProcessSpec's channels and largest block, and sets the glide's length. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Ends the glide at its target. */

@@ -9,7 +9,7 @@
 class FixedFilters
 {
 public:
-    /** Designs the DC blocker for the spec's rate and clears both filters. The DC blocker's poles
+    /** Designs the DC blocker for the ProcessSpec's rate and clears both filters. The DC blocker's poles
         sit about 1e-3 from z = 1 at 48 kHz: it runs in double precision at every rate, where single
         precision would amplify its own rounding by some 115 dB, move its corner by 2 % (48 kHz) to
         19 % (176.4 kHz), and from about 183 kHz put a pole outside the unit circle. */

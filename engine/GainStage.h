@@ -11,7 +11,7 @@
 class GainStage
 {
 public:
-    /** Sets the ramp lengths for the spec's rate. */
+    /** Sets the ramp lengths for the ProcessSpec's rate. */
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
 
     /** Ends any glide at its target. */

@@ -27,7 +27,7 @@ public:
         150 ms otherwise. The sample rate counts as at least 1. */
     static float releaseCoefficient (int clipMode, float sampleRate) noexcept;
 
-    /** Sets the ramp lengths for the spec's rate and lets go of the gains. */
+    /** Sets the ramp lengths for the ProcessSpec's rate and lets go of the gains. */
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
 
     /** Both gains back to 1, every glide ended at its target. */

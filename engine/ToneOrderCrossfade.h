@@ -29,7 +29,7 @@ public:
         cancelled  // turned back and arrived at the primary chain
     };
 
-    /** Allocates the block copy for the spec's channels and largest block, and sets the fade's
+    /** Allocates the block copy for the ProcessSpec's channels and largest block, and sets the fade's
         ramp length. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 

@@ -28,7 +28,7 @@ public:
         return 1.0f / std::sqrt (driveAmount);
     }
 
-    /** Designs the bump for the spec's rate, clears it and sets the blend's ramp length. */
+    /** Designs the bump for the ProcessSpec's rate, clears it and sets the blend's ramp length. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears the bump's states and ends the blend's glide at its target. */
