@@ -3,6 +3,7 @@
 // shelves) run in double precision, and hostile input gives finite output.
 #include "engine/FilterStability.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/PinnedRender.h"
 #include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -201,36 +202,6 @@ namespace
         return chunks;
     }
 
-    /** Noise and a sine through every stage at full (or mono), then the character moved half-way
-        through: the tone order switches, so both chains and the crossfade run too. */
-    juce::AudioBuffer<float> render (double sampleRate, int numChannels, int blockSize)
-    {
-        QelAudioProcessor processor;
-        engageEverything (processor);
-        engageTheCharacterCoreAtFull (processor);
-        processor.prepareToPlay (sampleRate, blockSize);
-        QelAudioProcessorTestAccess (processor).characterCore().setDriftSeed (31);
-
-        constexpr int length = 16384;
-        juce::Random random (5);
-        auto audio = makeSignal (numChannels, length, [&] (int c, int i)
-                                 { return 0.4f * (float) std::sin (0.01 * i * (c + 1)) + 0.3f * (2.0f * random.nextFloat() - 1.0f); });
-
-        juce::AudioBuffer<float> firstHalf (audio.getArrayOfWritePointers(), numChannels, 0, length / 2);
-        juce::AudioBuffer<float> secondHalf (audio.getArrayOfWritePointers(), numChannels, length / 2, length / 2);
-        processInBlocks (processor, firstHalf, blockSize);
-
-        setParameter (processor, ParameterIds::toneTilt, 100.0f);
-        setParameter (processor, ParameterIds::tubeMix, 30.0f);
-        setParameter (processor, ParameterIds::tapeMix, 45.0f);
-        setParameter (processor, ParameterIds::tonePost, 1.0f);
-        setParameter (processor, ParameterIds::clipMode, 1.0f);
-        processor.tanh27Enabled = false;
-        processInBlocks (processor, secondHalf, blockSize);
-
-        return audio;
-    }
-
     //==============================================================================
     // The pinned chunks of every render live in pinned-render-chunks.bin next to this file, 20
     // bytes per chunk in little-endian order (hash, peak, sum), the renders in the order of the
@@ -328,10 +299,10 @@ TEST (FilterStability, CommonRatesStillRenderBitForBitAsTheyDid)
 
     for (const auto& c : cases)
     {
-        for (const auto& [numChannels, blockSize, fingerprint, layout] : { std::tuple { 2, 480, c.stereo, "stereo" }, std::tuple { 1, 512, c.mono, "mono" } })
+        for (const auto& [numChannels, blockSize, fingerprint, layout] : { std::tuple { 2, pinnedStereoBlockSize, c.stereo, "stereo" }, std::tuple { 1, pinnedMonoBlockSize, c.mono, "mono" } })
         {
             SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << layout);
-            const auto chunks = summarise (render (c.sampleRate, numChannels, blockSize));
+            const auto chunks = summarise (renderPinnedScenario (c.sampleRate, numChannels, blockSize));
             appendChunks (written, chunks);
 
             const auto pinnedHere = next + chunks.size() <= pinned.size() ? pinned.data() + next : nullptr;
