@@ -46,6 +46,12 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# JUCE's hosting takes only a bundle whose name ends in .vst3; a kept copy may be named otherwise.
+if [ "$mode" = bundle ] && [ "${bundle%.vst3}" = "$bundle" ]; then
+    ln -s "$bundle" "$work/Qel.vst3"
+    runner[1]="$work/Qel.vst3"
+fi
+
 # One case under callgrind: collection starts and stops where the runner says (the counted
 # second); its frames go to <name>.frames, the inclusive cost per function to <name>.txt.
 count_case() {
