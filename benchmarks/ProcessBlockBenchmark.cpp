@@ -2,8 +2,9 @@
 // factor (seconds of audio processed per second of CPU time), for every measured case of
 // Scenarios.h: the start-up preset, the stages around the character core engaged, every stage
 // engaged (also with the editor's tuning values at their extremes), every stage engaged while the
-// tone order keeps crossfading, bypassed, and every stage engaged with TAPE, TUBE, a cut filter or
-// all twelve parameters automated in every block. Take the minimum over repetitions, for example
+// tone order keeps crossfading, bypassed, every stage engaged with TAPE, TUBE, a cut filter or all
+// twelve parameters automated in every block, and all twelve automated anywhere in their ranges.
+// Take the minimum over repetitions, for example
 //     qel_benchmarks --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // Instructions come from callgrind instead: `qel_benchmarks --count=<case>` processes one second

@@ -23,9 +23,10 @@ namespace qel::measure
     };
 
     /** A parameter that a host's automation moves every block to a new normalised value, drawn
-        from [lowest, highest]. The ranges keep every stage engaged: the switches and the limiter
-        mode move within the band that reads as their engaged setting, so the host still sends a
-        change and the plug-in's parameter still moves, but the signal path stays the same. */
+        from [lowest, highest]. Where a scenario starts from every stage engaged, the ranges keep
+        them engaged: the switches and the limiter mode move within the band that reads as their
+        engaged setting, so the host still sends a change and the plug-in's parameter still moves,
+        but the signal path stays the same. */
     struct AutomationRange
     {
         const char* id;
@@ -88,6 +89,24 @@ namespace qel::measure
             tubeMoves,
             tapeMoves,
         };
+
+        /** Every parameter anywhere in its range, as the benchmark's first automated case had
+            them (its figures stay comparable): only bypass stays off and the mix at 50 % or more,
+            so the switches flip, the tone order crossfades and the transformer comes and goes. */
+        inline const std::vector<AutomationRange> allTwelveAnywhere {
+            { bypassOn, 0.0f, 0.0f },
+            { inputGain, 0.0f, 1.0f },
+            { outputGain, 0.0f, 1.0f },
+            { trafoOn, 0.0f, 1.0f },
+            { outLowCutFreq, 0.0f, 1.0f },
+            { outHighCutFreq, 0.0f, 1.0f },
+            { globalMix, 0.5f, 1.0f },
+            { clipMode, 0.0f, 1.0f },
+            { tonePost, 0.0f, 1.0f },
+            { toneTilt, 0.0f, 1.0f },
+            { tubeMix, 0.0f, 1.0f },
+            { tapeMix, 0.0f, 1.0f },
+        };
     } // namespace detail
 
     /** Every scenario. The benchmark, the instruction counts and the renders take their cases from
@@ -105,6 +124,7 @@ namespace qel::measure
         { "lowCutAutomated", detail::everythingEngaged(), false, { detail::lowCutMoves }, false },
         { "highCutAutomated", detail::everythingEngaged(), false, { detail::highCutMoves }, false },
         { "allAutomated", detail::everythingEngaged(), false, detail::allTwelveMove, false },
+        { "allAutomatedAnywhere", {}, false, detail::allTwelveAnywhere, false },
     };
 
     /** The static scenario the automated ones are measured against. */
@@ -140,7 +160,7 @@ namespace qel::measure
         {
             const juce::String name (scenario.name);
 
-            if (name == staticReference || name == "allAutomated")
+            if (name == staticReference || name.startsWith ("allAutomated"))
                 for (const auto blockSize : { 16, 64 })
                     cases.push_back ({ scenario.name, blockSize });
 
