@@ -8,7 +8,8 @@
 // render's channels one after the other, in the machine's byte order. The comparison prints, per
 // render, whether it is bit-identical, and otherwise its largest sample difference in dB relative
 // to the render's RMS and to its peak (the "before" render's), then the largest of each kind of
-// render: static settings, automated, and the pinned render.
+// render: static settings, automated, and the pinned render. It fails only where a render is
+// missing or of another length: a difference is a measurement, for its reader to judge.
 #include "benchmarks/ProcessorScenario.h"
 #include "benchmarks/Scenarios.h"
 #include "tests/engine/PinnedRender.h"
@@ -129,6 +130,7 @@ namespace
     {
         std::map<juce::String, double> largestByKind; // dB relative to the RMS
         auto allThere = true;
+        int numIdentical = 0, numCompared = 0;
 
         std::cout << std::left << std::setw (36) << "render" << std::setw (11) << "kind" << std::right << std::setw (16)
                   << "dB re RMS" << std::setw (16) << "dB re peak"
@@ -159,6 +161,8 @@ namespace
                 peak = std::max (peak, std::abs ((double) a[i]));
             }
 
+            ++numCompared;
+            numIdentical += identical ? 1 : 0;
             const auto rms = std::sqrt (sumOfSquares / (double) a.size());
             const auto relativeToRms = decibels (largest / rms);
             const auto known = largestByKind.find (render.kind);
@@ -170,7 +174,8 @@ namespace
                       << (identical ? "yes" : "no") << "\n";
         }
 
-        std::cout << "\nlargest difference relative to the RMS:\n";
+        std::cout << "\n"
+                  << numIdentical << " of " << numCompared << " renders bit-identical; the largest difference relative to the RMS:\n";
 
         for (const auto& [kind, largest] : largestByKind)
             std::cout << "  " << std::left << std::setw (11) << kind << std::right << largest << " dB\n";
