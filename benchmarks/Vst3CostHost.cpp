@@ -16,6 +16,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <valgrind/callgrind.h>
 
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -73,6 +74,28 @@ namespace
         return allRead;
     }
 
+    /** The audio thread's work: the blocks of the audio in turn, each after the scenario's
+        automation for it; callgrind counts from block warmUp on. */
+    void processBlocks (juce::AudioPluginInstance& instance, const Scenario& scenario, juce::AudioBuffer<float>& audio, int blockSize, int warmUp)
+    {
+        ScenarioAutomation automation (scenario, measuredSampleRate);
+        const auto& parameters = instance.getParameters();
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < audio.getNumSamples() / blockSize; ++block)
+        {
+            if (block == warmUp)
+                CALLGRIND_TOGGLE_COLLECT;
+
+            automation.beforeBlock (blockSize, [&] (int index, float value)
+                                    { parameters[index]->setValue (value); });
+            juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), audio.getNumChannels(), block * blockSize, blockSize);
+            instance.processBlock (part, midi);
+        }
+
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+
     int countOneSecond (const juce::String& bundle, const Case& c)
     {
         const auto& scenario = *findScenario (c.scenario);
@@ -104,24 +127,7 @@ namespace
 
         // Off the message thread, as in a host: there JUCE's hosting queues a parameter's value for
         // the next process call only, instead of also handing it to the edit controller at once.
-        std::thread audioThread ([&]
-                                 {
-                                     ScenarioAutomation automation (scenario, measuredSampleRate);
-                                     const auto& parameters = instance->getParameters();
-                                     juce::MidiBuffer midi;
-
-                                     for (int block = 0; block < warmUp + counted; ++block)
-                                     {
-                                         if (block == warmUp)
-                                             CALLGRIND_TOGGLE_COLLECT;
-
-                                         automation.beforeBlock (c.blockSize, [&] (int index, float value)
-                                                                 { parameters[index]->setValue (value); });
-                                         juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), 2, block * c.blockSize, c.blockSize);
-                                         instance->processBlock (part, midi);
-                                     }
-
-                                     CALLGRIND_TOGGLE_COLLECT; });
+        std::thread audioThread (processBlocks, std::ref (*instance), std::cref (scenario), std::ref (audio), c.blockSize, warmUp);
         audioThread.join();
 
         instance->releaseResources();
