@@ -27,7 +27,7 @@ while [ $# -gt 0 ]; do
         --bundle) bundle="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"; shift 2 ;;
         --in-process) mode=in-process; shift ;;
         --keep) keep="$2"; shift 2 ;;
-        -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
         *) cases+=("$1"); shift ;;
     esac
 done
