@@ -2,15 +2,28 @@
 # Builds the two libFuzzer targets (as scripts/test-variants.sh does) and runs them side by side
 # for the given number of seconds each, on the corpora the bounded CI run grows in build-fuzz,
 # seeded from the committed ones. An input that makes a fuzzer fail is kept in
-# build-fuzz/artifacts/<fuzzer>/ and the script exits non-zero.
+# build-fuzz/artifacts/<fuzzer>/ and the script exits non-zero. An optional second argument runs
+# each fuzzer as that many parallel workers (libFuzzer's -fork=N, so both together keep 2N cores
+# busy); without it each fuzzer runs in a single process.
 #
 #     scripts/run-fuzzers.sh 3600      # an hour each
+#     scripts/run-fuzzers.sh 3600 4    # an hour each, four workers per fuzzer
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${QEL_JOBS:-$(nproc)}"
-seconds="${1:?usage: scripts/run-fuzzers.sh SECONDS}"
+seconds="${1:?usage: scripts/run-fuzzers.sh SECONDS [WORKERS]}"
+workers="${2:-}"
 build="$root/build-fuzz"
+
+parallel=()
+if [ -n "$workers" ]; then
+    if ! [[ "$workers" =~ ^[1-9][0-9]*$ ]]; then
+        echo "run-fuzzers: WORKERS must be a whole number above zero, not '$workers'" >&2
+        exit 2
+    fi
+    parallel=(-fork="$workers")
+fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -20,12 +33,12 @@ cmake --build "$build" --parallel "$jobs" --target qel_state_fuzzer qel_preset_l
 mkdir -p "$build/artifacts/state" "$build/artifacts/preset" "$build/tests/fuzz/state/corpus" "$build/tests/preset-load-corpus"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-"$build/tests/fuzz/qel_state_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+"$build/tests/fuzz/qel_state_fuzzer" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -dict="$root/tests/fuzz/state.dict" -artifact_prefix="$build/artifacts/state/" \
     "$build/tests/fuzz/state/corpus" "$root/tests/fuzz/corpus/state" > "$build/artifacts/state.log" 2>&1 &
 state=$!
 
-"$build/tests/qel_preset_load_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=16384 -rss_limit_mb=2048 -print_final_stats=1 \
+"$build/tests/qel_preset_load_fuzz" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 -max_len=16384 -rss_limit_mb=2048 -print_final_stats=1 \
     -dict="$root/tests/state/presets/preset.dict" -artifact_prefix="$build/artifacts/preset/" \
     "$build/tests/preset-load-corpus" "$root/resources/presets" "$root/tests/state/presets/corpus" > "$build/artifacts/preset.log" 2>&1 &
 preset=$!

@@ -1,4 +1,5 @@
 #include "tests/e2e/XDisplayDriver.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -238,16 +239,13 @@ namespace qel::test
             return;
 
         // JUCE 7 needs the atoms a window manager creates; Openbox reports when it is up.
-        char readyTemplate[] = "/tmp/qel-openbox-ready-XXXXXX";
-        const auto readyFile = std::string (::mkdtemp (readyTemplate) == nullptr ? "" : readyTemplate) + "/up";
+        const TemporaryFolder readyFolder ("qel-openbox-ready-");
+        const auto readyFile = readyFolder.file ("up").getFullPathName().toStdString();
 
         windowManagerPid = spawn ({ "openbox", "--sm-disable", "--startup", "touch '" + readyFile + "'" });
         running = windowManagerPid > 0 && waitFor ([&]
                                                    { return exists (readyFile); },
                                                    windowManagerPid);
-
-        ::unlink (readyFile.c_str());
-        ::rmdir (readyFile.substr (0, readyFile.size() - 3).c_str());
     }
 
     PrivateXServer::~PrivateXServer()

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cstdio>
+#include "tests/support/TemporaryFolder.h"
+
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <unistd.h>
 
 namespace qel::test
 {
@@ -18,35 +15,19 @@ namespace qel::test
     public:
         /** The folder is named prefix followed by six random characters. */
         explicit TemporaryHome (const char* prefix)
+            : home (prefix)
         {
-            std::string pathTemplate = (std::filesystem::temp_directory_path() / (std::string (prefix) + "XXXXXX")).string();
-
-            if (mkdtemp (pathTemplate.data()) == nullptr)
-            {
-                std::perror ("mkdtemp");
+            if (! home.isValid())
                 return;
-            }
 
-            home = pathTemplate;
-            setenv ("HOME", home.c_str(), 1);
-            setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            std::error_code ignored;
-
-            if (! home.empty())
-                std::filesystem::remove_all (home, ignored);
+            setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
+            setenv ("XDG_CONFIG_HOME", home.file (".config").getFullPathName().toRawUTF8(), 1);
         }
 
         /** False when no folder could be made; HOME is then left as it was. */
-        bool isValid() const { return ! home.empty(); }
-
-        TemporaryHome (const TemporaryHome&) = delete;
-        TemporaryHome& operator= (const TemporaryHome&) = delete;
+        bool isValid() const { return home.isValid(); }
 
     private:
-        std::filesystem::path home;
+        const TemporaryFolder home;
     };
 } // namespace qel::test

@@ -15,6 +15,7 @@
 #include "tests/state/StateTestSupport.h"
 #include "tests/state/presets/PresetTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <cmath>
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -32,12 +34,10 @@ namespace
         std::abort();
     }
 
-    juce::File fuzzFolder()
+    // Memory-backed where the system has it: every input goes through a file.
+    std::filesystem::path scratchBase()
     {
-        // Memory-backed where the system has it: every input goes through a file.
-        const juce::File shm ("/dev/shm");
-        const auto base = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        return base.getNonexistentChildFile ("qel-preset-fuzz", {}, false);
+        return juce::File ("/dev/shm").isDirectory() ? "/dev/shm" : std::filesystem::path();
     }
 
     // Every parameter's real value, checked to be finite (and its normalised value too).
@@ -67,17 +67,21 @@ namespace
         PresetManager manager { host.parameters, "Qel", juce::File(), juce::File() };
         PresetManager checkerManager { checker.parameters, "Qel", juce::File(), juce::File() };
         const juce::ValueTree freshState = host.parameters.copyState();
-        juce::File folder = fuzzFolder();
-        juce::File file = folder.getChildFile ("Fuzz.velquin");
-        juce::File written = folder.getChildFile ("Written.velquin");
+        // This process's own: workers started together (-fork, -jobs) must not share the input.
+        const qel::test::TemporaryFolder scratch { "qel-preset-fuzz-", scratchBase() };
+        juce::File file = scratch.file ("Fuzz.velquin");
+        juce::File written = scratch.file ("Written.velquin");
 
         // The whole plug-in, for the saved state; constructed once, as it prepares the preset
         // folders, and brought back to its fresh state before each use.
         QelAudioProcessor processor, restored;
         const juce::MemoryBlock freshProcessorState = qel::test::saveState (processor);
 
-        FuzzTarget() { folder.createDirectory(); }
-        ~FuzzTarget() { folder.deleteRecursively(); }
+        FuzzTarget()
+        {
+            if (! scratch.isValid())
+                fail ("no scratch folder could be made");
+        }
     };
 } // namespace
 

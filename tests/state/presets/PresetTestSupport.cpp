@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qel::test
 {
@@ -30,17 +29,6 @@ namespace qel::test
     {
         namespace fs = std::filesystem;
 
-        juce::File makeTemporaryFolder()
-        {
-            auto pattern = (fs::temp_directory_path() / "qel-presets-XXXXXX").string();
-
-            if (mkdtemp (pattern.data()) == nullptr)
-                return {};
-
-            ::chmod (pattern.c_str(), 0755);
-            return juce::File (pattern);
-        }
-
         template <typename Visit>
         void forEachBelow (const juce::File& folder, Visit&& visit)
         {
@@ -52,24 +40,6 @@ namespace qel::test
                     visit (it->path(), it->is_directory (error));
         }
     } // namespace
-
-    TemporaryFolder::TemporaryFolder()
-        : folder (makeTemporaryFolder())
-    {
-    }
-
-    TemporaryFolder::~TemporaryFolder()
-    {
-        std::error_code error;
-
-        // Read-only test folders must become writable again before they can go.
-        forEachBelow (folder, [&] (const fs::path& path, bool isFolder)
-                      {
-            if (isFolder)
-                fs::permissions (path, fs::perms::owner_all, fs::perm_options::add, error); });
-
-        fs::remove_all (fs::path (folder.getFullPathName().toStdString()), error);
-    }
 
     void makeReadOnly (const juce::File& folder)
     {

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterLayout.h"
 #include "state/PresetManager.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -42,19 +43,6 @@ namespace qel::test
         void changeProgramName (int, const juce::String&) override {}
         void getStateInformation (juce::MemoryBlock&) override {}
         void setStateInformation (const void*, int) override {}
-    };
-
-    /** A fresh folder below the system's temporary folder, readable by every user (so that a
-        child process that dropped its privileges can reach it), removed with everything in it. */
-    class TemporaryFolder
-    {
-    public:
-        TemporaryFolder();
-        ~TemporaryFolder();
-
-        juce::File file (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
-
-        const juce::File folder;
     };
 
     /** Temporary per-user and all-users bases for PresetManagers over a ParameterHost. */
