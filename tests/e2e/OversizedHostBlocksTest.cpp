@@ -1,5 +1,5 @@
 // A host that hands the bundle blocks longer than the maximum it prepared it for, as some hosts
-// do although VST3 forbids it.
+// do although VST3 forbids it. The AddressSanitizer build runs these tests on its own bundle.
 #include "tests/e2e/Vst3Host.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -8,10 +8,13 @@
 
 namespace qel::test
 {
-    /** The bundle folder around the module the build placed in Qel.vst3/Contents/<architecture>. */
+    /** The bundle folder around the module the build placed in Qel.vst3/Contents/<architecture>.
+        QEL_VST3_BINARY_DIR in the environment names another build's module folder: the
+        AddressSanitizer build runs these tests on its own bundle. */
     inline juce::String qelBundlePath()
     {
-        return juce::File (QEL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory().getFullPathName();
+        const auto moduleFolder = juce::SystemStats::getEnvironmentVariable ("QEL_VST3_BINARY_DIR", QEL_VST3_BINARY_DIR);
+        return juce::File (moduleFolder).getParentDirectory().getParentDirectory().getFullPathName();
     }
 
     /** A test that loads the built Qel.vst3 through JUCE's VST3 hosting, the way a Linux DAW does. */
