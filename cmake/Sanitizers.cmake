@@ -15,3 +15,13 @@ function(qel_apply_sanitizers target)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
 endfunction()
+
+# qel_sanitize_plugin_module(<target>): the plug-in module of the AddressSanitizer build. It takes
+# the sanitizer runtime as a shared library, so that a host built without the sanitizer (the main
+# build's end-to-end host) can load it with that runtime preloaded.
+function(qel_sanitize_plugin_module target)
+    if(QEL_SANITIZER STREQUAL "address")
+        qel_apply_sanitizers(${target})
+        target_link_options(${target} PRIVATE -shared-libsan)
+    endif()
+endfunction()

@@ -16,13 +16,24 @@ variant_targets() {
     fi
 }
 
+# The AddressSanitizer build checks its bundle with the main build's end-to-end host.
+e2e_host="$root/build/tests/e2e/qel_e2e_tests_artefacts/Release/qel_e2e_tests"
+
 for variant in address thread; do
     targets="$(variant_targets "$variant")"
     [ -n "$targets" ] || continue
     echo "== $variant sanitizer build: $targets"
+    host_option=()
+    if [ "$variant" = address ]; then
+        if [ ! -x "$e2e_host" ]; then
+            echo "test-variants: $e2e_host is missing; build the main build first (scripts/test.sh does)" >&2
+            exit 1
+        fi
+        host_option=(-DQEL_E2E_HOST="$e2e_host")
+    fi
     cmake -S "$root" -B "$root/build-$variant" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DQEL_SANITIZER="$variant" -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
+        -DQEL_SANITIZER="$variant" -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF "${host_option[@]}"
     # shellcheck disable=SC2086
     cmake --build "$root/build-$variant" --parallel "$jobs" --target $targets
     ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

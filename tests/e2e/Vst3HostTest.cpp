@@ -1,4 +1,5 @@
 // Loads the built Qel.vst3 through JUCE's VST3 hosting and checks what a host sees.
+#include "tests/e2e/Vst3Host.h"
 #include "tests/e2e/XDisplayDriver.h"
 #include "tests/support/BusesLayouts.h"
 #include "tests/support/MessagePump.h"
@@ -13,11 +14,7 @@
 
 namespace
 {
-    // The bundle folder around the module the build placed in Qel.vst3/Contents/<architecture>.
-    juce::String bundlePath()
-    {
-        return juce::File (QEL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory().getFullPathName();
-    }
+    using qel::test::Vst3Host;
 
     /** The window tests click through the real pointer and need the keyboard focus: on the shared
         display other tests' windows could take either. So the whole process uses an X server of
@@ -34,29 +31,6 @@ namespace
     };
 
     [[maybe_unused]] const auto* const privateDisplay = ::testing::AddGlobalTestEnvironment (new PrivateDisplay);
-
-    class Vst3Host : public ::testing::Test
-    {
-    protected:
-        static juce::PluginDescription describe()
-        {
-            juce::VST3PluginFormat format;
-            juce::OwnedArray<juce::PluginDescription> types;
-            format.findAllTypesForFile (types, bundlePath());
-            EXPECT_EQ (types.size(), 1) << "no plug-in found in " << bundlePath();
-            return types.isEmpty() ? juce::PluginDescription() : *types[0];
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> instantiate()
-        {
-            juce::VST3PluginFormat format;
-            juce::String error;
-            auto instance = format.createInstanceFromDescription (describe(), 48000.0, 512, error);
-            EXPECT_NE (instance, nullptr) << error;
-            qel::test::pumpMessagesFor (20);
-            return instance;
-        }
-    };
 
     juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
     {
