@@ -106,8 +106,8 @@ void QelAudioProcessor::writeState (juce::MemoryBlock& destData)
     root.setAttribute ("pluginVersion", JucePlugin_VersionString);
 
     // A preset id comes from a file name, which may hold characters that an XML document
-    // cannot; JUCE would write them as references that no strict reader takes, and the whole
-    // state could not be restored.
+    // cannot; JUCE would write them as references that XML forbids. Our reader takes those as
+    // U+FFFD, so writing U+FFFD here keeps the state XML 1.0 and restores the id as written.
     const auto presetA = StrictXml::withOnlyXmlCharacters (getSlotPresetPath (0));
     const auto presetB = StrictXml::withOnlyXmlCharacters (getSlotPresetPath (1));
 
