@@ -110,8 +110,8 @@ public:
     /** Makes a slot blob the live state, keeping the live bypass; false when it does not parse. */
     bool loadStateBlob (const juce::MemoryBlock& blob);
 
-    /** Rewrites a stored blob migrated and sanitised; an unparsable blob is left alone. */
-    static void migrateStoredState (juce::MemoryBlock& blob);
+    /** Rewrites a stored blob migrated, reduced and sanitised; an unparsable blob is left alone. */
+    void migrateStoredState (juce::MemoryBlock& blob);
 
     //==============================================================================
     // Dirty tracking of the compare slots.
@@ -219,6 +219,11 @@ private:
     bool presetIdNamesAFile (const juce::String& presetId) const;
 
     juce::ValueTree copyOfLiveTree(); // with every parameter's value written in
+
+    /** A tree read from a stored or restored slot blob as it is loaded: cut-filter values
+        migrated, reduced to what binds to a parameter, sanitised. */
+    juce::ValueTree migratedAndReduced (juce::ValueTree tree);
+
     void writeState (juce::MemoryBlock& destData);
     void restoreState (const void* data, int sizeInBytes);
 

@@ -51,7 +51,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
 
     // Only what binds to a parameter becomes the live state: the rest would never be read, and
     // would be carried into every saved state and preset written from now on.
-    auto reduced = StateTree::reduceToBoundParameters (tree);
+    auto reduced = StateTree::reduceToBoundParameters (tree, parameters);
     ensureParamEntry (reduced, ParameterIds::tonePost, 0.0f);
 
     // The parameters take the file's values as they stand, as they take a file's entries one by
@@ -88,7 +88,9 @@ bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
         if (id == ParameterIds::tonePost)
             sawTonePost = true;
 
-        if (parameters.getParameter (id) == nullptr)
+        const auto* parameter = parameters.getParameter (id);
+
+        if (parameter == nullptr)
             continue;
 
         const auto text = entry.getProperty (valueProperty).toString().trim();
@@ -98,7 +100,7 @@ bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
 
         // A value that does not read as a finite number ("nan", "inf", "1e999") is skipped like
         // an empty one: the parameter keeps its value.
-        const auto value = readFiniteParameterValue (text);
+        const auto value = readFiniteParameterValue (text, parameter->getNormalisableRange());
 
         if (! value.has_value())
             continue;

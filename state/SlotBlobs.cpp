@@ -19,16 +19,6 @@ namespace
 
         return {};
     }
-
-    // What a stored blob's tree becomes before it is stored again or loaded: old cut-filter
-    // values moved to the sentinels, only what binds to a parameter kept, sanitised.
-    juce::ValueTree migratedAndReduced (juce::ValueTree tree)
-    {
-        StateTree::migrateFilterOffSentinels (tree);
-        auto reduced = StateTree::reduceToBoundParameters (tree);
-        StateTree::sanitiseStateTree (reduced);
-        return reduced;
-    }
 } // namespace
 
 //==============================================================================
@@ -54,6 +44,14 @@ juce::ValueTree QelAudioProcessor::copyOfLiveTree()
     auto tree = parameters.copyState();
     StateTree::writeParameterValues (tree, parameters);
     return tree;
+}
+
+juce::ValueTree QelAudioProcessor::migratedAndReduced (juce::ValueTree tree)
+{
+    StateTree::migrateFilterOffSentinels (tree);
+    auto reduced = StateTree::reduceToBoundParameters (tree, parameters);
+    StateTree::sanitiseStateTree (reduced);
+    return reduced;
 }
 
 bool QelAudioProcessor::captureLiveState (juce::MemoryBlock& blob)
@@ -115,7 +113,7 @@ bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
         return false;
 
     // Stored reduced and sanitised but not migrated; loading migrates.
-    auto tree = StateTree::reduceToBoundParameters (read);
+    auto tree = StateTree::reduceToBoundParameters (read, parameters);
     StateTree::sanitiseStateTree (tree);
     juce::MemoryBlock sanitised;
 

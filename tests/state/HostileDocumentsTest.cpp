@@ -59,8 +59,13 @@ namespace
                            + "</STATE_A><STATE_B>" + blobB.toBase64Encoding() + "</STATE_B></QELStateV3_RESET>");
     }
 
+    // A finite number beyond a float's range, which the parameter takes as the end of its range
+    // on that side.
+    constexpr auto beyondTheTop = std::numeric_limits<float>::infinity();
+    constexpr auto beyondTheBottom = -std::numeric_limits<float>::infinity();
+
     // Spellings of a value that JUCE's number reading accepts, and what it reads when that is a
-    // finite float.
+    // finite number; nothing for the spellings that are refused.
     struct Spelling
     {
         const char* text;
@@ -74,9 +79,12 @@ namespace
         { "inf", {} },
         { "-inf", {} },
         { "+INF", {} },
-        { "1e999", {} },
+        { "1e999", {} }, // infinite even in double precision
         { "-1e999", {} },
-        { "3.5e38", {} }, // beyond a float
+        { "3.5e38", beyondTheTop },
+        { "1e39", beyondTheTop },
+        { "1e40", beyondTheTop },
+        { "-1e40", beyondTheBottom },
         // JUCE's reader gathers an exponent in an int, which these overflow.
         { "1e56764018029700", {} },
         { "-5.36e-56764018029700", 0.0f },
@@ -86,6 +94,20 @@ namespace
         { "5abc", 5.0f },
         { "1e1", 10.0f },
     };
+
+    // The real value a parameter settles on when a document gives it what a spelling reads.
+    float settledFromSpelling (QelAudioProcessor& processor, const char* id, float reads)
+    {
+        const auto& range = parameter (processor, id).getNormalisableRange();
+
+        if (reads == beyondTheTop)
+            return settled (processor, id, range.end);
+
+        if (reads == beyondTheBottom)
+            return settled (processor, id, range.start);
+
+        return settled (processor, id, reads);
+    }
 
     // A float with a linear range, a cut filter with its own mapping, a choice and a boolean.
     const char* const spelledParameters[] { ParameterIds::toneTilt, ParameterIds::outHighCutFreq, ParameterIds::clipMode, ParameterIds::tonePost };
@@ -132,7 +154,7 @@ TEST (HostileDocuments, ValueSpellingsInAPresetNeverReachAParameter)
                 const auto isParam = juce::String (carrier) == "PARAM";
 
                 if (spelling.reads.has_value() && isParam)
-                    EXPECT_EQ (real (processor, id), settled (processor, id, *spelling.reads));
+                    EXPECT_EQ (real (processor, id), settledFromSpelling (processor, id, *spelling.reads));
                 else if (! isParam && juce::String (id) == ParameterIds::tonePost)
                     EXPECT_EQ (real (processor, id), 0.0f) << "the preset names no tonePost entry";
                 else
@@ -157,7 +179,7 @@ TEST (HostileDocuments, ValueSpellingsInASlotBlobNeverReachAParameter)
                 // JUCE binds a parameter to the child carrying its id whatever its type. An entry
                 // that is not a finite number counts as missing: the parameter's default.
                 const auto expected = [&] (QelAudioProcessor& p)
-                { return spelling.reads.has_value() ? settled (p, id, *spelling.reads) : defaultOf (p, id); };
+                { return spelling.reads.has_value() ? settledFromSpelling (p, id, *spelling.reads) : defaultOf (p, id); };
 
                 QelAudioProcessor pasted;
                 setReal (pasted, id, 7.0f);
