@@ -39,9 +39,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
         if (! liesInsideKnownRoot (file))
             return false;
 
-        juce::ValueTree retyped (liveType);
-        retyped.copyPropertiesAndChildrenFrom (tree, nullptr);
-        tree = retyped;
+        tree = StateTree::retyped (tree, liveType);
     }
 
     tree.removeProperty (isStateAProperty, nullptr);

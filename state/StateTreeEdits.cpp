@@ -166,6 +166,13 @@ namespace StateTree
         return reduced;
     }
 
+    juce::ValueTree retyped (const juce::ValueTree& tree, const juce::Identifier& type)
+    {
+        juce::ValueTree result (type);
+        result.copyPropertiesAndChildrenFrom (tree, nullptr);
+        return result;
+    }
+
     void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
     {
         juce::StringArray bound;

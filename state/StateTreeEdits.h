@@ -47,6 +47,10 @@ namespace StateTree
         would otherwise be carried into every later save, however large. */
     juce::ValueTree reduceToBoundParameters (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
 
+    /** A tree of the given type holding a copy of the tree's properties and children: how a
+        tree an older version wrote under another type becomes one the plug-in takes. */
+    juce::ValueTree retyped (const juce::ValueTree& tree, const juce::Identifier& type);
+
     /** Gives the node each parameter is bound to (the last direct child carrying its id, whatever
         its type, as JUCE binds them) the parameter's value, where the node holds none or reads as
         another number: what JUCE itself writes there once the parameter changes. A copy of the live
