@@ -107,11 +107,13 @@ public:
     /** Serialises the live parameters, sanitised, into a slot blob. */
     bool captureLiveState (juce::MemoryBlock& blob);
 
-    /** Makes a slot blob the live state, keeping the live bypass; false when it does not parse. */
+    /** Makes a slot blob the live state, keeping the live bypass; false when it does not parse.
+        A blob of another tree type gives its values under the live type. */
     bool loadStateBlob (const juce::MemoryBlock& blob);
 
-    /** Rewrites a stored blob migrated and sanitised; an unparsable blob is left alone. */
-    static void migrateStoredState (juce::MemoryBlock& blob);
+    /** Rewrites a stored blob migrated, reduced and sanitised, under the live tree's type. An
+        unparsable blob is left alone, and the result is then false. */
+    bool migrateStoredState (juce::MemoryBlock& blob);
 
     //==============================================================================
     // Dirty tracking of the compare slots.
@@ -219,6 +221,11 @@ private:
     bool presetIdNamesAFile (const juce::String& presetId) const;
 
     juce::ValueTree copyOfLiveTree(); // with every parameter's value written in
+
+    /** A tree read from a stored or restored slot blob as it is loaded: cut-filter values
+        migrated, reduced to what binds to a parameter, sanitised, of the live tree's type. */
+    juce::ValueTree migratedAndReduced (juce::ValueTree tree);
+
     void writeState (juce::MemoryBlock& destData);
     void restoreState (const void* data, int sizeInBytes);
 

@@ -1,7 +1,6 @@
 #include "state/ParameterValueReading.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -54,13 +53,13 @@ double readParameterNumber (const juce::var& value)
     return withReadableExponent (value.toString()).getDoubleValue();
 }
 
-std::optional<float> readFiniteParameterValue (const juce::var& value)
+std::optional<float> readFiniteParameterValue (const juce::var& value, const juce::NormalisableRange<float>& range)
 {
     const auto number = readParameterNumber (value);
 
-    // Narrowing a double beyond a float's range is undefined, not infinite, so it is tested first.
-    if (! std::isfinite (number) || std::abs (number) > (double) std::numeric_limits<float>::max())
+    if (! std::isfinite (number))
         return {};
 
-    return (float) number;
+    // Clamped first: narrowing a double beyond a float's range is undefined, not infinite.
+    return (float) juce::jlimit ((double) range.start, (double) range.end, number);
 }

@@ -10,9 +10,10 @@
     it stands for. */
 double readParameterNumber (const juce::var& value);
 
-/** The real value a parameter takes from a value read out of a document, as JUCE takes it (the
-    number above, narrowed to a float), or nothing when that is not a finite float. JUCE's reading
-    accepts "nan", "inf", "-inf", "1e999" and numbers beyond a float's range (a leading '+', blanks
-    and anything after the number are ignored, and "0x10" reads as 0); none of the non-finite
-    ones may reach a parameter. */
-std::optional<float> readFiniteParameterValue (const juce::var& value);
+/** The real value a parameter takes from a value read out of a document: the number above
+    clamped to the parameter's range, then narrowed to a float; nothing when the number is not
+    finite. JUCE's reading accepts "nan", "inf", "-inf" and "1e999" (a leading '+', blanks and
+    anything after the number are ignored, and "0x10" reads as 0); none of them may reach a
+    parameter. A finite number beyond a float's range ("1e40") gives the range's end, as the
+    parameter's own clamp gave it when such a number still reached it as an infinite float. */
+std::optional<float> readFiniteParameterValue (const juce::var& value, const juce::NormalisableRange<float>& range);

@@ -3,7 +3,6 @@
 #include "state/StrictXml.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
@@ -131,15 +130,68 @@ namespace PresetFileReader
             return units;
         }
 
-        bool holdsZeroCharacter (const juce::MemoryBlock& bytes)
+        template <typename Unit>
+        bool isXmlBlank (Unit c)
+        {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        }
+
+        // How many of the units are left once the blanks and zeros that editors and copying tools
+        // leave behind a document are dropped.
+        template <typename Unit>
+        size_t withoutTrailingBlanksAndZeros (const Unit* units, size_t numUnits)
+        {
+            while (numUnits > 0 && (isXmlBlank (units[numUnits - 1]) || units[numUnits - 1] == 0))
+                --numUnits;
+
+            return numUnits;
+        }
+
+        template <typename Unit>
+        bool holdsZero (const Unit* units, size_t numUnits)
+        {
+            return std::find (units, units + numUnits, Unit (0)) != units + numUnits;
+        }
+
+        // The text of a preset file without the blanks and zeros behind its document; false when
+        // a zero stands anywhere else (it would end the text early).
+        bool readPresetText (const juce::MemoryBlock& bytes, juce::String& text)
         {
             if (startsWithUtf16ByteOrderMark (bytes))
             {
-                const auto units = utf16Units (bytes);
-                return std::find (units.begin(), units.end() - 1, 0) != units.end() - 1;
+                auto units = utf16Units (bytes);
+                const auto numUnits = withoutTrailingBlanksAndZeros (units.data(), units.size() - 1);
+
+                if (holdsZero (units.data(), numUnits))
+                    return false;
+
+                units[numUnits] = 0;
+                text = juce::String (juce::CharPointer_UTF16 (units.data()));
+                return true;
             }
 
-            return std::memchr (bytes.getData(), 0, bytes.getSize()) != nullptr;
+            const auto* data = static_cast<const char*> (bytes.getData());
+            const auto numBytes = withoutTrailingBlanksAndZeros (data, bytes.getSize());
+
+            if (holdsZero (data, numBytes))
+                return false;
+
+            text = decodeText (juce::MemoryBlock (data, numBytes));
+            return true;
+        }
+
+        // Blank lines and spaces before the XML declaration are not XML, but hand-edited presets
+        // have them, and JUCE's reader took such files. They are dropped only where markup
+        // follows them: anything else (a byte-order mark among them) is left for the parser to
+        // refuse.
+        juce::String withoutLeadingBlanks (const juce::String& text)
+        {
+            auto p = text.getCharPointer();
+
+            while (isXmlBlank (*p))
+                ++p;
+
+            return *p == '<' ? juce::String (p) : text;
         }
     } // namespace
 
@@ -160,10 +212,12 @@ namespace PresetFileReader
 
     std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::MemoryBlock& bytes)
     {
-        if (bytes.isEmpty() || holdsZeroCharacter (bytes))
+        juce::String text;
+
+        if (bytes.isEmpty() || ! readPresetText (bytes, text))
             return {};
 
-        const auto text = decodeText (bytes);
+        text = withoutLeadingBlanks (text);
         return StrictXml::parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), StrictXml::DocumentType::allowed);
     }
 } // namespace PresetFileReader

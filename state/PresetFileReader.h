@@ -22,9 +22,11 @@ namespace PresetFileReader
     juce::String decodeText (const juce::MemoryBlock& bytes);
 
     /** Parses preset XML held in memory, decoded as decodeText does, through StrictXml: null for
-        anything that is not one complete, well-formed document within StrictXml's limits, and for
-        text holding a zero character (which would otherwise end it early). A document type
-        declaration is allowed; it never makes anything else be read, and a document that
+        anything that is not one complete, well-formed document within StrictXml's limits. Blanks
+        (space, tab, line ends) before the document, and blanks and zero characters after it,
+        are ignored, as hand-edited files have them; other text outside the root element, or a
+        zero character anywhere else (which would end the text early), is refused. A document
+        type declaration is allowed; it never makes anything else be read, and a document that
         declares or refers to an entity is refused. */
     std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::MemoryBlock& bytes);
 } // namespace PresetFileReader

@@ -39,9 +39,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
         if (! liesInsideKnownRoot (file))
             return false;
 
-        juce::ValueTree retyped (liveType);
-        retyped.copyPropertiesAndChildrenFrom (tree, nullptr);
-        tree = retyped;
+        tree = StateTree::retyped (tree, liveType);
     }
 
     tree.removeProperty (isStateAProperty, nullptr);
@@ -51,7 +49,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
 
     // Only what binds to a parameter becomes the live state: the rest would never be read, and
     // would be carried into every saved state and preset written from now on.
-    auto reduced = StateTree::reduceToBoundParameters (tree);
+    auto reduced = StateTree::reduceToBoundParameters (tree, parameters);
     ensureParamEntry (reduced, ParameterIds::tonePost, 0.0f);
 
     // The parameters take the file's values as they stand, as they take a file's entries one by
@@ -88,7 +86,9 @@ bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
         if (id == ParameterIds::tonePost)
             sawTonePost = true;
 
-        if (parameters.getParameter (id) == nullptr)
+        const auto* parameter = parameters.getParameter (id);
+
+        if (parameter == nullptr)
             continue;
 
         const auto text = entry.getProperty (valueProperty).toString().trim();
@@ -98,7 +98,7 @@ bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
 
         // A value that does not read as a finite number ("nan", "inf", "1e999") is skipped like
         // an empty one: the parameter keeps its value.
-        const auto value = readFiniteParameterValue (text);
+        const auto value = readFiniteParameterValue (text, parameter->getNormalisableRange());
 
         if (! value.has_value())
             continue;

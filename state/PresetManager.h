@@ -75,8 +75,9 @@ public:
     juce::File resolvePresetId (juce::String id) const;
 
     /** Saves the live parameters as the user preset of that name, replacing one of the same
-        name. On success outId and outFile name the new preset; on failure they are empty and
-        every existing file is as it was. */
+        name. A name that sanitises to nothing, or to one holding "..", is refused (invalidName).
+        On success outId and outFile name the new preset; on failure they are empty and every
+        existing file is as it was. */
     SaveResult saveUserPreset (const juce::String& name, juce::String& outId, juce::File& outFile);
 
     /** Deletes the user preset with this "User/..." id. False for factory presets, presets of

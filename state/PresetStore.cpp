@@ -49,7 +49,10 @@ SaveResult PresetManager::saveUserPreset (const juce::String& name, juce::String
     const auto id = "User/" + safeName;
     const auto file = resolvePresetId (id);
 
-    if (file == juce::File())
+    // Builds before the one rule for preset references refused every reference holding "..",
+    // so a preset saved under such a name ("a..b", or ".. evil" from "../evil") would not load
+    // in them. A file named so by other means still lists and loads here.
+    if (file == juce::File() || safeName.contains (".."))
         return failure (SaveResult::invalidName, "Invalid user preset path.");
 
     if (const auto result = writePresetFileAtomically (file); ! result.wasOk())

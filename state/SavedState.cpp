@@ -106,8 +106,8 @@ void QelAudioProcessor::writeState (juce::MemoryBlock& destData)
     root.setAttribute ("pluginVersion", JucePlugin_VersionString);
 
     // A preset id comes from a file name, which may hold characters that an XML document
-    // cannot; JUCE would write them as references that no strict reader takes, and the whole
-    // state could not be restored.
+    // cannot; JUCE would write them as references that XML forbids. Our reader takes those as
+    // U+FFFD, so writing U+FFFD here keeps the state XML 1.0 and restores the id as written.
     const auto presetA = StrictXml::withOnlyXmlCharacters (getSlotPresetPath (0));
     const auto presetB = StrictXml::withOnlyXmlCharacters (getSlotPresetPath (1));
 
@@ -138,22 +138,16 @@ void QelAudioProcessor::restoreState (const void* data, int sizeInBytes)
         return;
 
     // The slot blobs are decoded and migrated here and only swapped in under the lock. A text
-    // that cannot be decoded, or whose bytes hold neither nothing nor a whole parameter tree of
-    // the live type (a count lowered by damage cuts the tree short), leaves its blob as it was
-    // (still migrated, as every stored blob is).
+    // that cannot be decoded, or whose bytes hold neither nothing nor a whole document (a count
+    // lowered by damage cuts the tree short), leaves its blob as it was (still migrated, as every
+    // stored blob is). A tree of another type is migrated to the live type with its values.
     juce::MemoryBlock decodedA, decodedB;
     const auto* elementA = xml->getChildByName ("STATE_A");
     const auto* elementB = xml->getChildByName ("STATE_B");
     const auto hasA = elementA != nullptr && SlotBlobText::decode (elementA->getAllSubText(), decodedA)
-                   && (decodedA.isEmpty() || isValidStateBlob (decodedA));
+                   && (decodedA.isEmpty() || migrateStoredState (decodedA));
     const auto hasB = elementB != nullptr && SlotBlobText::decode (elementB->getAllSubText(), decodedB)
-                   && (decodedB.isEmpty() || isValidStateBlob (decodedB));
-
-    if (hasA)
-        migrateStoredState (decodedA);
-
-    if (hasB)
-        migrateStoredState (decodedB);
+                   && (decodedB.isEmpty() || migrateStoredState (decodedB));
 
     {
         const juce::SpinLock::ScopedLockType lock (stateBlobLock);

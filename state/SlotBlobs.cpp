@@ -19,16 +19,6 @@ namespace
 
         return {};
     }
-
-    // What a stored blob's tree becomes before it is stored again or loaded: old cut-filter
-    // values moved to the sentinels, only what binds to a parameter kept, sanitised.
-    juce::ValueTree migratedAndReduced (juce::ValueTree tree)
-    {
-        StateTree::migrateFilterOffSentinels (tree);
-        auto reduced = StateTree::reduceToBoundParameters (tree);
-        StateTree::sanitiseStateTree (reduced);
-        return reduced;
-    }
 } // namespace
 
 //==============================================================================
@@ -56,6 +46,19 @@ juce::ValueTree QelAudioProcessor::copyOfLiveTree()
     return tree;
 }
 
+juce::ValueTree QelAudioProcessor::migratedAndReduced (juce::ValueTree tree)
+{
+    StateTree::migrateFilterOffSentinels (tree);
+    auto reduced = StateTree::reduceToBoundParameters (tree, parameters);
+    StateTree::sanitiseStateTree (reduced);
+
+    // A slot an older version stored under another tree type keeps its values, as an older
+    // preset does, but never its type: were the live tree to take it, every preset and slot of
+    // this plug-in would count as foreign from then on.
+    const auto liveType = liveTreeType();
+    return reduced.hasType (liveType) ? reduced : StateTree::retyped (reduced, liveType);
+}
+
 bool QelAudioProcessor::captureLiveState (juce::MemoryBlock& blob)
 {
     auto tree = copyOfLiveTree();
@@ -67,9 +70,7 @@ bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
 {
     const auto read = treeOfBlob (blob);
 
-    // A tree of another type would become the live type, and every preset and slot of this
-    // plug-in would then count as foreign.
-    if (! read.isValid() || read.getType() != liveTreeType())
+    if (! read.isValid())
         return false;
 
     auto tree = migratedAndReduced (read);
@@ -83,12 +84,12 @@ bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
     return true;
 }
 
-void QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
+bool QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
 {
     const auto tree = treeOfBlob (blob);
 
     if (! tree.isValid())
-        return;
+        return false;
 
     if (const auto xml = migratedAndReduced (tree).createXml())
     {
@@ -96,6 +97,8 @@ void QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
         copyXmlToBinary (*xml, migrated);
         blob.swapWith (migrated);
     }
+
+    return true;
 }
 
 bool QelAudioProcessor::isValidStateBlob (const juce::MemoryBlock& blob)
@@ -115,7 +118,7 @@ bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
         return false;
 
     // Stored reduced and sanitised but not migrated; loading migrates.
-    auto tree = StateTree::reduceToBoundParameters (read);
+    auto tree = StateTree::reduceToBoundParameters (read, parameters);
     StateTree::sanitiseStateTree (tree);
     juce::MemoryBlock sanitised;
 

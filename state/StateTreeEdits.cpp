@@ -5,9 +5,7 @@
 #include "state/ParameterValueReading.h"
 #include "state/PresetParamEntries.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace
 {
@@ -20,12 +18,6 @@ namespace
     bool isParamWithId (const juce::ValueTree& node, const juce::String& id)
     {
         return node.hasType (paramType) && node.getProperty (idProperty).toString() == id;
-    }
-
-    bool namesAParameter (const juce::String& id)
-    {
-        return std::any_of (std::begin (ParameterIds::all), std::end (ParameterIds::all), [&] (const char* known)
-                            { return id == known; });
     }
 
     // Whether a later direct child carries the same id: JUCE binds a parameter to the last one.
@@ -139,7 +131,7 @@ namespace StateTree
         tree.setProperty (filterOffSentinelsVersion, 1, nullptr);
     }
 
-    juce::ValueTree reduceToBoundParameters (const juce::ValueTree& tree)
+    juce::ValueTree reduceToBoundParameters (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
     {
         juce::ValueTree reduced (tree.getType());
 
@@ -150,8 +142,9 @@ namespace StateTree
         {
             const auto child = tree.getChild (i);
             const auto id = child.getProperty (idProperty).toString();
+            const auto* parameter = parameters.getParameter (id);
 
-            if (! namesAParameter (id) || isBoundLater (tree, i, id))
+            if (parameter == nullptr || isBoundLater (tree, i, id))
                 continue;
 
             juce::ValueTree entry (paramType);
@@ -159,7 +152,7 @@ namespace StateTree
 
             if (const auto* value = child.getPropertyPointer (valueProperty))
             {
-                const auto finite = readFiniteParameterValue (*value);
+                const auto finite = readFiniteParameterValue (*value, parameter->getNormalisableRange());
 
                 if (! finite.has_value())
                     continue;
@@ -171,6 +164,13 @@ namespace StateTree
         }
 
         return reduced;
+    }
+
+    juce::ValueTree retyped (const juce::ValueTree& tree, const juce::Identifier& type)
+    {
+        juce::ValueTree result (type);
+        result.copyPropertiesAndChildrenFrom (tree, nullptr);
+        return result;
     }
 
     void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)

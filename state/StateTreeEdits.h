@@ -38,14 +38,18 @@ namespace StateTree
     /** The tree as the plug-in reads it: a tree of the same type, with the cut-filter mark
         ("filterOffSentinelsVersion" = 1) when this one has it, and for each parameter the child
         JUCE binds it to (the last direct child carrying its id, of any type) as a PARAM entry.
-        The entry's value is the finite value that binding gives (readFiniteParameterValue),
-        written as the float it is; a child without a value gives an entry without one. A bound
-        child whose value is not a finite number is left out, as if the tree did not name that
-        parameter. (Made the live state, the tree gives a parameter without an entry, or with an
-        entry without a value, its default.) Nothing else is kept: other attributes, other
-        children, deeper entries and text are never read, and would otherwise be carried into
-        every later save, however large. */
-    juce::ValueTree reduceToBoundParameters (const juce::ValueTree& tree);
+        The entry's value is the finite value that binding gives, clamped to the parameter's
+        range (readFiniteParameterValue), written as the float it is; a child without a value
+        gives an entry without one. A bound child whose value is not a finite number is left
+        out, as if the tree did not name that parameter. (Made the live state, the tree gives a
+        parameter without an entry, or with an entry without a value, its default.) Nothing else
+        is kept: other attributes, other children, deeper entries and text are never read, and
+        would otherwise be carried into every later save, however large. */
+    juce::ValueTree reduceToBoundParameters (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+
+    /** A tree of the given type holding a copy of the tree's properties and children: how a
+        tree an older version wrote under another type becomes one the plug-in takes. */
+    juce::ValueTree retyped (const juce::ValueTree& tree, const juce::Identifier& type);
 
     /** Gives the node each parameter is bound to (the last direct child carrying its id, whatever
         its type, as JUCE binds them) the parameter's value, where the node holds none or reads as

@@ -3,8 +3,10 @@
 #include <expat.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace StrictXml
@@ -45,6 +47,162 @@ namespace StrictXml
             }
 
             return true;
+        }
+
+        bool startsWith (std::string_view text, size_t position, std::string_view prefix)
+        {
+            return text.substr (position, prefix.size()) == prefix;
+        }
+
+        // Where the first occurrence of what ends a construct lies, just past it; the text's end
+        // when it is missing (the parser then refuses the document anyway).
+        size_t pastNext (std::string_view text, size_t from, std::string_view terminator)
+        {
+            const auto found = text.find (terminator, from);
+            return found == std::string_view::npos ? text.size() : found + terminator.size();
+        }
+
+        size_t pastQuotedLiteral (std::string_view text, size_t openingQuote)
+        {
+            return pastNext (text, openingQuote + 1, text.substr (openingQuote, 1));
+        }
+
+        // Just past a document type declaration starting at position: quoted literals and the
+        // comments and processing instructions of an internal subset may hold '>' or ']'.
+        size_t pastDocumentType (std::string_view text, size_t position)
+        {
+            bool inSubset = false;
+
+            while (position < text.size())
+            {
+                const auto c = text[position];
+
+                if (c == '"' || c == '\'')
+                    position = pastQuotedLiteral (text, position);
+                else if (inSubset && startsWith (text, position, "<!--"))
+                    position = pastNext (text, position + 4, "-->");
+                else if (inSubset && startsWith (text, position, "<?"))
+                    position = pastNext (text, position + 2, "?>");
+                else if (c == '>' && ! inSubset)
+                    return position + 1;
+                else
+                {
+                    if (c == '[' || c == ']')
+                        inSubset = c == '[';
+
+                    ++position;
+                }
+            }
+
+            return position;
+        }
+
+        bool isForbiddenCharacter (juce::uint32 c)
+        {
+            return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF;
+        }
+
+        // The end of a character reference ("&#9;" or "&#x9;") starting at position, and the code
+        // point it names (any number beyond Unicode as the first one beyond it); nothing when
+        // none starts there.
+        std::optional<std::pair<size_t, juce::uint32>> characterReferenceAt (std::string_view text, size_t position)
+        {
+            if (! startsWith (text, position, "&#"))
+                return {};
+
+            auto p = position + 2;
+            const auto hexadecimal = startsWith (text, p, "x");
+            p += hexadecimal ? 1 : 0;
+
+            constexpr juce::uint32 beyondUnicode = 0x110000;
+            const auto digitsStart = p;
+            juce::uint32 value = 0;
+
+            for (; p < text.size(); ++p)
+            {
+                const auto c = text[p];
+                int digit = -1;
+
+                if (c >= '0' && c <= '9')
+                    digit = c - '0';
+                else if (hexadecimal && c >= 'a' && c <= 'f')
+                    digit = c - 'a' + 10;
+                else if (hexadecimal && c >= 'A' && c <= 'F')
+                    digit = c - 'A' + 10;
+
+                if (digit < 0)
+                    break;
+
+                value = juce::jmin (beyondUnicode, value * (hexadecimal ? 16u : 10u) + (juce::uint32) digit);
+            }
+
+            if (p == digitsStart || p >= text.size() || text[p] != ';')
+                return {};
+
+            return std::make_pair (p + 1, value);
+        }
+
+        // JUCE's writer spells every character that is not plain ASCII as a numeric reference,
+        // those an XML 1.0 document cannot hold included ("&#1;" for a control character in a
+        // preset id). Saved states and presets written that way must still read, so exactly
+        // those references become U+FFFD before the parser sees the text. References stand only
+        // in content and attribute values: the text of comments, CDATA sections, processing
+        // instructions and the document type declaration is left as it is. Whatever else the
+        // text holds is left for the parser to judge. False when there is nothing to mend.
+        bool mendForbiddenReferences (std::string_view text, std::string& mended)
+        {
+            static constexpr std::string_view replacementCharacter { "\xef\xbf\xbd" };
+
+            if (text.find ("&#") == std::string_view::npos)
+                return false;
+
+            size_t copiedUpTo = 0;
+            size_t position = 0;
+            bool changed = false;
+
+            while (position < text.size())
+            {
+                if (text[position] == '<')
+                {
+                    if (startsWith (text, position, "<!--"))
+                        position = pastNext (text, position + 4, "-->");
+                    else if (startsWith (text, position, "<![CDATA["))
+                        position = pastNext (text, position + 9, "]]>");
+                    else if (startsWith (text, position, "<?"))
+                        position = pastNext (text, position + 2, "?>");
+                    else if (startsWith (text, position, "<!DOCTYPE"))
+                        position = pastDocumentType (text, position + 9);
+                    else
+                        ++position;
+
+                    continue;
+                }
+
+                const auto reference = characterReferenceAt (text, position);
+
+                if (! reference.has_value())
+                {
+                    ++position;
+                    continue;
+                }
+
+                const auto [end, codePoint] = *reference;
+
+                if (isForbiddenCharacter (codePoint))
+                {
+                    mended.append (text.substr (copiedUpTo, position - copiedUpTo));
+                    mended.append (replacementCharacter);
+                    copiedUpTo = end;
+                    changed = true;
+                }
+
+                position = end;
+            }
+
+            if (changed)
+                mended.append (text.substr (copiedUpTo));
+
+            return changed;
         }
 
         class DocumentBuilder
@@ -231,7 +389,13 @@ namespace StrictXml
         if (parser == nullptr)
             return {};
 
-        DocumentBuilder builder (parser.get(), std::string_view (utf8, numBytes), documentType);
+        std::string mended;
+        auto text = std::string_view (utf8, numBytes);
+
+        if (mendForbiddenReferences (text, mended))
+            text = mended;
+
+        DocumentBuilder builder (parser.get(), text, documentType);
         return builder.parse();
     }
 

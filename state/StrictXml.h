@@ -17,7 +17,12 @@
     declare, is refused; no external file is ever read. Attributes a document type declaration
     would add by default are not taken. Comments and processing instructions are skipped, and a
     run of character data between two tags becomes one text element unless it is all white space
-    (as JUCE's parser does). */
+    (as JUCE's parser does).
+
+    One thing is mended rather than refused: a numeric character reference to a character XML
+    1.0 forbids (a control character other than tab, line feed and carriage return, a surrogate,
+    U+FFFE or U+FFFF) reads as U+FFFD. JUCE's writer spells such characters that way, and the
+    states and presets it wrote must not be lost for it. */
 namespace StrictXml
 {
     /** Whether a document type declaration may stand in the document at all. */
@@ -43,7 +48,8 @@ namespace StrictXml
 
     /** The text with every character that an XML 1.0 document cannot hold (control characters
         other than tab, line feed and carriage return, surrogates, U+FFFE and U+FFFF) replaced by
-        U+FFFD. JUCE writes such a character as a character reference that no strict parser
-        accepts; what the plug-in writes passes through here so that it can read it back. */
+        U+FFFD. JUCE writes such a character as a character reference that XML forbids; what the
+        plug-in writes passes through here, so that it writes only XML 1.0 and reads back
+        exactly what it wrote. */
     juce::String withOnlyXmlCharacters (const juce::String& text);
 } // namespace StrictXml

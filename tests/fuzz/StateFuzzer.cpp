@@ -1,9 +1,10 @@
 // libFuzzer target: whatever a host hands to setStateInformation (a damaged project, another
 // plug-in's data, a hostile file) must neither crash nor misbehave under the address and
-// undefined-behaviour sanitizers. After every input each parameter holds a finite value; an input
-// the strict reader refuses changes nothing at all; an input that restores is made live in both
-// slots (so that every stored blob is loaded), and what the processor then saves must come back
-// byte for byte through a second processor.
+// undefined-behaviour sanitizers. After every input each parameter holds a finite value inside
+// its range, and so does every value the restored slots store; an input the strict reader
+// refuses changes nothing at all; an input that restores is made live in both slots (so that
+// every stored blob is loaded), and what the processor then saves must come back byte for byte
+// through a second processor.
 //
 // The seed corpus in corpus/state holds states the plug-in writes and damaged ones that once
 // showed a fault. To regenerate it (from the repository folder, which it reads a preset from):
@@ -13,6 +14,7 @@
 //         -dict=tests/fuzz/state.dict build-fuzz/tests/fuzz/state/corpus tests/fuzz/corpus/state
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "state/ParameterValueReading.h"
 #include "state/StateXml.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryHome.h"
@@ -46,12 +48,54 @@ namespace
         std::abort();
     }
 
+    bool liesInRange (const juce::RangedAudioParameter& parameter, double value)
+    {
+        const auto& range = parameter.getNormalisableRange();
+        return value >= (double) range.start && value <= (double) range.end;
+    }
+
     void checkAllParametersAreFinite (QelAudioProcessor& processor)
     {
         for (const auto* id : ParameterIds::all)
-            if (! std::isfinite (processor.parameters.getRawParameterValue (id)->load())
-                || ! std::isfinite (processor.parameters.getParameter (id)->getValue()))
+        {
+            const auto realValue = processor.parameters.getRawParameterValue (id)->load();
+            const auto* parameter = processor.parameters.getParameter (id);
+
+            if (! std::isfinite (realValue) || ! std::isfinite (parameter->getValue()))
                 fail ("a parameter is not a finite number");
+
+            if (! liesInRange (*parameter, realValue))
+                fail ("a parameter lies outside its range");
+        }
+    }
+
+    // Whatever a restored state's slots held, the blobs stored from them hold only finite values
+    // inside each parameter's range: a value that read as a finite number was clamped on the way
+    // in. (The inactive one is stored as restored; the live one was also loaded.)
+    void checkStoredSlotValues (QelAudioProcessor& processor)
+    {
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            const auto blob = [&]
+            {
+                const juce::SpinLock::ScopedLockType lock (processor.stateBlobLock);
+                return slot == 0 ? processor.stateBlobA : processor.stateBlobB;
+            }();
+
+            const auto tree = StateXml::parseBinary (blob);
+
+            if (tree == nullptr)
+                continue;
+
+            for (const auto* entry : tree->getChildIterator())
+            {
+                const auto* parameter = processor.parameters.getParameter (entry->getStringAttribute ("id"));
+
+                if (parameter != nullptr && entry->hasAttribute ("value")
+                    && ! liesInRange (*parameter, readParameterNumber (entry->getStringAttribute ("value"))))
+                    fail ("a stored slot holds a value outside its parameter's range");
+            }
+        }
     }
 
     // Whether the restore may take the input at all: one complete document with the state's root.
@@ -151,8 +195,26 @@ namespace
         const auto count = text.upToFirstOccurrenceOf (".", false, false).getIntValue();
         writeSeed (folder, "lowered-count", wrap (stateWithBlobText (juce::String (count / 2) + text.fromFirstOccurrenceOf (".", true, false), true)));
 
-        // A blob of another tree type, which once became the live tree's type.
+        // A blob of another tree type, which once became the live tree's type; one as an older
+        // version stored it, without the cut-filter mark.
         writeSeed (folder, "foreign-tree-type", wrap (stateWithBlobText (wrap ("<OTHER><PARAM id=\"toneTilt\" value=\"20\"/></OTHER>").toBase64Encoding(), true)));
+        writeSeed (folder, "older-tree-type", wrap (stateWithBlobText (wrap ("<QELParamsV2><PARAM id=\"outLowCutFreq\" value=\"10.0\"/><PARAM id=\"tubeMix\" value=\"61\"/></QELParamsV2>").toBase64Encoding(), false)));
+
+        // Finite numbers beyond a float's range, which the parameters take as their range's ends.
+        const auto beyond = wrap ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"inputGain\" value=\"1e40\"/>"
+                                  "<PARAM id=\"tubeMix\" value=\"-1e40\"/><PARAM id=\"outHighCutFreq\" value=\"3.5e38\"/></QELParamsV3_RESET>");
+        writeSeed (folder, "values-beyond-a-float", wrap (stateWithBlobText (beyond.toBase64Encoding(), true)));
+
+        // A state an earlier build wrote, with a control character in a preset id spelled as the
+        // reference "&#1;" that XML forbids.
+        {
+            juce::MemoryBlock earlier;
+
+            if (! juce::File::getCurrentWorkingDirectory().getChildFile ("tests/state/fixtures/control-character-in-preset-id.state").loadFileAsData (earlier))
+                std::abort();
+
+            writeSeed (folder, "control-character-in-preset-id", earlier);
+        }
 
         // A blob holding far more than the plug-in reads, within the restore's limits: many
         // elements, deep nesting, a long attribute. What is saved after it must restore.
@@ -222,6 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     processor.setStateInformation (freshState.getData(), (int) freshState.getSize());
     processor.setStateInformation (data, (int) size);
     checkAllParametersAreFinite (processor);
+    checkStoredSlotValues (processor);
 
     if (! isReadableState (data, size) && save (processor) != freshState)
         fail ("a state the reader refuses changed the processor");

@@ -114,20 +114,46 @@ TEST_F (DamagedState, AbsurdBase64CountsLeaveOnlyThatBlob)
     }
 }
 
-// A blob of another tree type used to be loaded: the live tree then took that type, and from
-// then on every preset and pasted slot of this plug-in counted as foreign. It is now treated like
-// a blob whose text cannot be decoded.
-TEST_F (DamagedState, ABlobOfAnotherTreeTypeLeavesThatBlobAsItWas)
+// A slot blob of another tree type, as an older version stored its slots. Loading it as it stood
+// made the live tree take its type, and every preset and pasted slot of this plug-in counted as
+// foreign from then on; refusing it lost the user's values. It now gives its values under the
+// live type.
+TEST_F (DamagedState, ASlotOfAnotherTreeTypeRestoresItsValuesUnderTheLiveType)
 {
-    const auto blobABefore = storedBlob (processor, 0);
-    const auto foreign = blockOfXml ("<OTHER_TREE><PARAM id=\"toneTilt\" value=\"44.0\"/><PARAM id=\"bypassOn\" value=\"1.0\"/></OTHER_TREE>");
-    restoreState (processor, blockOfXml ("<QELStateV3_RESET isStateA=\"1\"><STATE_A>" + foreign.toBase64Encoding() + "</STATE_A></QELStateV3_RESET>"));
+    const auto olderSlot = [] (const char* tilt)
+    {
+        return blockOfXml (juce::String ("<QELParamsV2><PARAM id=\"toneTilt\" value=\"") + tilt + "\"/><PARAM id=\"tubeMix\" value=\"61.0\"/>"
+                           + "<PARAM id=\"outLowCutFreq\" value=\"10.0\"/><PARAM id=\"bypassOn\" value=\"1.0\"/></QELParamsV2>");
+    };
 
-    EXPECT_EQ (storedBlob (processor, 0), blobABefore);
-    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 22.0f);
+    restoreState (processor, blockOfXml ("<QELStateV3_RESET isStateA=\"1\"><STATE_A>" + olderSlot ("44.0").toBase64Encoding() + "</STATE_A><STATE_B>"
+                                         + olderSlot ("71.0").toBase64Encoding() + "</STATE_B></QELStateV3_RESET>"));
+
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 44.0f);
+    EXPECT_EQ (real (processor, ParameterIds::tubeMix), 61.0f);
+    EXPECT_EQ (real (processor, ParameterIds::outLowCutFreq), 0.0f) << "an unmarked tree is migrated: 10 Hz meant OFF";
+    EXPECT_EQ (real (processor, ParameterIds::bypassOn), 0.0f) << "the bypass is the processor's";
     EXPECT_EQ (processor.liveTreeType().toString(), "QELParamsV3_RESET");
 
-    ASSERT_TRUE (processor.setSlotState (0, slotBlobWith (processor, { { ParameterIds::toneTilt, 61.0f } })));
+    processor.switchToB();
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 71.0f);
+    EXPECT_EQ (real (processor, ParameterIds::tubeMix), 61.0f);
+
+    const auto saved = saveState (processor);
+
+    for (int slot = 0; slot < 2; ++slot)
+        EXPECT_EQ (treeOfBlob (storedBlob (processor, slot)).getType().toString(), "QELParamsV3_RESET") << slot;
+
+    EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
+
+    // A paste is refused instead: refused, it changes nothing and loses nothing.
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        EXPECT_FALSE (processor.setSlotState (slot, olderSlot ("20.0"))) << slot;
+        EXPECT_EQ (saveState (processor), saved) << slot;
+    }
+
+    ASSERT_TRUE (processor.setSlotState (1, slotBlobWith (processor, { { ParameterIds::toneTilt, 61.0f } })));
     EXPECT_EQ (real (processor, ParameterIds::toneTilt), 61.0f) << "a slot of the plug-in's own type still pastes";
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 using namespace qel::test;
 
@@ -58,8 +59,13 @@ namespace
                            + "</STATE_A><STATE_B>" + blobB.toBase64Encoding() + "</STATE_B></QELStateV3_RESET>");
     }
 
+    // A finite number beyond a float's range, which the parameter takes as the end of its range
+    // on that side.
+    constexpr auto beyondTheTop = std::numeric_limits<float>::infinity();
+    constexpr auto beyondTheBottom = -std::numeric_limits<float>::infinity();
+
     // Spellings of a value that JUCE's number reading accepts, and what it reads when that is a
-    // finite float.
+    // finite number; nothing for the spellings that are refused.
     struct Spelling
     {
         const char* text;
@@ -73,9 +79,12 @@ namespace
         { "inf", {} },
         { "-inf", {} },
         { "+INF", {} },
-        { "1e999", {} },
+        { "1e999", {} }, // infinite even in double precision
         { "-1e999", {} },
-        { "3.5e38", {} }, // beyond a float
+        { "3.5e38", beyondTheTop },
+        { "1e39", beyondTheTop },
+        { "1e40", beyondTheTop },
+        { "-1e40", beyondTheBottom },
         // JUCE's reader gathers an exponent in an int, which these overflow.
         { "1e56764018029700", {} },
         { "-5.36e-56764018029700", 0.0f },
@@ -86,11 +95,30 @@ namespace
         { "1e1", 10.0f },
     };
 
+    // The real value a parameter settles on when a document gives it what a spelling reads.
+    float settledFromSpelling (QelAudioProcessor& processor, const char* id, float reads)
+    {
+        const auto& range = parameter (processor, id).getNormalisableRange();
+
+        if (reads == beyondTheTop)
+            return settled (processor, id, range.end);
+
+        if (reads == beyondTheBottom)
+            return settled (processor, id, range.start);
+
+        return settled (processor, id, reads);
+    }
+
     // A float with a linear range, a cut filter with its own mapping, a choice and a boolean.
     const char* const spelledParameters[] { ParameterIds::toneTilt, ParameterIds::outHighCutFreq, ParameterIds::clipMode, ParameterIds::tonePost };
 
     // The element that carries a value: a PARAM entry, or a child of any other type with the id.
     const char* const carriers[] { "PARAM", "GROUP" };
+
+    bool holds (const juce::MemoryBlock& block, std::string_view text)
+    {
+        return std::string_view (static_cast<const char*> (block.getData()), block.getSize()).find (text) != std::string_view::npos;
+    }
 
     juce::String entry (const char* carrier, const char* id, const char* value)
     {
@@ -126,7 +154,7 @@ TEST (HostileDocuments, ValueSpellingsInAPresetNeverReachAParameter)
                 const auto isParam = juce::String (carrier) == "PARAM";
 
                 if (spelling.reads.has_value() && isParam)
-                    EXPECT_EQ (real (processor, id), settled (processor, id, *spelling.reads));
+                    EXPECT_EQ (real (processor, id), settledFromSpelling (processor, id, *spelling.reads));
                 else if (! isParam && juce::String (id) == ParameterIds::tonePost)
                     EXPECT_EQ (real (processor, id), 0.0f) << "the preset names no tonePost entry";
                 else
@@ -151,7 +179,7 @@ TEST (HostileDocuments, ValueSpellingsInASlotBlobNeverReachAParameter)
                 // JUCE binds a parameter to the child carrying its id whatever its type. An entry
                 // that is not a finite number counts as missing: the parameter's default.
                 const auto expected = [&] (QelAudioProcessor& p)
-                { return spelling.reads.has_value() ? settled (p, id, *spelling.reads) : defaultOf (p, id); };
+                { return spelling.reads.has_value() ? settledFromSpelling (p, id, *spelling.reads) : defaultOf (p, id); };
 
                 QelAudioProcessor pasted;
                 setReal (pasted, id, 7.0f);
@@ -487,8 +515,69 @@ TEST (HostileDocuments, ANonFiniteParameterIsNeverWritten)
     EXPECT_FALSE (written.loadFileAsString().containsIgnoreCase ("nan"));
 }
 
-// A preset id comes from a file name, which can hold characters an XML document cannot. JUCE
-// wrote them as references ("&#1;") that a strict reader refuses, and the whole state was lost.
+// A preset id comes from a file name, which can hold characters an XML document cannot. Earlier
+// builds let JUCE write them as references that XML forbids ("&#1;"); the strict reader refused
+// such a project whole, and it reopened with none of its settings.
+TEST (HostileDocuments, AStateAnEarlierBuildWroteWithAControlCharacterInAPresetIdRestores)
+{
+    juce::MemoryBlock written;
+    ASSERT_TRUE (juce::File (QEL_STATE_FIXTURES_DIR).getChildFile ("control-character-in-preset-id.state").loadFileAsData (written));
+    ASSERT_TRUE (holds (written, "presetAPath=\"User/Take&#1;Mix\""));
+
+    QelAudioProcessor processor;
+    restoreState (processor, written);
+
+    EXPECT_TRUE (processor.slotsInitialised.load());
+    EXPECT_EQ (processor.getSlotPresetPath (0), juce::String (juce::CharPointer_UTF8 ("User/Take\xef\xbf\xbdMix")));
+    EXPECT_EQ (processor.getSlotPresetPath (1), "Factory/Default");
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 31.0f);
+    EXPECT_EQ (real (processor, ParameterIds::inputGain), -3.5f);
+    EXPECT_EQ (real (processor, ParameterIds::tubeMix), 0.0f);
+
+    processor.switchToB();
+    EXPECT_EQ (real (processor, ParameterIds::tubeMix), 60.0f);
+    processor.switchToA();
+
+    const auto saved = saveState (processor);
+    EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
+}
+
+// The same references in a preset and in a pasted slot, as JUCE writes them from a character
+// XML forbids.
+TEST (HostileDocuments, ReferencesToCharactersXmlForbidsReadAsTheReplacementCharacter)
+{
+    const auto control = juce::String::charToString (1);
+
+    QelAudioProcessor processor;
+    const auto preset = writePreset ("Control.velquin", "<QELParamsV3_RESET note=\"a&#1;b\"><PARAM id=\"toneTilt\" value=\"33&#31;\"/>"
+                                                        "<PARAM id=\"tubeMix&#xFFFF;\" value=\"9\"/></QELParamsV3_RESET>");
+    setReal (processor, ParameterIds::tubeMix, 12.0f);
+    ASSERT_TRUE (processor.presetManager->loadPresetFile (preset));
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 33.0f);
+    EXPECT_EQ (real (processor, ParameterIds::tubeMix), 12.0f) << "an id with U+FFFD names no parameter";
+
+    juce::XmlElement tree ("QELParamsV3_RESET");
+    tree.setAttribute ("filterOffSentinelsVersion", 1);
+    tree.setAttribute ("note", "a" + control + "b");
+    auto* entry = tree.createNewChildElement ("PARAM");
+    entry->setAttribute ("id", "toneTilt");
+    entry->setAttribute ("value", "44" + control);
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (tree, blob);
+    ASSERT_TRUE (holds (blob, "value=\"44&#1;\""));
+
+    for (int slot = 0; slot < 2; ++slot)
+        ASSERT_TRUE (processor.setSlotState (slot, blob)) << slot;
+
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 44.0f);
+    processor.switchToB();
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 44.0f);
+
+    const auto saved = saveState (processor);
+    EXPECT_EQ (saveThroughAFreshInstance (saved), saved);
+}
+
+// What the plug-in writes for such an id is U+FFFD itself, which reads back as written.
 TEST (HostileDocuments, PresetIdsWithCharactersXmlCannotHoldStillRestore)
 {
     QelAudioProcessor processor;

@@ -120,9 +120,12 @@ TEST (StateTreeEdits, ResettingWritesEachParametersDefault)
 }
 
 // JUCE binds a parameter to the last direct child carrying its id, whatever the child's type,
-// and reads its value as JUCE reads any number ("nan", "inf" and "1e999" included).
+// and reads its value as JUCE reads any number ("nan", "inf" and "1e999" included). A finite
+// number is kept clamped to the parameter's range.
 TEST (StateTreeEdits, ReducingKeepsOnlyFiniteValuesBoundToParameters)
 {
+    QelAudioProcessor processor;
+
     const auto tree = treeOf ("<QELParamsV3_RESET filterOffSentinelsVersion=\"0\" isStateA=\"1\" other=\"2\">"
                               "  <PARAM id=\"toneTilt\" value=\"10\"/>"
                               "  <GROUP><PARAM id=\"tubeMix\" value=\"5\"/></GROUP>"
@@ -134,23 +137,26 @@ TEST (StateTreeEdits, ReducingKeepsOnlyFiniteValuesBoundToParameters)
                               "  <PARAM id=\"globalMix\" value=\" +7abc\"/>"
                               "  <PARAM id=\"clipMode\" value=\"-inf\"/>"
                               "  <PARAM id=\"trafoOn\" value=\"3.5e38\"/>"
+                              "  <PARAM id=\"outLowCutFreq\" value=\"-1e40\"/>"
                               "  <PARAM id=\"outHighCutFreq\" value=\"9000\"/><PARAM id=\"outHighCutFreq\" value=\"-NaN\"/>"
                               "  <PARAM id=\"tonePost\" value=\"0x10\"/>"
                               "</QELParamsV3_RESET>");
 
-    const auto reduced = StateTree::reduceToBoundParameters (tree);
+    const auto reduced = StateTree::reduceToBoundParameters (tree, processor.parameters);
 
     EXPECT_EQ (reduced.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
                "<QELParamsV3_RESET filterOffSentinelsVersion=\"1\">"
                "<PARAM id=\"toneTilt\" value=\"40.5\"/>"
                "<PARAM id=\"tapeMix\"/>"
                "<PARAM id=\"globalMix\" value=\"7.0\"/>"
+               "<PARAM id=\"trafoOn\" value=\"1.0\"/>"
+               "<PARAM id=\"outLowCutFreq\" value=\"0.0\"/>"
                "<PARAM id=\"tonePost\" value=\"0.0\"/>"
                "</QELParamsV3_RESET>");
 
     // What the plug-in writes is kept as it is.
     const auto written = treeOf ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"toneTilt\" value=\"0.699999988079071\"/>"
                                  "<PARAM id=\"inputGain\" value=\"-5.364418029785156e-7\"/></QELParamsV3_RESET>");
-    EXPECT_TRUE (StateTree::reduceToBoundParameters (written).isEquivalentTo (written));
-    EXPECT_FALSE (StateTree::reduceToBoundParameters (treeOf ("<QELParamsV3_RESET/>")).hasProperty ("filterOffSentinelsVersion"));
+    EXPECT_TRUE (StateTree::reduceToBoundParameters (written, processor.parameters).isEquivalentTo (written));
+    EXPECT_FALSE (StateTree::reduceToBoundParameters (treeOf ("<QELParamsV3_RESET/>"), processor.parameters).hasProperty ("filterOffSentinelsVersion"));
 }

@@ -66,10 +66,14 @@ TEST (StrictXml, RefusesAnythingThatIsNotOneCompleteWellFormedDocument)
         "<root/>\xc3\xb0",
         "<root a=1/>",
         "<root a=\"<\"/>",
-        // Characters XML cannot hold, spelled out or as references.
+        // Characters XML cannot hold, spelled out, or as something that is not quite a
+        // reference to one.
         "<root a=\"\x01\"/>",
-        "<root>&#1;</root>",
-        "<root>&#xFFFE;</root>",
+        "<root>\xef\xbf\xbe</root>",
+        "<root>&#X1;</root>",
+        "<root>&#1</root>",
+        "<root>&#x;&#1;</root>",
+        "<root>&#1;</root",
         "<root a=\"\xff\xfe\"/>",
         "<root a=\"\xe2\x82\"/>",
         "<root/>&#x",
@@ -78,6 +82,42 @@ TEST (StrictXml, RefusesAnythingThatIsNotOneCompleteWellFormedDocument)
     };
 
     for (const auto& text : cases)
+        EXPECT_EQ (parse (text), nullptr) << text;
+}
+
+// JUCE's writer spelled a control character in a preset id as "&#1;"; a project saved that way
+// was refused whole.
+TEST (StrictXml, ReadsReferencesToCharactersXmlForbidsAsTheReplacementCharacter)
+{
+    const juce::String replacement (juce::CharPointer_UTF8 ("\xef\xbf\xbd"));
+
+    struct Case
+    {
+        std::string text;
+        juce::String attribute, content;
+    };
+
+    const Case cases[] {
+        { "<root a=\"x&#1;y\">&#0;&#x1F;&#31;</root>", "x" + replacement + "y", replacement + replacement + replacement },
+        { "<root a=\"&#xFFFE;&#65535;&#xfffe;\">&#55296;&#xDFFF;</root>", replacement + replacement + replacement, replacement + replacement },
+        { "<root a=\"&#0000000001;\">&#x000000000000000000000000000001;</root>", replacement, replacement },
+        // What XML allows stays as it is, and only references are references.
+        { "<root a=\"&#9;&#10;&#13;&#xFFFD;\">&#x10FFFF;&amp;#1;</root>",
+          juce::String ("\t\n\r") + replacement, juce::String::charToString (0x10FFFF) + "&#1;" },
+        { "<?xml version=\"1.0\"?><!-- &#1; --><?pi &#1;?><root a=\"&#1;\"><![CDATA[&#1;]]></root>", replacement, "&#1;" },
+        { "<!DOCTYPE root [<!-- it's ]> --><!ATTLIST root b CDATA \"]>\">]><root a=\"&#1;\">&#1;</root>", replacement, replacement },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto xml = parse (c.text);
+        ASSERT_NE (xml, nullptr) << c.text;
+        EXPECT_EQ (xml->getStringAttribute ("a"), c.attribute) << c.text;
+        EXPECT_EQ (xml->getAllSubText(), c.content) << c.text;
+    }
+
+    // Beyond Unicode is not a character at all.
+    for (const std::string text : { "<root>&#99999999999999999999;</root>", "<root>&#x100000001;</root>", "<root>&#4294967297;</root>" })
         EXPECT_EQ (parse (text), nullptr) << text;
 }
 

@@ -1,9 +1,10 @@
 // libFuzzer target: any bytes as a preset file, loaded into the plug-in's real parameter tree.
 // Whatever the bytes, loading must neither crash nor hang, and every parameter holds a finite
-// value afterwards. A file that is refused changes no parameter; after one that loads, the preset
-// the plug-in then writes loads into a fresh tree and gives every parameter the same value, and
-// the state the whole plug-in saves with that preset live restores and saves to the same bytes
-// (whatever the file held besides its entries, the limits of what is read back agree with it).
+// value inside its range afterwards. Line ends and zero bytes appended to the file change nothing.
+// A file that is refused changes no parameter; after one that loads, the preset the plug-in then
+// writes loads into a fresh tree and gives every parameter the same value, and the state the
+// whole plug-in saves with that preset live restores and saves to the same bytes (whatever the
+// file held besides its entries, the limits of what is read back agree with it).
 //
 // Seeded with the factory presets and with the hostile files in corpus/ (each once showed a
 // fault). To run it for a given time (here 20 minutes) from the repository folder:
@@ -12,6 +13,7 @@
 //         resources/presets tests/state/presets/corpus
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "state/PresetFileReader.h"
 #include "tests/state/StateTestSupport.h"
 #include "tests/state/presets/PresetTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -40,7 +42,8 @@ namespace
         return juce::File ("/dev/shm").isDirectory() ? "/dev/shm" : std::filesystem::path();
     }
 
-    // Every parameter's real value, checked to be finite (and its normalised value too).
+    // Every parameter's real value, checked to be finite (and its normalised value too) and to
+    // lie inside its range.
     std::vector<float> finiteValues (qel::test::ParameterHost& host)
     {
         std::vector<float> values;
@@ -48,15 +51,24 @@ namespace
         for (const auto* id : ParameterIds::all)
         {
             const auto realValue = host.valueOf (id);
-            const auto normalised = host.parameters.getParameter (id)->getValue();
+            const auto* parameter = host.parameters.getParameter (id);
+            const auto& range = parameter->getNormalisableRange();
 
-            if (! std::isfinite (realValue) || ! std::isfinite (normalised))
+            if (! std::isfinite (realValue) || ! std::isfinite (parameter->getValue()))
                 fail ("a parameter is not a finite number");
+
+            if (realValue < range.start || realValue > range.end)
+                fail ("a parameter lies outside its range");
 
             values.push_back (realValue);
         }
 
         return values;
+    }
+
+    bool startsWithUtf16ByteOrderMark (const std::uint8_t* data, std::size_t size)
+    {
+        return size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
     }
 
     struct FuzzTarget
@@ -112,6 +124,26 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto loaded = target.manager.loadPresetFile (target.file);
     const auto after = finiteValues (target.host);
+
+    // Line ends and zero bytes behind the document, as editors and copying tools leave them,
+    // change nothing: the same file with them loads exactly when it did, to the same values.
+    if (! startsWithUtf16ByteOrderMark (data, size) && size + 4 <= PresetFileReader::maxPresetFileBytes)
+    {
+        juce::MemoryBlock padded (data, size);
+        padded.append ("\r\n\0\0", 4);
+        target.checker.parameters.replaceState (target.freshState.createCopy());
+
+        if (! target.file.replaceWithData (padded.getData(), padded.getSize()))
+            return 0;
+
+        if (target.checkerManager.loadPresetFile (target.file) != loaded)
+            fail ("blanks and zeros after a preset changed whether it loads");
+
+        if (loaded && finiteValues (target.checker) != after)
+            fail ("blanks and zeros after a preset changed what it sets");
+
+        target.file.replaceWithData (data, size);
+    }
 
     if (! loaded)
     {

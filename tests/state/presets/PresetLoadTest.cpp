@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace qel::test;
 
@@ -214,6 +215,82 @@ TEST_F (PresetLoad, TextEncodingsReadLikeATextFile)
     }
 }
 
+// Hand-edited presets often have blank lines before the declaration, and some tools leave zero
+// bytes behind the document. JUCE's reader took such files; only blanks and trailing zeros are
+// forgiven.
+TEST_F (PresetLoad, BlanksBeforeAndBlanksOrZerosAfterTheDocumentAreIgnored)
+{
+    const auto document = presetXml ({ { "toneTilt", "73.0" } });
+
+    const auto bytesOf = [] (const std::string& before, const juce::String& text, const std::string& after)
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.write (before.data(), before.size());
+        bytes << text;
+        bytes.write (after.data(), after.size());
+        return bytes.getMemoryBlock();
+    };
+
+    const auto utf16 = [] (const std::u16string& before, const juce::String& text, const std::u16string& after)
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.writeByte ((char) 0xFF);
+        bytes.writeByte ((char) 0xFE);
+
+        for (const auto unit : before)
+            bytes.writeShort ((short) unit);
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            bytes.writeShort ((short) p.getAndAdvance());
+
+        for (const auto unit : after)
+            bytes.writeShort ((short) unit);
+
+        return bytes.getMemoryBlock();
+    };
+
+    using namespace std::string_literals;
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool loads;
+    };
+
+    const Case cases[] {
+        { "blank lines before the declaration", bytesOf ("\r\n\r\n", document, ""), true },
+        { "spaces and tabs before the declaration", bytesOf (" \t ", document, ""), true },
+        { "a byte-order mark, then blank lines", bytesOf ("\xEF\xBB\xBF\n\n", document, ""), true },
+        { "trailing line ends", bytesOf ("", document, "\r\n\n\n"), true },
+        { "a trailing zero byte", bytesOf ("", document, "\0"s), true },
+        { "trailing zeros and blanks", bytesOf ("", document, "\n\0\0 \0\r\n"s), true },
+        { "UTF-16 with blanks before and zeros after", utf16 (u"\n ", document, u"\n\0\0"s), true },
+        { "text before", bytesOf ("x", document, ""), false },
+        { "text after the trailing blanks", bytesOf ("", document, "\n\nx\n"), false },
+        { "a zero before the document", bytesOf ("\0"s, document, ""), false },
+        { "a zero before more text", bytesOf ("", document, "\0x\0"s), false },
+        { "a zero inside the document",
+          bytesOf ("", document.upToFirstOccurrenceOf ("<PARAM", false, false), "\0"s + document.fromFirstOccurrenceOf ("<PARAM", true, false).toStdString()), false },
+        { "blanks before the byte-order mark", bytesOf ("\n\xEF\xBB\xBF", document, ""), false },
+        { "UTF-16 with a zero before the document", utf16 (u"\0"s, document, u""), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setMarkers();
+        const auto file = elsewhere.file ("Blanks.velquin");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        EXPECT_EQ (manager->loadPresetFile (file), c.loads);
+
+        if (c.loads)
+            EXPECT_FLOAT_EQ (host.valueOf (ParameterIds::toneTilt), 73.0f);
+        else
+            expectMarkersUntouched();
+    }
+}
+
 TEST_F (PresetLoad, BrokenFilesChangeNothing)
 {
     struct Case
@@ -347,8 +424,9 @@ TEST_F (PresetLoad, TextThatIsNotUtf8IsReadAsWindows1252)
     EXPECT_FLOAT_EQ (host.valueOf (ParameterIds::toneTilt), 71.0f);
 
     // Stray bytes after the root, among them truncated sequences at the very end, and a zero
-    // byte (which would end the text early) are not part of one well-formed document.
-    const std::pair<const char*, size_t> tails[] { { "\xF0", 1 }, { "\xE2\x82", 2 }, { "\xC3", 1 }, { "\xFF\xFE\xFD", 3 }, { "\0", 1 }, { "\0<x", 3 } };
+    // byte followed by more (which would end the text early) are not part of one well-formed
+    // document.
+    const std::pair<const char*, size_t> tails[] { { "\xF0", 1 }, { "\xE2\x82", 2 }, { "\xC3", 1 }, { "\xFF\xFE\xFD", 3 }, { "\0<x", 3 }, { "\0\xC3", 2 } };
 
     for (const auto& [tail, size] : tails)
     {

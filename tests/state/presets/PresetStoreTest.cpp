@@ -188,14 +188,13 @@ TEST_F (PresetStore, TheLongestNameThatFitsSaves)
     EXPECT_EQ (filesInUserFolder().joinIntoString ("|"), longest + ".velquin");
 }
 
-TEST_F (PresetStore, NamesWithDotsInARowOrColonsAreOrdinaryNames)
+TEST_F (PresetStore, NamesWithColonsOrTrailingDotsAreOrdinaryNames)
 {
-    // ':' becomes a blank, trailing dots go; two dots inside a name are just two dots.
+    // ':' becomes a blank, trailing dots go.
     const std::pair<const char*, const char*> cases[] {
-        { "Mix..Final", "Mix..Final" },
-        { "..hidden", "..hidden" },
         { "a:b", "a b" },
         { "Take 2.", "Take 2" },
+        { "Take .2", "Take .2" },
     };
 
     for (const auto& [name, expected] : cases)
@@ -209,6 +208,31 @@ TEST_F (PresetStore, NamesWithDotsInARowOrColonsAreOrdinaryNames)
         EXPECT_EQ (manager->resolvePresetFile (outId), outFile) << name;
         EXPECT_TRUE (manager->deleteUserPreset (outId)) << name;
     }
+}
+
+// Two dots in a row sanitise to themselves ("../evil" to ".. evil") but are never saved; a file
+// named so by other means is still an ordinary preset.
+TEST_F (PresetStore, NamesHoldingTwoDotsInARowAreRefusedButSuchFilesStillLoad)
+{
+    for (const char* name : { "a..b", "../evil", "Mix..Final", "..hidden", "x/../y" })
+    {
+        const auto result = save (name);
+        EXPECT_EQ (result.code, SaveResult::invalidName) << name;
+        EXPECT_EQ (result.message, "Invalid user preset path.") << name;
+        EXPECT_TRUE (outId.isEmpty());
+        EXPECT_EQ (outFile, juce::File());
+    }
+
+    EXPECT_TRUE (filesInUserFolder().isEmpty());
+    EXPECT_FALSE (root.getChildFile ("evil.velquin").exists());
+
+    const auto existing = userFolder.getChildFile ("Mix..Final.velquin");
+    writeFile (existing, presetXml ({ { "toneTilt", "64.0" } }));
+    EXPECT_EQ (manager->resolvePresetFile ("User/Mix..Final"), existing);
+    EXPECT_EQ (manager->resolvePresetFile ("Mix..Final"), existing);
+    ASSERT_TRUE (manager->loadPresetFile (existing));
+    EXPECT_FLOAT_EQ (host.valueOf (ParameterIds::toneTilt), 64.0f);
+    EXPECT_TRUE (manager->deleteUserPreset ("User/Mix..Final"));
 }
 
 TEST_F (PresetStore, NamesWithATildeStayInTheUserFolder)

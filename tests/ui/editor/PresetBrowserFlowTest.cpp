@@ -263,9 +263,8 @@ TEST_F (PresetBrowserFlow, EveryListedPresetLoadsAsItselfAndNameTheResolverRefus
     };
 
     const Case cases[] {
-        { true, "Mix..Final", "User/Mix..Final" },
-        { true, "x/../y", "User/x .. y" }, // the dialog turns '/' into a blank
-        { true, "a:b", "User/a b" },
+        { true, "a:b", "User/a b" }, // the dialog turns ':' into a blank
+        { true, "Take .2", "User/Take .2" },
         { false, "Mix..Final", "User/Mix..Final" },
         { false, "a:b", "User/a:b" },
         { false, "Take 2.", "User/Take 2." }, // a trailing dot, which the dialog would drop

@@ -152,6 +152,22 @@ TEST_F (PresetSaveDelete, EachFailedSaveStepShowsItsOwnDialog)
 
 TEST_F (PresetSaveDelete, ASaveTheStoreRefusesShowsTheFailedStepAndChangesNothing)
 {
+    // A name holding two dots in a row passes the dialog's own check; the store refuses it.
+    const auto userPresets = []
+    { return presetsRoot().getChildFile ("User").findChildFiles (juce::File::findFiles, true).size(); };
+    const auto before = userPresets();
+
+    for (const char* name : { "Mix..Final", "x/../y" })
+    {
+        EXPECT_EQ (saveAs (name), std::make_pair (juce::String ("Invalid Name"),
+                                                  juce::String ("That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces.")))
+            << name;
+        answerConfirm (true);
+    }
+
+    EXPECT_EQ (userPresets(), before);
+    EXPECT_EQ (liveId(), "Factory/Default");
+
     // A folder where the preset file should go: the new file cannot replace it.
     presetsRoot().getChildFile ("User/Blocked.velquin").createDirectory();
     EXPECT_EQ (saveAs ("Blocked"), std::make_pair (juce::String ("Commit Error"), juce::String ("The preset file could not replace the target file.")));
