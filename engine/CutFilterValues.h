@@ -15,9 +15,27 @@ namespace CutFilterValues
         return 0.49f * sampleRate;
     }
 
+    /** std::round (halves away from zero), bit for bit, NaN, infinities and signed zeros
+        included, without its library call: the cut filters' glides round their values on every
+        sample. Below 2^23 the truncated value and the fraction it leaves are both exact; from
+        there on every float is whole already. */
     inline float wholeHertz (float value) noexcept
     {
-        return std::round (value);
+        if (! (std::abs (value) < 8388608.0f))
+            return value;
+
+        const auto truncated = (float) (int) value;
+        const auto fraction = std::abs (value - truncated);
+        return std::copysign (fraction >= 0.5f ? std::abs (truncated) + 1.0f : std::abs (truncated), value);
+    }
+
+    /** A whole-hertz value as the cutoff a filter uses: within 10..20000 (so an OFF value gives
+        the end of the range), and never above 0.49·fs, so that low sample rates cannot push the
+        filter past half the sample rate. */
+    inline float cutoffInUse (float wholeHertzValue, float sampleRate) noexcept
+    {
+        const auto r = juce::jlimit (CutFilterRange::lowestCutoff, CutFilterRange::highestCutoff, wholeHertzValue);
+        return std::min (highestCutoffBelowNyquist (sampleRate), r);
     }
 } // namespace CutFilterValues
 
@@ -45,18 +63,15 @@ inline bool isLowPassEngaged (float value) noexcept
     return CutFilterValues::wholeHertz (value) <= CutFilterRange::highestCutoff;
 }
 
-/** The high-pass cutoff in use: whole hertz within 10..20000 (OFF gives 10), and never above
-    0.49·fs, so that low sample rates cannot push the filter past half the sample rate. */
+/** The high-pass cutoff in use: whole hertz within 10..20000 (OFF gives 10), never above 0.49·fs. */
 inline float effectiveHighPassCutoff (float value, float sampleRate) noexcept
 {
-    const auto r = juce::jlimit (CutFilterRange::lowestCutoff, CutFilterRange::highestCutoff, CutFilterValues::wholeHertz (value));
-    return std::min (CutFilterValues::highestCutoffBelowNyquist (sampleRate), r);
+    return CutFilterValues::cutoffInUse (CutFilterValues::wholeHertz (value), sampleRate);
 }
 
-/** The low-pass cutoff in use: whole hertz within 10..20000 (OFF gives 20000), and never above
+/** The low-pass cutoff in use: whole hertz within 10..20000 (OFF gives 20000), never above
     0.49·fs. */
 inline float effectiveLowPassCutoff (float value, float sampleRate) noexcept
 {
-    const auto r = juce::jlimit (CutFilterRange::lowestCutoff, CutFilterRange::highestCutoff, CutFilterValues::wholeHertz (value));
-    return std::min (CutFilterValues::highestCutoffBelowNyquist (sampleRate), r);
+    return CutFilterValues::cutoffInUse (CutFilterValues::wholeHertz (value), sampleRate);
 }

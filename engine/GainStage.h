@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
+
 /** The two gains of the wet path: the input gain in front of the transformer and the output gain
     after the character core. Each glides over 20 ms and is applied as a straight ramp over the
     block, from where its smoother stood before the block to where it stands after it. The gains
@@ -32,5 +34,16 @@ public:
 private:
     static void applyRamp (const juce::dsp::AudioBlock<float>& block, LinearSmoother& smoother) noexcept;
 
+    /** A gain's level in dB as a factor, worked out again only when the level moves: the
+        conversion costs a power function, and most blocks bring the level of the block before. */
+    struct Conversion
+    {
+        float lastDecibels = std::numeric_limits<float>::quiet_NaN();
+        float lastGain = 0.0f;
+
+        float toGain (float decibels) noexcept;
+    };
+
     LinearSmoother inputGainSmoother, outputGainSmoother;
+    Conversion inputGain, outputGain;
 };

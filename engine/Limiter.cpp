@@ -89,15 +89,25 @@ void Limiter::process (const juce::dsp::AudioBlock<float>& block, int clipModeIn
         return;
     }
 
+    const auto fullyOn = ! limiterOnSmoother.isSmoothing() && limiterOnSmoother.getCurrentValue() == 1.0f;
     const auto releaseRamping = limiterReleaseSmoother.isSmoothing();
 
     if (block.getNumChannels() == 2)
-        run<true> (block, releaseRamping);
+        runFor<true> (block, fullyOn, releaseRamping);
     else
-        run<false> (block, releaseRamping);
+        runFor<false> (block, fullyOn, releaseRamping);
 
     if (! releaseRamping)
         limiterReleaseSmoother.skip (numSamples);
+}
+
+template <bool stereo>
+void Limiter::runFor (const juce::dsp::AudioBlock<float>& block, bool fullyOn, bool releaseRamping) noexcept
+{
+    if (fullyOn)
+        releaseRamping ? run<stereo, true, true> (block) : run<stereo, true, false> (block);
+    else
+        releaseRamping ? run<stereo, false, true> (block) : run<stereo, false, false> (block);
 }
 
 void Limiter::skip (int numSamples, int clipModeIndex) noexcept
@@ -110,36 +120,60 @@ void Limiter::skip (int numSamples, int clipModeIndex) noexcept
 }
 
 // One channel in lane 0 (the other lane idles on silence) or both channels together, each with
-// its own gain.
-template <bool stereo>
-void Limiter::run (const juce::dsp::AudioBlock<float>& block, bool releaseRamping) noexcept
+// its own gain. The loop works on copies of the smoothers, which it can keep in registers (the
+// members could share memory with the samples as far as the compiler knows), and puts them back
+// after the block.
+template <bool stereo, bool fullyOn, bool releaseRamping>
+void Limiter::run (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const StereoFloat ceilingLevel (limiterCeiling), clampAt (limiterClampLevel), one (1.0f);
+    const StereoFloat ceilingLevel (limiterCeiling), clampAt (limiterClampLevel), zero (0.0f), one (1.0f);
     const auto numSamples = (int) block.getNumSamples();
     auto* left = block.getChannelPointer (0);
     auto* right = stereo ? block.getChannelPointer (1) : nullptr;
+    auto onGlide = limiterOnSmoother;
+    auto releaseGlide = limiterReleaseSmoother;
     StereoFloat reduction { limiterGainReduction[0], stereo ? limiterGainReduction[1] : 0.0f };
-    auto release = limiterReleaseSmoother.getCurrentValue();
+    StereoFloat release (releaseGlide.getCurrentValue());
+    StereoFloat keep (one - release);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const StereoFloat on (limiterOnSmoother.getNextValue());
+        if constexpr (releaseRamping)
+        {
+            release = StereoFloat (releaseGlide.getNextValue());
+            keep = one - release;
+        }
 
-        if (releaseRamping)
-            release = limiterReleaseSmoother.getNextValue();
-
-        const StereoFloat r (release);
         const auto x = loadStereoFrame<stereo> (left, right, i);
-        const auto magnitude = abs (x);
-        const auto target = one - select (magnitude > ceilingLevel, ceilingLevel / magnitude, one);
+
+        // The reduction this sample needs: 1 - ceiling / |x| above the ceiling, where the quotient
+        // is below 1, and 0 wherever the quotient reaches 1 (|x| at or below the ceiling, silence
+        // included, where it is infinite).
+        const auto target = max (zero, one - ceilingLevel / abs (x));
 
         // Instant attack, exponential release towards the reduction this sample needs. Where the
         // target gain is 1/2 or more both subtractions from 1 are exact, so an attack applies the
         // target gain itself.
-        reduction = select (reduction < target, target, (one - r) * target + r * reduction);
-        const auto y = clamp (x * (one - reduction), StereoFloat (0.0f) - clampAt, clampAt);
-        storeStereoFrame<stereo> (x + on * (y - x), left, right, i);
+        reduction = select (reduction < target, target, keep * target + release * reduction);
+        const auto y = clamp (x * (one - reduction), zero - clampAt, clampAt);
+
+        // Fully on, x + (y - x) is what the blend's factor of 1 gives, bit for bit.
+        if constexpr (fullyOn)
+        {
+            storeStereoFrame<stereo> (x + (y - x), left, right, i);
+        }
+        else
+        {
+            const StereoFloat on (onGlide.getNextValue());
+            storeStereoFrame<stereo> (x + on * (y - x), left, right, i);
+        }
     }
+
+    if constexpr (! fullyOn)
+        limiterOnSmoother = onGlide;
+
+    if constexpr (releaseRamping)
+        limiterReleaseSmoother = releaseGlide;
 
     limiterGainReduction[0] = reduction.left();
 

@@ -53,7 +53,10 @@ private:
     bool isFadedOut() const noexcept;
 
     template <bool stereo>
-    void run (const juce::dsp::AudioBlock<float>& block, bool releaseRamping) noexcept;
+    void runFor (const juce::dsp::AudioBlock<float>& block, bool fullyOn, bool releaseRamping) noexcept;
+
+    template <bool stereo, bool fullyOn, bool releaseRamping>
+    void run (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     float sampleRate = 44100.0f;
     float limiterGainReduction[2] {}; // 1 - the gain of each channel, 0 when idle

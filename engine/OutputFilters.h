@@ -5,6 +5,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
+#include <vector>
+
 /** The user's output high-pass (outLowCutFreq) and low-pass (outHighCutFreq): one state-variable
     filter per channel and kind, the high-pass first. Each is blended in by its engage smoother
     (40 ms and 30 ms); the cutoffs follow their own smoothers (40 ms and 25 ms) in whole hertz, and
@@ -14,10 +17,11 @@
 class OutputFilters
 {
 public:
-    /** Sets the filters' rate, type and resonance and the ramp lengths, and clears the filters.
-        The cutoffs they were last tuned to are kept: the first block retunes them only if they
-        moved. */
-    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+    /** Sets the filters' rate, type and resonance and the ramp lengths, clears the filters, and
+        works out the filters' coefficients for every whole hertz a cutoff can take at this rate
+        (allocates). The cutoffs they were last tuned to are kept: the first block retunes them
+        only if they moved. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears the filters' states and ends every glide at its target. */
     void reset() noexcept;
@@ -40,14 +44,34 @@ public:
     float getLastHighPassHz() const noexcept { return lastHighPassHz; }
     float getLastLowPassHz() const noexcept { return lastLowPassHz; }
 
+    /** How an engage blend stands over a block: at rest fully out or fully in, or gliding. */
+    enum class Blend
+    {
+        out,
+        in,
+        gliding
+    };
+
 private:
     void setTargets (float lowCutValue, float highCutValue) noexcept;
-    bool retuneTo (float highPassValue, float lowPassValue) noexcept;
+    bool retune (TptFilter (&filters)[2], float& lastHz, float cutoffHz) noexcept;
+    TptFilter::Tuning tuningFor (float cutoffHz) const noexcept;
 
-    template <bool stereo>
+    template <bool stereo, bool hzRamping, Blend highPassBlend, Blend lowPassBlend>
     void run (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     float sampleRate = 44100.0f;
+
+    // The coefficients of every whole-hertz cutoff up to the highest one this rate allows, by
+    // cutoff: a glide retunes on every sample where its whole-hertz cutoff moves, and a tangent
+    // in double precision there costs more than both filters' work on the sample.
+    std::vector<TptFilter::Tuning> tuningPerHertz;
+
+    // The cut filter values the targets were last set from: the same values set the same
+    // targets again, so a block whose values did not move skips the work.
+    float lastLowCutValue = std::numeric_limits<float>::quiet_NaN();
+    float lastHighCutValue = std::numeric_limits<float>::quiet_NaN();
+
     TptFilter outputHighPass[2];
     TptFilter outputLowPass[2];
     LinearSmoother highPassHzSmoother, lowPassHzSmoother, highPassOnSmoother, lowPassOnSmoother;

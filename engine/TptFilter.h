@@ -13,16 +13,24 @@ struct TptOutputs
 
 /** One sample through a topology-preserving state-variable filter, in the order of operations of
     juce::dsp::StateVariableTPTFilter, so that results match it bit for bit. Sample is float or a
-    StereoFloat (both channels at once). */
+    StereoFloat (both channels at once). The caller gives g + R2, which it can work out once for as
+    long as the tuning holds. */
 template <typename Sample>
-forcedinline TptOutputs<Sample> tptStep (Sample x, Sample g, Sample h, Sample R2, Sample& s1, Sample& s2) noexcept
+forcedinline TptOutputs<Sample> tptStepWithSum (Sample x, Sample g, Sample h, Sample gPlusR2, Sample& s1, Sample& s2) noexcept
 {
-    const auto yHP = h * (x - s1 * (g + R2) - s2);
+    const auto yHP = h * (x - s1 * gPlusR2 - s2);
     const auto yBP = yHP * g + s1;
     s1 = yHP * g + yBP;
     const auto yLP = yBP * g + s2;
     s2 = yBP * g + yLP;
     return { yHP, yBP, yLP };
+}
+
+/** The same step, g + R2 worked out on the way. */
+template <typename Sample>
+forcedinline TptOutputs<Sample> tptStep (Sample x, Sample g, Sample h, Sample R2, Sample& s1, Sample& s2) noexcept
+{
+    return tptStepWithSum (x, g, h, g + R2, s1, s2);
 }
 
 /** One channel of a topology-preserving state-variable filter (high-pass or low-pass).
@@ -54,6 +62,30 @@ public:
         cutoffFrequency = newCutoffHz;
         update();
     }
+
+    /** The two coefficients that depend on the cutoff. */
+    struct Tuning
+    {
+        float g = 0.0f, h = 0.0f;
+    };
+
+    /** The coefficients setCutoffFrequency gives a filter of this rate and R2 (1 / resonance). */
+    static Tuning tuningFor (float cutoffHz, double sampleRate, float R2) noexcept
+    {
+        const auto g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate));
+        return { g, static_cast<float> (1.0 / (1.0 + R2 * g + g * g)) };
+    }
+
+    /** Tunes the filter to a cutoff with coefficients tuningFor gave for its rate and R2, worked
+        out ahead; the same as setCutoffFrequency, without the tangent. */
+    void setTuning (float cutoffHz, Tuning tuning) noexcept
+    {
+        cutoffFrequency = cutoffHz;
+        kernel.g = tuning.g;
+        kernel.h = tuning.h;
+    }
+
+    double getSampleRate() const noexcept { return sampleRate; }
 
     /** Tunes this filter as another one of the same rate and resonance was tuned (its cutoff and
         coefficients), without computing them again; the states stay this filter's own. */
@@ -105,9 +137,8 @@ public:
 private:
     void update() noexcept
     {
-        kernel.g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate));
         kernel.R2 = static_cast<float> (1.0 / resonance);
-        kernel.h = static_cast<float> (1.0 / (1.0 + kernel.R2 * kernel.g + kernel.g * kernel.g));
+        setTuning (cutoffFrequency, tuningFor (cutoffFrequency, sampleRate, kernel.R2));
     }
 
     Type type = Type::lowpass;

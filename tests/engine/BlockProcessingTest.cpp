@@ -1,5 +1,6 @@
 // The block driver: splitting of over-long blocks, the dry path and its bit-exact output, the
 // mix and bypass transitions, block-size independence, mono, and the tuning values read per block.
+#include "engine/GainStage.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
 
@@ -264,4 +265,41 @@ TEST (BlockProcessing, TuningValuesAreReadPerBlockAndClamped)
 
     // The transformer drive is clamped to 150 %.
     expectBitIdentical (driveHigh, driveTop, 0, 2048, "drive 400 % against 150 %");
+}
+
+TEST (BlockProcessing, GainRampsAreJucesApplyGainRampOnEveryChannel)
+{
+    // The gains share one run of ramp steps between the channels, a chunk at a time; each
+    // channel must still get exactly what juce::AudioBuffer::applyGainRamp gives it, across chunk
+    // boundaries, for constant gains (1 and 0 included) and for blocks shorter than a chunk.
+    struct Case
+    {
+        float fromDb, toDb;
+        int numSamples;
+    };
+
+    for (const auto& c : { Case { 0.0f, 6.0f, 300 }, Case { 6.0f, -12.0f, 64 }, Case { -3.0f, -3.0f, 100 }, Case { 0.0f, 0.0f, 50 },
+                           Case { -100.0f, -100.0f, 70 }, Case { -100.0f, 0.0f, 129 }, Case { 2.0f, -1.0f, 1 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.fromDb << " to " << c.toDb << " dB over " << c.numSamples);
+        GainStage gains;
+        gains.prepare ({ 48000.0, 4096, 2 });
+        gains.startAt (c.fromDb, 0.0f);
+        const auto before = gains.getInputGainSmoother().getCurrentValue();
+
+        juce::Random random (9);
+        auto audio = makeSignal (2, c.numSamples, [&] (int, int)
+                                 { return random.nextFloat() - 0.5f; });
+        auto expected = audio;
+        gains.processInputGain (blockOf (audio), c.toDb);
+        const auto after = gains.getInputGainSmoother().getCurrentValue();
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            expected.applyGainRamp (ch, 0, c.numSamples, before, after);
+
+            for (int i = 0; i < c.numSamples; ++i)
+                ASSERT_EQ (audio.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+        }
+    }
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 TEST (CutFilterValues, SnapToWholeHertzAndTheOffValues)
 {
     struct Case
@@ -74,5 +78,62 @@ TEST (CutFilterValues, EffectiveCutoffsStayWithinTheRangeAndBelowNyquist)
             ASSERT_LT (effectiveHighPassCutoff (value, sampleRate), 0.5f * sampleRate) << value << " Hz at " << sampleRate;
             ASSERT_LT (effectiveLowPassCutoff (value, sampleRate), 0.5f * sampleRate) << value << " Hz at " << sampleRate;
         }
+    }
+}
+
+TEST (CutFilterValues, WholeHertzRoundsExactlyAsStdRound)
+{
+    // The glides round on every sample without the library call; the result must be std::round's
+    // to the bit: halves away from zero, signed zeros, the end of the exact range, and the values
+    // that are whole already or not numbers at all.
+    const float cases[] {
+        0.0f,
+        -0.0f,
+        0.3f,
+        -0.3f,
+        0.5f,
+        -0.5f,
+        0.49999997f,
+        -0.49999997f,
+        1.5f,
+        -1.5f,
+        2.5f,
+        -2.5f,
+        9.4f,
+        9.5f,
+        20000.5f,
+        20001.0f,
+        1.0e-40f,
+        -1.0e-40f,
+        8388607.5f,
+        -8388607.5f,
+        8388608.0f,
+        16777217.0f,
+        3.0e9f,
+        -3.0e9f,
+        std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(),
+    };
+
+    const auto sameBits = [] (float a, float b)
+    { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+
+    for (const auto value : cases)
+        EXPECT_TRUE (sameBits (CutFilterValues::wholeHertz (value), std::round (value))) << value;
+
+    EXPECT_TRUE (std::isnan (CutFilterValues::wholeHertz (std::numeric_limits<float>::quiet_NaN())));
+
+    // Every value a cut filter's glide passes through, at a step of a few hundredths of a hertz,
+    // and the floats on either side of each half.
+    for (auto value = -30.0f; value < 21000.0f; value += 0.0371f)
+        ASSERT_TRUE (sameBits (CutFilterValues::wholeHertz (value), std::round (value))) << value;
+
+    for (int r = -100; r < 21000; ++r)
+    {
+        const auto half = (float) r + 0.5f;
+
+        for (const auto value : { std::nextafter (half, -1.0e9f), half, std::nextafter (half, 1.0e9f) })
+            ASSERT_TRUE (sameBits (CutFilterValues::wholeHertz (value), std::round (value))) << value;
     }
 }

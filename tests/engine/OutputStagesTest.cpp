@@ -1,6 +1,8 @@
 // The stages around the character core: the transformer, the V3 stage with its drift table,
 // crosstalk, the output cut filters with their engage blends, and the fixed filters.
+#include "engine/CutFilterValues.h"
 #include "engine/DriftTable.h"
+#include "engine/FixedFilters.h"
 #include "engine/OutputFilters.h"
 #include "engine/TransformerStage.h"
 #include "engine/V3AndCrosstalk.h"
@@ -360,6 +362,126 @@ TEST (OutputFilters, TheInlineFilterComputesWhatJucesStateVariableFilterComputes
     }
 }
 
+namespace
+{
+    /** The output filters as plainly as they can be written: JUCE's own state-variable filters, the
+        cutoff smoothers stepped and both whole-hertz cutoffs worked out on every sample, both
+        filters retuned by their tangent whenever either moved, and both blends applied on every
+        sample. */
+    struct PlainOutputFilters
+    {
+        float sampleRate;
+        juce::dsp::StateVariableTPTFilter<float> highPass, lowPass;
+        LinearSmoother highPassHz, lowPassHz, highPassOn, lowPassOn;
+        float lastHighPassHz = -1.0f, lastLowPassHz = -1.0f;
+
+        PlainOutputFilters (double rate, float lowCut, float highCut)
+            : sampleRate ((float) rate)
+        {
+            highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+            lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+
+            for (auto* filter : { &highPass, &lowPass })
+            {
+                filter->setResonance (0.707f);
+                filter->prepare ({ rate, 4096, 2 });
+            }
+
+            setRampLength (highPassHz, rate, 0.04f);
+            setRampLength (lowPassHz, rate, 0.025f);
+            setRampLengthInDoublePrecision (highPassOn, rate, 0.04);
+            setRampLengthInDoublePrecision (lowPassOn, rate, 0.03);
+            highPassHz.setCurrentAndTargetValue (effectiveHighPassCutoff (lowCut, sampleRate));
+            lowPassHz.setCurrentAndTargetValue (effectiveLowPassCutoff (highCut, sampleRate));
+            highPassOn.setCurrentAndTargetValue (isHighPassEngaged (lowCut) ? 1.0f : 0.0f);
+            lowPassOn.setCurrentAndTargetValue (isLowPassEngaged (highCut) ? 1.0f : 0.0f);
+        }
+
+        void process (juce::AudioBuffer<float>& audio, int start, int length, float lowCut, float highCut)
+        {
+            if (isHighPassEngaged (lowCut))
+                setSmootherTarget (highPassHz, effectiveHighPassCutoff (lowCut, sampleRate));
+
+            if (isLowPassEngaged (highCut))
+                setSmootherTarget (lowPassHz, effectiveLowPassCutoff (highCut, sampleRate));
+
+            setSmootherTarget (highPassOn, isHighPassEngaged (lowCut) ? 1.0f : 0.0f);
+            setSmootherTarget (lowPassOn, isLowPassEngaged (highCut) ? 1.0f : 0.0f);
+
+            for (int i = start; i < start + length; ++i)
+            {
+                const auto hpHz = effectiveHighPassCutoff (highPassHz.getNextValue(), sampleRate);
+                const auto lpHz = effectiveLowPassCutoff (lowPassHz.getNextValue(), sampleRate);
+
+                if (std::abs (hpHz - lastHighPassHz) > 1.0e-4f || std::abs (lpHz - lastLowPassHz) > 1.0e-4f)
+                {
+                    highPass.setCutoffFrequency (hpHz);
+                    lowPass.setCutoffFrequency (lpHz);
+                    lastHighPassHz = hpHz;
+                    lastLowPassHz = lpHz;
+                }
+
+                const auto hpOn = highPassOn.getNextValue();
+                const auto lpOn = lowPassOn.getNextValue();
+
+                for (int c = 0; c < audio.getNumChannels(); ++c)
+                {
+                    const auto x = audio.getSample (c, i);
+                    const auto y1 = x + hpOn * (highPass.processSample (c, x) - x);
+                    audio.setSample (c, i, y1 + lpOn * (lowPass.processSample (c, y1) - y1));
+                }
+            }
+        }
+    };
+} // namespace
+
+TEST (OutputFilters, GlidesRetuneOnEveryWholeHertzStepExactlyAsAPlainPerSampleRetune)
+{
+    // Cut values moving every block, now and then switched OFF or pushed above 0.49 fs, in blocks
+    // of every length: the stage, which retunes only where a whole-hertz cutoff moves and takes
+    // the coefficients from its table, gives the plain per-sample form's samples to the bit. At
+    // 22050 Hz the highest cutoff, 0.49 fs, falls between whole hertz.
+    for (const auto sampleRate : { 22050.0, 48000.0, 192000.0 })
+    {
+        for (const auto numChannels : { 2, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << sampleRate << " Hz, " << numChannels << " channel(s)");
+            juce::Random random (11);
+            const auto cutValue = [&] (float offValue)
+            {
+                const auto pick = random.nextFloat();
+                return pick < 0.15f ? offValue : 10.0f + 19990.0f * pick * pick;
+            };
+
+            OutputFilters filters;
+            filters.prepare ({ sampleRate, 4096, 2 });
+            filters.startAt (100.0f, 5000.0f);
+            PlainOutputFilters plain (sampleRate, 100.0f, 5000.0f);
+
+            auto audio = makeSignal (numChannels, (int) sampleRate, [&] (int, int)
+                                     { return random.nextFloat() - 0.5f; });
+            auto expected = audio;
+
+            for (int start = 0; start < audio.getNumSamples();)
+            {
+                const auto length = juce::jmin (1 + random.nextInt (700), audio.getNumSamples() - start);
+                const auto lowCut = cutValue (0.0f);
+                const auto highCut = cutValue (20001.0f);
+                filters.process (blockOf (audio).getSubBlock ((size_t) start, (size_t) length), lowCut, highCut);
+                plain.process (expected, start, length, lowCut, highCut);
+                start += length;
+            }
+
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < audio.getNumSamples(); ++i)
+                    ASSERT_EQ (audio.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
+
+            EXPECT_EQ (filters.getLastHighPassHz(), plain.lastHighPassHz);
+            EXPECT_EQ (filters.getLastLowPassHz(), plain.lastLowPassHz);
+        }
+    }
+}
+
 //==============================================================================
 TEST (FixedFilters, ConstantInputDecaysByFortyDecibelsWithinHalfASecond)
 {
@@ -376,5 +498,55 @@ TEST (FixedFilters, ConstantInputDecaysByFortyDecibelsWithinHalfASecond)
 
         for (int c = 0; c < 2; ++c)
             EXPECT_LT (std::abs (audio.getSample (c, length - 1)), 0.005f) << sampleRate;
+    }
+}
+
+TEST (FixedFilters, OnePassComputesWhatAPassOfEachFilterComputes)
+{
+    // The guard low-pass and the DC blocker run sample by sample in one pass; against a pass of
+    // each filter over the whole block, bit for bit, in stereo and mono blocks, with a guard set
+    // that runs in single precision and one so far below its rate that it needs double precision.
+    struct Case
+    {
+        double sampleRate;
+        float guardHz;
+        bool guardRunsPrecise;
+    };
+
+    for (const auto& c : { Case { 48000.0, 20000.0f, false }, Case { 192000.0, 5.0f, true } })
+    {
+        for (const auto numChannels : { 2, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << numChannels << " channel(s)");
+            FilterPair guardSet;
+            guardSet.makeFixedDesign (c.sampleRate, { BiquadDesign::Shape::lowPass, c.guardHz, 0.707f });
+
+            FixedFilters fixedFilters;
+            fixedFilters.prepare ({ c.sampleRate, 4096, 2 });
+            fixedFilters.shareGuardLowPass (guardSet[0].coefficients, guardSet[0].preciseCoefficients);
+
+            FilterPair guard, dcBlocker;
+            guard.shareWith (guardSet);
+            dcBlocker.makeFixedDesign (c.sampleRate, { BiquadDesign::Shape::highPass, 10.0f, 0.707f });
+            dcBlocker.runInDoublePrecision();
+            ASSERT_EQ (guard[0].runsPrecise(), c.guardRunsPrecise);
+
+            juce::Random random (3);
+            auto audio = makeSignal (numChannels, 4800, [&] (int, int)
+                                     { return 0.25f + random.nextFloat() - 0.5f; });
+            auto expected = audio;
+
+            for (int start = 0; start < audio.getNumSamples(); start += 300)
+            {
+                fixedFilters.process (blockOf (audio).getSubBlock ((size_t) start, 300));
+                const auto reference = blockOf (expected).getSubBlock ((size_t) start, 300);
+                guard.process (reference);
+                dcBlocker.process (reference);
+            }
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < audio.getNumSamples(); ++i)
+                    ASSERT_EQ (audio.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+        }
     }
 }
