@@ -7,8 +7,10 @@
 // 512-frame blocks over one second of noise, each at 44.1, 48, 96 and 192 kHz. A file holds the
 // render's channels one after the other, in the machine's byte order. The comparison prints, per
 // render, whether it is bit-identical, and otherwise its largest sample difference in dB relative
-// to the render's RMS and to its peak (the "before" render's), then the largest of each kind of
-// render: static settings, automated, and the pinned render. It fails only where a render is
+// to the render's RMS and to its peak (the "before" render's) and the level of the difference
+// signal (its RMS) relative to the render's RMS, then the largest of each kind of render: static
+// settings, automated, and the pinned render. A difference that only flips the odd sample across a
+// discontinuity (the tape's pre-clip knee) shows in the first column long before the second. It fails only where a render is
 // missing or of another length: a difference is a measurement, for its reader to judge.
 #include "benchmarks/ProcessorScenario.h"
 #include "benchmarks/Scenarios.h"
@@ -128,12 +130,17 @@ namespace
 
     int compare (const juce::File& before, const juce::File& after)
     {
-        std::map<juce::String, double> largestByKind; // dB relative to the RMS
+        struct Largest
+        {
+            double sample = -1000.0, level = -1000.0; // dB relative to the RMS
+        };
+
+        std::map<juce::String, Largest> largestByKind;
         auto allThere = true;
         int numIdentical = 0, numCompared = 0;
 
         std::cout << std::left << std::setw (36) << "render" << std::setw (11) << "kind" << std::right << std::setw (16)
-                  << "dB re RMS" << std::setw (16) << "dB re peak"
+                  << "dB re RMS" << std::setw (16) << "dB re peak" << std::setw (16) << "level dB re RMS"
                   << "  bit-identical\n"
                   << std::fixed << std::setprecision (1);
 
@@ -150,13 +157,15 @@ namespace
                 continue;
             }
 
-            double largest = 0.0, sumOfSquares = 0.0, peak = 0.0;
+            double largest = 0.0, sumOfSquares = 0.0, differenceSumOfSquares = 0.0, peak = 0.0;
             auto identical = true;
 
             for (size_t i = 0; i < a.size(); ++i)
             {
                 identical = identical && std::memcmp (&a[i], &b[i], sizeof (float)) == 0;
-                largest = std::max (largest, std::abs ((double) a[i] - (double) b[i]));
+                const auto difference = (double) a[i] - (double) b[i];
+                largest = std::max (largest, std::abs (difference));
+                differenceSumOfSquares += difference * difference;
                 sumOfSquares += (double) a[i] * (double) a[i];
                 peak = std::max (peak, std::abs ((double) a[i]));
             }
@@ -165,20 +174,21 @@ namespace
             numIdentical += identical ? 1 : 0;
             const auto rms = std::sqrt (sumOfSquares / (double) a.size());
             const auto relativeToRms = decibels (largest / rms);
-            const auto known = largestByKind.find (render.kind);
+            const auto levelRelativeToRms = decibels (std::sqrt (differenceSumOfSquares / (double) a.size()) / rms);
+            auto& largestOfKind = largestByKind[render.kind];
+            largestOfKind.sample = std::max (largestOfKind.sample, relativeToRms);
+            largestOfKind.level = std::max (largestOfKind.level, levelRelativeToRms);
 
-            if (known == largestByKind.end() || relativeToRms > known->second)
-                largestByKind[render.kind] = relativeToRms;
-
-            std::cout << std::setw (16) << relativeToRms << std::setw (16) << decibels (largest / peak) << "  "
-                      << (identical ? "yes" : "no") << "\n";
+            std::cout << std::setw (16) << relativeToRms << std::setw (16) << decibels (largest / peak) << std::setw (16)
+                      << levelRelativeToRms << "  " << (identical ? "yes" : "no") << "\n";
         }
 
         std::cout << "\n"
-                  << numIdentical << " of " << numCompared << " renders bit-identical; the largest difference relative to the RMS:\n";
+                  << numIdentical << " of " << numCompared << " renders bit-identical; the largest differences relative to the RMS:\n";
 
         for (const auto& [kind, largest] : largestByKind)
-            std::cout << "  " << std::left << std::setw (11) << kind << std::right << largest << " dB\n";
+            std::cout << "  " << std::left << std::setw (11) << kind << std::right << "sample " << largest.sample
+                      << " dB, level " << largest.level << " dB\n";
 
         return allThere ? 0 : 1;
     }
