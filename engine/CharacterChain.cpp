@@ -184,7 +184,7 @@ namespace
                 if (tubeRamping)
                     tube.setAmount (tubeSmoother.getNextValue());
 
-                tape.setAmount (tapeSmoother.getNextValue());
+                tape.glideAmount (tapeSmoother.getNextValue());
 
                 auto frame = loadStereoFrame<stereo> (left, right, i);
 

@@ -2,6 +2,7 @@
 
 #include "engine/CharacterChain.h"
 #include "engine/Decibels.h"
+#include "engine/FastExpLog.h"
 #include "engine/Saturation.h"
 #include "engine/Smoothstep.h"
 #include "engine/StereoBiquad.h"
@@ -137,30 +138,15 @@ inline namespace QEL_STEREO_LANES
             chain.gainReductionDb = reduction;
         }
 
-        /** The values that follow the tape amount: they change per sample only while it glides. */
-        void setAmount (float tapeNow) noexcept
-        {
-            using namespace TapeShaping;
+        /** The values that follow the tape amount, for a block with the amount at rest. */
+        void setAmount (float tapeNow) noexcept { setAmountWith<false> (tapeNow); }
 
-            // The saturation depth sets the saturated share, the drive, the cubic term on the highs,
-            // the depth of the loss and the compressor's make-up and cubic term alike.
-            const auto depth = tapeCurve (tapeNow);
-            const auto blend = std::clamp (highCubicBlendPerDepth * depth * (1.0f + highCubicDriftDepth * drift), 0.0f, largestHighCubicBlend);
-
-            amount = tapeNow;
-            saturatedShare = depth;
-            plainShare = 1.0f - depth;
-            drive = 1.0f + drivePerDepth * depth;
-            highBlend = blend;
-            highKeep = 1.0f - blend;
-            lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
-            level = decibelsToGain (levelDropDb * tapeNow);
-
-            threshold = thresholdAtNoTapeDb - thresholdDropDb * tapeNow;
-            makeUpCeiling = makeUpPerDepthDb * depth;
-            fullMakeUp = decibelsToGain (makeUpCeiling);
-            cubic = compressorCubicPerDepth * depth;
-        }
+        /** The same values for one sample while the amount glides. The depth of the loss and the
+            make-up's ceiling take an inline square root and exponential (FastExpLog.h) there
+            instead of calls into the maths library: they give the library's value but for about
+            one time in 1500, and then differ from it by a rounding step. The stage's level keeps
+            the library's exponential, whose every rounding reaches the output. */
+        void glideAmount (float tapeNow) noexcept { setAmountWith<true> (tapeNow); }
 
         /** Level detector on the signal leaving the tube stage (both channels averaged); runs only
             while the gate envelope sounds. */
@@ -241,6 +227,41 @@ inline namespace QEL_STEREO_LANES
         }
 
     private:
+        template <bool throughInlineMaths>
+        forcedinline void setAmountWith (float tapeNow) noexcept
+        {
+            using namespace TapeShaping;
+
+            // The saturation depth sets the saturated share, the drive, the cubic term on the highs,
+            // the depth of the loss and the compressor's make-up and cubic term alike.
+            const auto depth = tapeCurve (tapeNow);
+            const auto blend = std::clamp (highCubicBlendPerDepth * depth * (1.0f + highCubicDriftDepth * drift), 0.0f, largestHighCubicBlend);
+
+            amount = tapeNow;
+            saturatedShare = depth;
+            plainShare = 1.0f - depth;
+            drive = 1.0f + drivePerDepth * depth;
+            highBlend = blend;
+            highKeep = 1.0f - blend;
+            level = decibelsToGain (levelDropDb * tapeNow);
+
+            threshold = thresholdAtNoTapeDb - thresholdDropDb * tapeNow;
+            makeUpCeiling = makeUpPerDepthDb * depth;
+            cubic = compressorCubicPerDepth * depth;
+
+            if constexpr (throughInlineMaths)
+            {
+                static_assert (lossDepthExponent == 1.5f);
+                lossDepth = (float) ((double) depth * squareRoot ((double) std::max (depth, 0.0f)));
+                fullMakeUp = fastDecibelsToGain (makeUpCeiling);
+            }
+            else
+            {
+                lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
+                fullMakeUp = decibelsToGain (makeUpCeiling);
+            }
+        }
+
         //==============================================================================
         // The steps of the stage, in their order.
 

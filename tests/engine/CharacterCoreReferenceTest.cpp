@@ -4,8 +4,14 @@
 // precision, single-precision samples in and out, for the head bump and the sets that run there at
 // the rate), with every value computed where the algorithm names it. The two must agree bit for
 // bit.
+//
+// Where the core takes a value within a rounding step of the library's by design, the
+// transcription takes it the same way, so that everything else stays held bit for bit: while the
+// tape amount glides, the loss depth J^1.5 and the make-up's ceiling dB (2 J) come from the inline
+// square root and exponential of FastExpLog.h (whose own test bounds them against the library).
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
+#include "engine/FastExpLog.h"
 #include "engine/Saturation.h"
 
 #include <gtest/gtest.h>
@@ -108,17 +114,22 @@ namespace
             const auto tapeRamping = b.tapeStageActive && tapeSmoother.isSmoothing();
             auto tubeNow = b.tubeActive ? tubeSmoother.getCurrentValue() : 0.0f;
             auto tapeNow = b.tapeStageActive ? tapeSmoother.getCurrentValue() : 0.0f;
-            float F = 0, G = 1, C = 0, J = 0, I = 0, H = 1;
+            float F = 0, G = 1, C = 0, J = 0, I = 0, H = 1, ceilingGain = 1;
 
             const auto tubeValues = [&]
             { F = tubeCurve (tubeNow); G = dB (-10 * tubeNow); };
-            const auto tapeValues = [&]
-            { C = J = tapeCurve (tapeNow); I = std::pow (std::max (J, 0.0f), 1.5f); H = dB (-8.5f * tapeNow); };
+            const auto tapeValues = [&] (bool gliding)
+            {
+                C = J = tapeCurve (tapeNow);
+                I = gliding ? (float) ((double) J * std::sqrt ((double) std::max (J, 0.0f))) : std::pow (std::max (J, 0.0f), 1.5f);
+                H = dB (-8.5f * tapeNow);
+                ceilingGain = gliding ? fastDecibelsToGain (2 * J) : dB (2 * J);
+            };
 
             if (b.tubeActive)
                 tubeValues();
             if (b.tapeStageActive)
-                tapeValues();
+                tapeValues (false);
 
             for (int i = 0; i < n; ++i)
             {
@@ -131,7 +142,7 @@ namespace
                 if (tapeRamping)
                 {
                     tapeNow = tapeSmoother.getNextValue();
-                    tapeValues();
+                    tapeValues (true);
                 }
 
                 float E = 0;
@@ -166,7 +177,8 @@ namespace
                     const auto level = chain.detectorEnvelope > 0 ? std::max (20 * std::log10 (chain.detectorEnvelope), -160.0f) : -160.0f;
                     const auto threshold = -12 - 28 * tapeNow;
                     chain.gainReductionDb = level > threshold ? 0.75f * (level - threshold) : 0.0f;
-                    M = dB (-chain.gainReductionDb) * dB (std::min (2 * J, 0.5f * chain.gainReductionDb));
+                    const auto halfReduction = 0.5f * chain.gainReductionDb;
+                    M = dB (-chain.gainReductionDb) * (halfReduction >= 2 * J ? ceilingGain : dB (std::min (2 * J, halfReduction)));
                     q = 0.07f * J;
                 }
 
