@@ -7,10 +7,52 @@
 #include "engine/TubeStage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 static_assert (JUCE_DSP_ENABLE_SNAP_TO_ZERO, "the filters flush tiny states after every block through JUCE's snapToZero");
+
+// The per-sample loops are built twice where the compiler can target AVX on its own: once for
+// SSE2 and once for AVX (see CharacterKernel).
+#if QEL_STEREO_FLOAT_SSE && defined(__GNUC__) && defined(__x86_64__)
+#define QEL_CHARACTER_AVX 1
+#define QEL_AVX_FUNCTION __attribute__ ((target ("avx")))
+#else
+#define QEL_CHARACTER_AVX 0
+#endif
+
+namespace
+{
+    bool processorRunsAvx() noexcept
+    {
+#if QEL_CHARACTER_AVX
+        // Reports AVX only where the system also saves the registers' upper halves.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx");
+#else
+        return false;
+#endif
+    }
+
+    const bool avxAvailable = processorRunsAvx();
+    std::atomic<bool> avxInUse { avxAvailable };
+} // namespace
+
+CharacterKernel characterKernelInUse() noexcept
+{
+    return avxInUse.load (std::memory_order_relaxed) ? CharacterKernel::avx : CharacterKernel::sse2;
+}
+
+bool useCharacterKernel (CharacterKernel kernel) noexcept
+{
+    if (kernel == CharacterKernel::avx && ! avxAvailable)
+        return false;
+
+    avxInUse.store (kernel == CharacterKernel::avx, std::memory_order_relaxed);
+    return true;
+}
 
 CharacterCoreCoefficients CharacterCoreCoefficients::forSampleRate (float fs) noexcept
 {
@@ -97,6 +139,45 @@ namespace
         return std::any_of (pairs.begin(), pairs.end(), [] (const FilterPair* pair)
                             { return pair->filters[0].runsPrecise(); });
     }
+
+    /** The three tone filters of a stereo block in one pass: each still sees exactly the block it
+        would see on its own, and each is flushed after the block. */
+    forcedinline void runToneFiltersIn (CharacterChain& chain, const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        const auto numSamples = (int) block.getNumSamples();
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
+        auto lowShelf = StereoPreciseBiquad::begin (chain.toneLowShelf.filters[0], chain.toneLowShelf.filters[1]);
+        auto highShelf = StereoBiquad::begin (chain.toneHighShelf.filters[0], chain.toneHighShelf.filters[1]);
+        auto peak = StereoBiquad::begin (chain.tonePeak.filters[0], chain.tonePeak.filters[1]);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = loadStereoFrame<true> (left, right, i);
+            storeStereoFrame<true> (peak.processSample (highShelf.processSample (lowShelf.processSample (x))), left, right, i);
+        }
+
+        lowShelf.snapToZero();
+
+        for (auto* section : { &highShelf, &peak })
+            section->snapToZero();
+
+        lowShelf.end (chain.toneLowShelf.filters[0], chain.toneLowShelf.filters[1], 2);
+        highShelf.end (chain.toneHighShelf.filters[0], chain.toneHighShelf.filters[1], 2);
+        peak.end (chain.tonePeak.filters[0], chain.tonePeak.filters[1], 2);
+    }
+
+    void runToneFilters (CharacterChain& chain, const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        runToneFiltersIn (chain, block);
+    }
+
+#if QEL_CHARACTER_AVX
+    QEL_AVX_FUNCTION void runToneFiltersWithAvx (CharacterChain& chain, const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        runToneFiltersIn (chain, block);
+    }
+#endif
 } // namespace
 
 void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -111,29 +192,15 @@ void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& blo
         return;
     }
 
-    // The three filters in one pass: each still sees exactly the block it would see on its own,
-    // and each is flushed after the block.
-    const auto numSamples = (int) block.getNumSamples();
-    auto* left = block.getChannelPointer (0);
-    auto* right = block.getChannelPointer (1);
-    auto lowShelf = StereoPreciseBiquad::begin (toneLowShelf.filters[0], toneLowShelf.filters[1]);
-    auto highShelf = StereoBiquad::begin (toneHighShelf.filters[0], toneHighShelf.filters[1]);
-    auto peak = StereoBiquad::begin (tonePeak.filters[0], tonePeak.filters[1]);
-
-    for (int i = 0; i < numSamples; ++i)
+#if QEL_CHARACTER_AVX
+    if (avxInUse.load (std::memory_order_relaxed))
     {
-        const auto x = loadStereoFrame<true> (left, right, i);
-        storeStereoFrame<true> (peak.processSample (highShelf.processSample (lowShelf.processSample (x))), left, right, i);
+        runToneFiltersWithAvx (*this, block);
+        return;
     }
+#endif
 
-    lowShelf.snapToZero();
-
-    for (auto* section : { &highShelf, &peak })
-        section->snapToZero();
-
-    lowShelf.end (toneLowShelf.filters[0], toneLowShelf.filters[1], 2);
-    highShelf.end (toneHighShelf.filters[0], toneHighShelf.filters[1], 2);
-    peak.end (tonePeak.filters[0], tonePeak.filters[1], 2);
+    runToneFilters (*this, block);
 }
 
 //==============================================================================
@@ -143,13 +210,13 @@ namespace
         tape's above 1 kHz as Section, the tape's 700 Hz high-pass and 752 Hz peak as MidSection
         (TapeStage). */
     template <bool stereo, typename Section, typename MidSection>
-    void processTubeAndTape (CharacterChain& chain,
-                             const juce::dsp::AudioBlock<float>& block,
-                             const CharacterBlock& decisions,
-                             const CharacterCoreCoefficients& coefficients,
-                             LinearSmoother& tubeSmoother,
-                             LinearSmoother& tapeSmoother,
-                             float& tapeGateEnvelope) noexcept
+    forcedinline void processTubeAndTapeIn (CharacterChain& chain,
+                                            const juce::dsp::AudioBlock<float>& block,
+                                            const CharacterBlock& decisions,
+                                            const CharacterCoreCoefficients& coefficients,
+                                            LinearSmoother& tubeSmoother,
+                                            LinearSmoother& tapeSmoother,
+                                            float& tapeGateEnvelope) noexcept
     {
         const auto n = (int) block.getNumSamples();
         const auto numChannels = stereo ? 2 : 1;
@@ -247,6 +314,21 @@ namespace
         if (! tapeActive)
             tapeSmoother.skip (n);
     }
+
+    // The same loops for SSE2 and for AVX.
+    template <bool stereo, typename Section, typename MidSection, typename... Arguments>
+    void processTubeAndTape (Arguments&&... arguments) noexcept
+    {
+        processTubeAndTapeIn<stereo, Section, MidSection> (std::forward<Arguments> (arguments)...);
+    }
+
+#if QEL_CHARACTER_AVX
+    template <bool stereo, typename Section, typename MidSection, typename... Arguments>
+    QEL_AVX_FUNCTION void processTubeAndTapeWithAvx (Arguments&&... arguments) noexcept
+    {
+        processTubeAndTapeIn<stereo, Section, MidSection> (std::forward<Arguments> (arguments)...);
+    }
+#endif
 } // namespace
 
 void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
@@ -285,8 +367,19 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
 
         const auto run = [&] (auto stereo, auto section, auto midSection)
         {
-            processTubeAndTape<decltype (stereo)::value, decltype (section), decltype (midSection)> (*this, block, decisions, coefficients,
-                                                                                                     tubeSmoother, tapeSmoother, tapeGateEnvelope);
+            constexpr auto isStereo = decltype (stereo)::value;
+            using Section = decltype (section);
+            using MidSection = decltype (midSection);
+
+#if QEL_CHARACTER_AVX
+            if (avxInUse.load (std::memory_order_relaxed))
+            {
+                processTubeAndTapeWithAvx<isStereo, Section, MidSection> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+                return;
+            }
+#endif
+
+            processTubeAndTape<isStereo, Section, MidSection> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
         };
 
         const auto runIn = [&] (auto stereo)

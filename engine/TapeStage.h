@@ -139,18 +139,18 @@ inline namespace QEL_STEREO_LANES
         }
 
         /** The values that follow the tape amount, for a block with the amount at rest. */
-        void setAmount (float tapeNow) noexcept { setAmountWith<false> (tapeNow); }
+        forcedinline void setAmount (float tapeNow) noexcept { setAmountWith<false> (tapeNow); }
 
         /** The same values for one sample while the amount glides. The depth of the loss and the
             make-up's ceiling take an inline square root and exponential (FastExpLog.h) there
             instead of calls into the maths library: they give the library's value but for about
             one time in 1500, and then differ from it by a rounding step. The stage's level keeps
             the library's exponential, whose every rounding reaches the output. */
-        void glideAmount (float tapeNow) noexcept { setAmountWith<true> (tapeNow); }
+        forcedinline void glideAmount (float tapeNow) noexcept { setAmountWith<true> (tapeNow); }
 
         /** Level detector on the signal leaving the tube stage (both channels averaged); runs only
             while the gate envelope sounds. */
-        TapeCompression detect (float x, float gate) noexcept
+        forcedinline TapeCompression detect (float x, float gate) noexcept
         {
             using namespace TapeShaping;
 
@@ -203,7 +203,7 @@ inline namespace QEL_STEREO_LANES
             stage by stage over the run: each loop carries only one or two short recursions, so the
             processor overlaps the frames instead of waiting for the long chain of one frame. */
         template <bool stereo>
-        void processRun (float* left, float* right, int length, const float* gates, const float* gains) noexcept
+        forcedinline void processRun (float* left, float* right, int length, const float* gates, const float* gains) noexcept
         {
             jassert (length <= characterRunLength);
             StereoFloat input[characterRunLength], t[characterRunLength], v[characterRunLength];
@@ -327,7 +327,7 @@ inline namespace QEL_STEREO_LANES
 
         /** One-pole coefficient 1 - e^w of the loss low-pass, from 18 kHz at no loss down to 12 kHz,
             with e^w in its [4/4] Pade form. */
-        StereoFloat lossCoefficient (StereoFloat loss) const noexcept
+        forcedinline StereoFloat lossCoefficient (StereoFloat loss) const noexcept
         {
             using namespace TapeShaping;
 

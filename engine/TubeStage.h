@@ -37,7 +37,7 @@ inline namespace QEL_STEREO_LANES
             postPeak.end (chain.tubePostPeak.filters[0], chain.tubePostPeak.filters[1], numChannels);
         }
 
-        void setAmount (float tubeNow) noexcept
+        forcedinline void setAmount (float tubeNow) noexcept
         {
             const auto share = tubeCurve (tubeNow);
             saturatedShare = share;
