@@ -242,66 +242,31 @@ namespace
         const auto gateIn = (1.0f - g) * decisions.gateTarget;
         auto gate = tapeGateEnvelope;
 
-        if (tapeRamping)
+        // One frame at a time through both stages and the detector between them: nothing in the
+        // loop calls out, so the compiler keeps what it can of the stages in registers.
+        for (int i = 0; i < n; ++i)
         {
-            // While the tape amount glides its values change per sample, for the detector and the
-            // stage alike: one sample at a time through everything.
-            for (int i = 0; i < n; ++i)
+            auto frame = loadStereoFrame<stereo> (left, right, i);
+
+            if (tubeActive)
             {
                 if (tubeRamping)
                     tube.setAmount (tubeSmoother.getNextValue());
 
-                tape.glideAmount (tapeSmoother.getNextValue());
+                frame = tube.processSample (frame);
+            }
 
-                auto frame = loadStereoFrame<stereo> (left, right, i);
-
-                if (tubeActive)
-                    frame = tube.processSample (frame);
+            if (tapeActive)
+            {
+                if (tapeRamping)
+                    tape.glideAmount (tapeSmoother.getNextValue());
 
                 gate = gateIn + g * gate;
                 const auto detectorInput = stereo ? 0.5f * (frame.left() + frame.right()) : frame.left();
                 frame = tape.processSample (frame, gate, tape.detect (detectorInput, gate));
-
-                storeStereoFrame<stereo> (frame, left, right, i);
             }
-        }
-        else
-        {
-            // Otherwise in short runs, stage by stage: the tube, then the detector with its calls
-            // into the maths library, then the tape stage, whose loop then makes no calls and can
-            // keep its filters in registers. Every value is the one the sample-by-sample order
-            // gives, since no stage feeds back into an earlier one within a sample.
-            float gates[characterRunLength], gains[characterRunLength];
 
-            for (int start = 0; start < n; start += characterRunLength)
-            {
-                const auto length = std::min (characterRunLength, n - start);
-                auto* runLeft = left + start;
-                auto* runRight = stereo ? right + start : nullptr;
-
-                if (tubeActive)
-                {
-                    for (int i = 0; i < length; ++i)
-                    {
-                        if (tubeRamping)
-                            tube.setAmount (tubeSmoother.getNextValue());
-
-                        storeStereoFrame<stereo> (tube.processSample (loadStereoFrame<stereo> (runLeft, runRight, i)), runLeft, runRight, i);
-                    }
-                }
-
-                if (! tapeActive)
-                    continue;
-
-                for (int i = 0; i < length; ++i)
-                {
-                    gate = gateIn + g * gate;
-                    gates[i] = gate;
-                    gains[i] = tape.detect (stereo ? 0.5f * (runLeft[i] + runRight[i]) : runLeft[i], gate).gain;
-                }
-
-                tape.template processRun<stereo> (runLeft, runRight, length, gates, gains);
-            }
+            storeStereoFrame<stereo> (frame, left, right, i);
         }
 
         tube.finish();

@@ -10,16 +10,36 @@
 #include <emmintrin.h>
 #endif
 
-// An exponential and a square root for level work done once per sample on the audio thread: a
-// few instructions each instead of a call into the maths library. Besides its own cost such a call
+// A logarithm, an exponential and a square root for level work done once per sample on the audio
+// thread: a few instructions each instead of a call into the maths library. Besides its own cost such a call
 // makes a loop that keeps filter states in registers save and reload every one of them around it,
 // since the calling convention lets it overwrite all vector registers.
 //
-// The exponential works in double precision and stays within about 4e-10 of the true value, a
-// hundredth of a float's rounding step, so its results rounded to float are nearly always the
-// correctly rounded ones: a float computed through it differs from one computed through powf by a
-// rounding step at most, where the library's own rounding falls the other way (about one value in
-// 1500).
+// The logarithm and the exponential work in double precision and stay within about 1e-9 of the
+// true value, a hundredth of a float's rounding step, so their results rounded to float are nearly
+// always the correctly rounded ones: a float computed through the exponential differs from one
+// computed through powf by a rounding step at most, where the library's own rounding falls the
+// other way (about one value in 1500).
+
+/** log2 (x) for a positive, finite, normal x. */
+inline double fastLog2 (double x) noexcept
+{
+    // x = 2^e * m with m in [sqrt (1/2), sqrt (2)): subtracting the bits of sqrt (1/2) before
+    // reading the exponent field rounds e to the nearest octave instead of down.
+    std::int64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const auto e = (bits - 0x3fe6a09e667f3bcdLL) >> 52;
+    const std::int64_t mantissaBits = bits - e * (std::int64_t (1) << 52);
+    double m;
+    std::memcpy (&m, &mantissaBits, sizeof (m));
+
+    // log2 (m) = 2 atanh (t) / ln 2 with t = (m - 1) / (m + 1), so |t| <= 0.1716: five terms of
+    // the odd series leave an error below 1e-9.
+    const auto t = (m - 1.0) / (m + 1.0);
+    const auto t2 = t * t;
+    const auto series = 2.8853900817779268 + t2 * (0.9617966939259757 + t2 * (0.5770780163555853 + t2 * (0.41219858311113244 + t2 * 0.3205988979753252)));
+    return (double) e + t * series;
+}
 
 /** 2^y for |y| < 1000. */
 inline double fastExp2 (double y) noexcept

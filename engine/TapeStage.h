@@ -71,9 +71,6 @@ inline namespace QEL_STEREO_LANES
         float cubic = 0.0f;
     };
 
-    /** The longest run of frames the stages take at once; their scratch lives on the stack. */
-    inline constexpr int characterRunLength = 128;
-
     /** Section runs the stage's filters above 1 kHz, MidSection its 700 Hz high-pass and 752 Hz
         peak: each a StereoBiquad, a StereoPreciseBiquad, or a StereoBiquadAnyPrecision where the
         precision is not known in advance. The two low filters always run in double precision. */
@@ -105,6 +102,7 @@ inline namespace QEL_STEREO_LANES
             highPassOut = chain.detectorHighPassOut;
             follower = chain.detectorEnvelope;
             reduction = chain.gainReductionDb;
+            releaseCoefficient = releaseCoefficientAt (reduction);
             drift = chain.driftSmoothed;
             driftBias = TapeShaping::driftBiasDepth * drift;
             envelopeAttackStep = 1.0f - k.tapeEnvAttackCoeff;
@@ -135,25 +133,23 @@ inline namespace QEL_STEREO_LANES
             chain.detectorHighPassIn = highPassIn;
             chain.detectorHighPassOut = highPassOut;
             chain.detectorEnvelope = follower;
-            chain.gainReductionDb = reduction;
+            chain.gainReductionDb = detectorRan ? reductionAt (follower, detectedThreshold) : reduction;
         }
 
         /** The values that follow the tape amount, for a block with the amount at rest. */
         forcedinline void setAmount (float tapeNow) noexcept { setAmountWith<false> (tapeNow); }
 
-        /** The same values for one sample while the amount glides. The depth of the loss and the
-            make-up's ceiling take an inline square root and exponential (FastExpLog.h) there
-            instead of calls into the maths library: they give the library's value but for about
-            one time in 1500, and then differ from it by a rounding step. The stage's level keeps
-            the library's exponential, whose every rounding reaches the output. */
+        /** The same values for one sample while the amount glides. The depth of the loss takes an
+            inline square root there (FastExpLog.h) instead of the library's power: it gives the
+            library's value but for about one time in 1500, and then differs from it by a rounding
+            step. The stage's level keeps the library's exponential, whose every rounding reaches
+            the output. */
         forcedinline void glideAmount (float tapeNow) noexcept { setAmountWith<true> (tapeNow); }
 
         /** Level detector on the signal leaving the tube stage (both channels averaged); runs only
             while the gate envelope sounds. */
         forcedinline TapeCompression detect (float x, float gate) noexcept
         {
-            using namespace TapeShaping;
-
             if (gate <= TapeGate::silentEnvelope)
                 return {};
 
@@ -163,30 +159,38 @@ inline namespace QEL_STEREO_LANES
             highPassOut = y;
 
             const auto r = std::abs (y);
-            float coefficient;
-
-            if (r > follower)
-            {
-                coefficient = k.detectorAttackCoeff;
-            }
-            else
-            {
-                const auto slowing = smoothstep ((reduction - releaseSlowsFromDb) / releaseSlowsOverDb);
-                coefficient = k.detectorReleaseFastCoeff + slowing * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
-            }
-
+            const auto coefficient = r > follower ? k.detectorAttackCoeff : releaseCoefficient;
             follower = (1.0f - coefficient) * r + coefficient * follower;
 
-            const auto levelDb = follower > 0.0f ? std::max (20.0f * std::log10 (follower), detectorFloorDb) : detectorFloorDb;
-            reduction = levelDb > threshold ? reductionPerDb * (levelDb - threshold) : 0.0f;
+            // The gain reduction is 0.75 dB per dB of level above the threshold, 15 log10 (u) dB
+            // for the ratio u of level to threshold, and the make-up half of it, at most its
+            // ceiling. Worked out on u itself that takes neither a logarithm nor an exponential:
+            // 10^(-reduction / 20) * min (ceiling, 10^(reduction / 40)) = min (s, ceiling * s^2)
+            // with s = 10^(-reduction / 40) = u^(-3/8), the inverse cube of u's eighth root. From
+            // 100 dB of reduction on the gain is silence, as decibelsToGain makes it.
+            static_assert (TapeShaping::reductionPerDb == 0.75f && TapeShaping::makeUpShareOfReduction == 0.5f,
+                           "the exponents and ratios below follow from these");
+            const auto u = (double) follower * inverseThreshold;
+            auto gain = 1.0f;
+            releaseCoefficient = k.detectorReleaseFastCoeff;
 
-            // The make-up gain is at most half the reduction and at most its ceiling, twice the
-            // saturation depth in dB; once the reduction reaches twice the ceiling the make-up is
-            // the block's constant.
-            const auto halfReduction = makeUpShareOfReduction * reduction;
-            const auto makeUp = halfReduction >= makeUpCeiling ? fullMakeUp : decibelsToGain (std::min (makeUpCeiling, halfReduction));
+            if (u > 1.0)
+            {
+                const auto eighthRoot = squareRoot (squareRoot (squareRoot (u)));
+                const auto s = 1.0 / (eighthRoot * eighthRoot * eighthRoot);
+                gain = u < ratioOfSilence ? (float) std::min (s, ceilingGain * s * s) : 0.0f;
 
-            return { reduction > 0.0f ? decibelsToGain (-reduction) * makeUp : makeUp, cubic };
+                // The release slows between 1 and 6 dB of reduction: only there it takes the
+                // reduction in dB, through the inline logarithm.
+                if (u >= ratioOfSlowestRelease)
+                    releaseCoefficient = k.detectorReleaseSlowCoeff;
+                else if (u > ratioWhereReleaseSlows)
+                    releaseCoefficient = releaseCoefficientAt ((float) (reductionPerOctaveOfRatio * fastLog2 (u)));
+            }
+
+            detectedThreshold = threshold;
+            detectorRan = true;
+            return { gain, cubic };
         }
 
         forcedinline StereoFloat processSample (StereoFloat x, float gate, TapeCompression compression) noexcept
@@ -198,35 +202,35 @@ inline namespace QEL_STEREO_LANES
             return x1 + gate * (y - x1);
         }
 
-        /** A run of frames (at most characterRunLength) with the amount at rest, the detector's
-            gates and gains already worked out. The same steps as processSample, frame by frame, but
-            stage by stage over the run: each loop carries only one or two short recursions, so the
-            processor overlaps the frames instead of waiting for the long chain of one frame. */
-        template <bool stereo>
-        forcedinline void processRun (float* left, float* right, int length, const float* gates, const float* gains) noexcept
+    private:
+        //==============================================================================
+        // The detector's ratios of level to threshold, 10^(dB / 15), at 1 and 6 dB of reduction
+        // (where the release starts and stops slowing) and at 100 dB (silence); the reduction in
+        // dB per octave of the ratio, 15 log10 (2); and the octaves per dB of a gain, log2 (10) / 20.
+        static constexpr double ratioWhereReleaseSlows = 1.1659144011798317;
+        static constexpr double ratioOfSlowestRelease = 2.5118864315095806;
+        static constexpr double ratioOfSilence = 4641588.833612779;
+        static constexpr double reductionPerOctaveOfRatio = 4.515449934959718;
+        static constexpr double decibelOctaves = 0.16609640474436813;
+
+        /** The detector's release coefficient for a gain reduction in dB: from 50 ms it slows to
+            200 ms as the reduction grows from 1 to 6 dB. */
+        float releaseCoefficientAt (float reductionDb) const noexcept
         {
-            jassert (length <= characterRunLength);
-            StereoFloat input[characterRunLength], t[characterRunLength], v[characterRunLength];
-            StereoFloat p[characterRunLength], loss[characterRunLength];
-
-            for (int i = 0; i < length; ++i)
-            {
-                input[i] = compress (loadStereoFrame<stereo> (left, right, i), gates[i], { gains[i], cubic });
-                t[i] = emphasis.processSample (input[i]);
-                v[i] = saturateEmphasised (t[i]);
-            }
-
-            for (int i = 0; i < length; ++i)
-                p[i] = shapeHighs (t[i], v[i], loss[i]);
-
-            for (int i = 0; i < length; ++i)
-                p[i] = equalise (p[i]);
-
-            for (int i = 0; i < length; ++i)
-                storeStereoFrame<stereo> (input[i] + gates[i] * (loseHighs (p[i], loss[i]) - input[i]), left, right, i);
+            using namespace TapeShaping;
+            const auto slowing = smoothstep ((reductionDb - releaseSlowsFromDb) / releaseSlowsOverDb);
+            return k.detectorReleaseFastCoeff + slowing * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
         }
 
-    private:
+        /** The gain reduction in dB for a detector level and a threshold, as the chain keeps it
+            between blocks. */
+        static float reductionAt (float level, float thresholdDb) noexcept
+        {
+            using namespace TapeShaping;
+            const auto levelDb = level > 0.0f ? std::max (20.0f * std::log10 (level), detectorFloorDb) : detectorFloorDb;
+            return levelDb > thresholdDb ? reductionPerDb * (levelDb - thresholdDb) : 0.0f;
+        }
+
         template <bool throughInlineMaths>
         forcedinline void setAmountWith (float tapeNow) noexcept
         {
@@ -246,19 +250,20 @@ inline namespace QEL_STEREO_LANES
             level = decibelsToGain (levelDropDb * tapeNow);
 
             threshold = thresholdAtNoTapeDb - thresholdDropDb * tapeNow;
-            makeUpCeiling = makeUpPerDepthDb * depth;
             cubic = compressorCubicPerDepth * depth;
+
+            // The detector takes the threshold and the make-up's ceiling as gains.
+            inverseThreshold = fastExp2 (-decibelOctaves * (double) threshold);
+            ceilingGain = fastExp2 (decibelOctaves * (double) (makeUpPerDepthDb * depth));
 
             if constexpr (throughInlineMaths)
             {
                 static_assert (lossDepthExponent == 1.5f);
                 lossDepth = (float) ((double) depth * squareRoot ((double) std::max (depth, 0.0f)));
-                fullMakeUp = fastDecibelsToGain (makeUpCeiling);
             }
             else
             {
                 lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
-                fullMakeUp = decibelsToGain (makeUpCeiling);
             }
         }
 
@@ -369,7 +374,11 @@ inline namespace QEL_STEREO_LANES
         MidSection highPass, peak752;
         StereoPreciseBiquad lowPeak, headBump;
         StereoFloat envelope, lossLowPass;
-        float highPassIn, highPassOut, follower, reduction, drift;
+        // The detector: its high-pass, its level, the gain reduction in dB where the block began,
+        // the release coefficient its next sample takes, and the threshold it last ran at.
+        float highPassIn, highPassOut, follower, reduction, releaseCoefficient, drift;
+        float detectedThreshold = 0.0f;
+        bool detectorRan = false;
 
         // Per-block values, held in both lanes so the loop does not spread them per sample.
         StereoFloat driftBias, envelopeAttackStep, envelopeReleaseStep, lossCoefficientAtRest;
@@ -377,7 +386,8 @@ inline namespace QEL_STEREO_LANES
             highKeep { 1.0f }, lossDepth { 0.0f }, level { 1.0f };
 
         // The detector's, per block.
-        float threshold = -12.0f, makeUpCeiling = 0.0f, fullMakeUp = 1.0f, cubic = 0.0f;
+        float threshold = -12.0f, cubic = 0.0f;
+        double inverseThreshold = 1.0, ceilingGain = 1.0;
     };
 
 } // namespace QEL_STEREO_LANES

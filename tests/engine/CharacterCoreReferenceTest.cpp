@@ -5,14 +5,17 @@
 // the rate), with every value computed where the algorithm names it. The two must agree bit for
 // bit.
 //
-// Where the core takes a value within a rounding step of the library's by design, the
-// transcription takes it the same way, so that everything else stays held bit for bit: while the
-// tape amount glides, the loss depth J^1.5 and the make-up's ceiling dB (2 J) come from the inline
-// square root and exponential of FastExpLog.h (whose own test bounds them against the library).
+// Where the core works a value out in another form by design, the transcription takes it the same
+// way, so that everything else stays held bit for bit, and a test of its own holds that form
+// against the algorithm's: while the tape amount glides the loss depth J^1.5 comes from an inline
+// square root (FastExpLog.h and its test), and the level detector's verdict is worked out on the
+// ratio of level to threshold instead of in dB (linearVerdict below, and the detector test at the
+// end, which holds it within a few float steps of the dB formula).
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
 #include "engine/FastExpLog.h"
 #include "engine/Saturation.h"
+#include "engine/TapeStage.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,51 @@ namespace
         float driftWalk = 0, driftSmoothed = 0, detectorEnvelope = 0, gainReductionDb = 0, detectorHighPassIn = 0, detectorHighPassOut = 0;
     };
 
+    /** The release coefficient of the level detector at a gain reduction in dB. */
+    float releaseCoefficientAt (float reductionDb, const CharacterCoreCoefficients& k)
+    {
+        const auto P = std::clamp ((reductionDb - 1) / 5, 0.0f, 1.0f);
+        return k.detectorReleaseFastCoeff + P * P * (3 - 2 * P) * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
+    }
+
+    /** The level detector's gain reduction: 0.75 dB per dB of level above the threshold. */
+    float reductionDbAt (float level, float threshold)
+    {
+        const auto levelDb = level > 0 ? std::max (20 * std::log10 (level), -160.0f) : -160.0f;
+        return levelDb > threshold ? 0.75f * (levelDb - threshold) : 0.0f;
+    }
+
+    /** The level detector's verdict as the stage works it out, on u, the ratio of level to
+        threshold: the gain into the compressor, dB (-reduction) * dB (min (ceiling, reduction / 2))
+        with the reduction 15 log10 (u) dB, is min (s, ceiling * s^2) with s = u^(-3/8); and the
+        release coefficient of the next sample, which takes the reduction in dB only where the
+        release slows (1 to 6 dB). */
+    struct LinearVerdict
+    {
+        float gain, releaseCoefficient;
+    };
+
+    LinearVerdict linearVerdict (float level, float threshold, float ceilingDb, const CharacterCoreCoefficients& k)
+    {
+        const auto u = (double) level * fastExp2 (-0.16609640474436813 * (double) threshold);
+
+        if (! (u > 1.0))
+            return { 1.0f, k.detectorReleaseFastCoeff };
+
+        const auto eighthRoot = std::sqrt (std::sqrt (std::sqrt (u)));
+        const auto s = 1.0 / (eighthRoot * eighthRoot * eighthRoot);
+        const auto ceiling = fastExp2 (0.16609640474436813 * (double) ceilingDb);
+        const auto gain = u < std::pow (10.0, 100.0 / 15.0) ? (float) std::min (s, ceiling * s * s) : 0.0f;
+
+        if (u >= std::pow (10.0, 6.0 / 15.0))
+            return { gain, k.detectorReleaseSlowCoeff };
+
+        if (u > std::pow (10.0, 1.0 / 15.0))
+            return { gain, releaseCoefficientAt ((float) (15 * std::log10 (2.0) * fastLog2 (u)), k) };
+
+        return { gain, k.detectorReleaseFastCoeff };
+    }
+
     void runBlock (ReferenceFilter (&pair)[2], juce::AudioBuffer<float>& buffer, int n, int nch)
     {
         for (int c = 0; c < nch; ++c)
@@ -114,7 +162,8 @@ namespace
             const auto tapeRamping = b.tapeStageActive && tapeSmoother.isSmoothing();
             auto tubeNow = b.tubeActive ? tubeSmoother.getCurrentValue() : 0.0f;
             auto tapeNow = b.tapeStageActive ? tapeSmoother.getCurrentValue() : 0.0f;
-            float F = 0, G = 1, C = 0, J = 0, I = 0, H = 1, ceilingGain = 1;
+            float F = 0, G = 1, C = 0, J = 0, I = 0, H = 1;
+            auto releaseCoefficient = releaseCoefficientAt (chain.gainReductionDb, k);
 
             const auto tubeValues = [&]
             { F = tubeCurve (tubeNow); G = dB (-10 * tubeNow); };
@@ -123,7 +172,6 @@ namespace
                 C = J = tapeCurve (tapeNow);
                 I = gliding ? (float) ((double) J * std::sqrt ((double) std::max (J, 0.0f))) : std::pow (std::max (J, 0.0f), 1.5f);
                 H = dB (-8.5f * tapeNow);
-                ceilingGain = gliding ? fastDecibelsToGain (2 * J) : dB (2 * J);
             };
 
             if (b.tubeActive)
@@ -170,15 +218,13 @@ namespace
                     chain.detectorHighPassIn = in;
                     chain.detectorHighPassOut = y;
                     const auto r = std::abs (y);
-                    const auto P = std::clamp ((chain.gainReductionDb - 1) / 5, 0.0f, 1.0f);
-                    const auto coefficient = r > chain.detectorEnvelope ? k.detectorAttackCoeff
-                                                                        : k.detectorReleaseFastCoeff + P * P * (3 - 2 * P) * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
+                    const auto coefficient = r > chain.detectorEnvelope ? k.detectorAttackCoeff : releaseCoefficient;
                     chain.detectorEnvelope = (1 - coefficient) * r + coefficient * chain.detectorEnvelope;
-                    const auto level = chain.detectorEnvelope > 0 ? std::max (20 * std::log10 (chain.detectorEnvelope), -160.0f) : -160.0f;
                     const auto threshold = -12 - 28 * tapeNow;
-                    chain.gainReductionDb = level > threshold ? 0.75f * (level - threshold) : 0.0f;
-                    const auto halfReduction = 0.5f * chain.gainReductionDb;
-                    M = dB (-chain.gainReductionDb) * (halfReduction >= 2 * J ? ceilingGain : dB (std::min (2 * J, halfReduction)));
+                    chain.gainReductionDb = reductionDbAt (chain.detectorEnvelope, threshold);
+                    const auto verdict = linearVerdict (chain.detectorEnvelope, threshold, 2 * J, k);
+                    M = verdict.gain;
+                    releaseCoefficient = verdict.releaseCoefficient;
                     q = 0.07f * J;
                 }
 
@@ -371,5 +417,62 @@ TEST (CharacterCoreReference, OptimisedCoreMatchesThePlainAlgorithmBitForBit)
 
         EXPECT_GT (restingBlocks, 30) << rate;
         EXPECT_GT (glidingBlocks, 30) << rate;
+    }
+}
+
+TEST (CharacterCoreReference, LevelDetectorStaysWithinAFewFloatStepsOfTheDecibelFormula)
+{
+    // The stage's detector works on the ratio of level to threshold; the algorithm's reads the
+    // level in dB through a logarithm and turns the reduction back into a gain through two
+    // exponentials. Over levels that sweep from far below the threshold to 40 dB above it, with
+    // attacks and releases through the range where the release slows, the two gains may differ by
+    // the roundings of those three functions and of the dB arithmetic: up to seven float steps
+    // were seen, twelve are allowed (-116 dB).
+    constexpr double rate = 48000.0;
+    CharacterCoefficientsPtr sets[numCharacterCoefficientSets];
+    PreciseCharacterCoefficientsPtr preciseSets[numCharacterCoefficientSets];
+    makeNeutralCharacterCoefficients (sets, preciseSets, rate);
+    CharacterChain chain;
+    chain.shareCoefficients (sets, preciseSets, rate);
+    chain.tapeHeadBump.share (sets[0], preciseSets[0]);
+    const auto k = CharacterCoreCoefficients::forSampleRate ((float) rate);
+
+    for (auto tape : { 0.3f, 0.7f, 1.0f })
+    {
+        chain.clearDetectorStates();
+        TapeStage<StereoBiquadAnyPrecision, StereoBiquadAnyPrecision> stage (chain, k, true, 2);
+        stage.setAmount (tape);
+
+        const auto J = tapeCurve (tape);
+        const auto threshold = -12 - 28 * tape;
+        float level = 0, reduction = 0, highPassIn = 0, highPassOut = 0;
+        double largestGainDifference = 0, largestReduction = 0;
+        juce::Random random (9);
+
+        for (int i = 0; i < 96000; ++i)
+        {
+            // Bursts whose loudness walks over 100 dB, with silences between them.
+            const auto loudness = std::pow (10.0f, (float) (-4.0 + 5.0 * std::abs (std::sin (0.0002 * i))));
+            const auto x = (i / 3000) % 4 == 3 ? 0.0f : loudness * (2 * random.nextFloat() - 1);
+            const auto gain = stage.detect (x, 1.0f).gain;
+
+            // The algorithm's detector, plainly.
+            const auto y = k.detectorHighPassCoeff * (x + highPassOut - highPassIn);
+            highPassIn = x;
+            highPassOut = y;
+            const auto r = std::abs (y);
+            const auto coefficient = r > level ? k.detectorAttackCoeff : releaseCoefficientAt (reduction, k);
+            level = (1 - coefficient) * r + coefficient * level;
+            reduction = reductionDbAt (level, threshold);
+            const auto expected = dB (-reduction) * dB (std::min (2 * J, 0.5f * reduction));
+
+            largestGainDifference = std::max (largestGainDifference, std::abs ((double) gain / expected - 1));
+            largestReduction = std::max (largestReduction, (double) reduction);
+        }
+
+        EXPECT_LT (largestGainDifference, 1.5e-6) << "tape " << tape;
+        EXPECT_GT (largestReduction, 25.0) << "tape " << tape;
+        stage.finish();
+        EXPECT_NEAR (chain.gainReductionDb, reduction, 1.0e-4f) << "tape " << tape;
     }
 }
