@@ -251,7 +251,7 @@ namespace
             if (tubeActive)
             {
                 if (tubeRamping)
-                    tube.setAmount (tubeSmoother.getNextValue());
+                    tube.glideAmount (tubeSmoother.getNextValue());
 
                 frame = tube.processSample (frame);
             }

@@ -139,11 +139,11 @@ inline namespace QEL_STEREO_LANES
         /** The values that follow the tape amount, for a block with the amount at rest. */
         forcedinline void setAmount (float tapeNow) noexcept { setAmountWith<false> (tapeNow); }
 
-        /** The same values for one sample while the amount glides. The depth of the loss takes an
-            inline square root there (FastExpLog.h) instead of the library's power: it gives the
-            library's value but for about one time in 1500, and then differs from it by a rounding
-            step. The stage's level keeps the library's exponential, whose every rounding reaches
-            the output. */
+        /** The same values for one sample while the amount glides. The depth of the loss and the
+            stage's level take an inline square root and exponential there (FastExpLog.h) instead
+            of calls into the maths library, which would also make the loop save and reload its
+            registers around them: they give the library's value but for about one time in 1500,
+            and then differ from it by a rounding step. */
         forcedinline void glideAmount (float tapeNow) noexcept { setAmountWith<true> (tapeNow); }
 
         /** Level detector on the signal leaving the tube stage (both channels averaged); runs only
@@ -247,7 +247,6 @@ inline namespace QEL_STEREO_LANES
             drive = 1.0f + drivePerDepth * depth;
             highBlend = blend;
             highKeep = 1.0f - blend;
-            level = decibelsToGain (levelDropDb * tapeNow);
 
             threshold = thresholdAtNoTapeDb - thresholdDropDb * tapeNow;
             cubic = compressorCubicPerDepth * depth;
@@ -260,10 +259,12 @@ inline namespace QEL_STEREO_LANES
             {
                 static_assert (lossDepthExponent == 1.5f);
                 lossDepth = (float) ((double) depth * squareRoot ((double) std::max (depth, 0.0f)));
+                level = fastDecibelsToGain (levelDropDb * tapeNow);
             }
             else
             {
                 lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
+                level = decibelsToGain (levelDropDb * tapeNow);
             }
         }
 

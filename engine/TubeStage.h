@@ -2,6 +2,7 @@
 
 #include "engine/CharacterChain.h"
 #include "engine/Decibels.h"
+#include "engine/FastExpLog.h"
 #include "engine/Saturation.h"
 #include "engine/StereoBiquad.h"
 #include "engine/StereoFloat.h"
@@ -37,13 +38,19 @@ inline namespace QEL_STEREO_LANES
             postPeak.end (chain.tubePostPeak.filters[0], chain.tubePostPeak.filters[1], numChannels);
         }
 
+        /** The values that follow the amount, for a block with the amount at rest. */
         forcedinline void setAmount (float tubeNow) noexcept
         {
-            const auto share = tubeCurve (tubeNow);
-            saturatedShare = share;
-            dryShare = 1.0f - share;
-            drive = drivePerShare * share + 1.0f;
+            setShares (tubeNow);
             makeDown = decibelsToGain (makeDownDb * tubeNow);
+        }
+
+        /** The same values for one sample while the amount glides, the make-down through the
+            inline exponential (FastExpLog.h) instead of a call into the maths library. */
+        forcedinline void glideAmount (float tubeNow) noexcept
+        {
+            setShares (tubeNow);
+            makeDown = fastDecibelsToGain (makeDownDb * tubeNow);
         }
 
         forcedinline StereoFloat processSample (StereoFloat x) noexcept
@@ -56,6 +63,14 @@ inline namespace QEL_STEREO_LANES
         }
 
     private:
+        forcedinline void setShares (float tubeNow) noexcept
+        {
+            const auto share = tubeCurve (tubeNow);
+            saturatedShare = share;
+            dryShare = 1.0f - share;
+            drive = drivePerShare * share + 1.0f;
+        }
+
         CharacterChain& chain;
         const bool tanh27;
         const int numChannels;

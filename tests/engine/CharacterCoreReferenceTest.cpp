@@ -7,10 +7,11 @@
 //
 // Where the core works a value out in another form by design, the transcription takes it the same
 // way, so that everything else stays held bit for bit, and a test of its own holds that form
-// against the algorithm's: while the tape amount glides the loss depth J^1.5 comes from an inline
-// square root (FastExpLog.h and its test), and the level detector's verdict is worked out on the
-// ratio of level to threshold instead of in dB (linearVerdict below, and the detector test at the
-// end, which holds it within a few float steps of the dB formula).
+// against the algorithm's: while the amounts glide, the loss depth J^1.5 and the tube's and tape's
+// levels come from an inline square root and exponential (FastExpLog.h and its test), and the
+// level detector's verdict is worked out on the ratio of level to threshold instead of in dB
+// (linearVerdict below, and the detector test at the end, which holds it within a few float steps
+// of the dB formula).
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
 #include "engine/FastExpLog.h"
@@ -165,17 +166,20 @@ namespace
             float F = 0, G = 1, C = 0, J = 0, I = 0, H = 1;
             auto releaseCoefficient = releaseCoefficientAt (chain.gainReductionDb, k);
 
-            const auto tubeValues = [&]
-            { F = tubeCurve (tubeNow); G = dB (-10 * tubeNow); };
+            const auto tubeValues = [&] (bool gliding)
+            {
+                F = tubeCurve (tubeNow);
+                G = gliding ? fastDecibelsToGain (-10 * tubeNow) : dB (-10 * tubeNow);
+            };
             const auto tapeValues = [&] (bool gliding)
             {
                 C = J = tapeCurve (tapeNow);
                 I = gliding ? (float) ((double) J * std::sqrt ((double) std::max (J, 0.0f))) : std::pow (std::max (J, 0.0f), 1.5f);
-                H = dB (-8.5f * tapeNow);
+                H = gliding ? fastDecibelsToGain (-8.5f * tapeNow) : dB (-8.5f * tapeNow);
             };
 
             if (b.tubeActive)
-                tubeValues();
+                tubeValues (false);
             if (b.tapeStageActive)
                 tapeValues (false);
 
@@ -184,7 +188,7 @@ namespace
                 if (tubeRamping)
                 {
                     tubeNow = tubeSmoother.getNextValue();
-                    tubeValues();
+                    tubeValues (true);
                 }
 
                 if (tapeRamping)
