@@ -74,7 +74,8 @@ inline float fastDecibelsToGain (float decibels) noexcept
 inline double squareRoot (double x) noexcept
 {
 #if JUCE_USE_SSE_INTRINSICS
-    return _mm_cvtsd_f64 (_mm_sqrt_sd (_mm_setzero_pd(), _mm_set_sd (x)));
+    // Both lanes hold x, so that no instruction is spent clearing the upper one.
+    return _mm_cvtsd_f64 (_mm_sqrt_pd (_mm_set1_pd (x)));
 #else
     return std::sqrt (x);
 #endif

@@ -236,10 +236,19 @@ inline namespace QEL_STEREO_LANES
     template <bool stereo>
     StereoFloat loadStereoFrame (const float* left, const float* right, int i) noexcept
     {
+#if QEL_STEREO_FLOAT_SSE
+        // A scalar load clears the lanes above it: the same lanes as the constructor's, in fewer
+        // instructions.
+        if constexpr (stereo)
+            return StereoFloat (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)));
+        else
+            return StereoFloat (_mm_load_ss (left + i));
+#else
         if constexpr (stereo)
             return { left[i], right[i] };
         else
             return { left[i], 0.0f };
+#endif
     }
 
     template <bool stereo>

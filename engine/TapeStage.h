@@ -366,7 +366,7 @@ inline namespace QEL_STEREO_LANES
         }
 
         CharacterChain& chain;
-        const CharacterCoreCoefficients& k;
+        const CharacterCoreCoefficients k; // a copy the loop reads without going through a reference
         const float fs;
         const bool tanh27;
         const int numChannels;
