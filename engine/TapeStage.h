@@ -107,6 +107,10 @@ inline namespace QEL_STEREO_LANES
             driftBias = TapeShaping::driftBiasDepth * drift;
             envelopeAttackStep = 1.0f - k.tapeEnvAttackCoeff;
             envelopeReleaseStep = 1.0f - k.tapeEnvReleaseCoeff;
+            // The loss low-pass's corner in radians per sample: 18 kHz less 6 kHz per 0.08 of loss.
+            const auto radiansPerHz = -6.2831855f / fs;
+            lossCornerAtNoLoss = radiansPerHz * TapeShaping::lossCutoffAtNoLossHz;
+            lossCornerPerLoss = -radiansPerHz * TapeShaping::lossCutoffDropHz / TapeShaping::largestLoss;
             lossCoefficientAtRest = lossCoefficient (0.0f);
         }
 
@@ -331,17 +335,17 @@ inline namespace QEL_STEREO_LANES
             return (1.0f - loss) * r + loss * lossLowPass;
         }
 
-        /** One-pole coefficient 1 - e^w of the loss low-pass, from 18 kHz at no loss down to 12 kHz,
-            with e^w in its [4/4] Pade form. */
+        /** One-pole coefficient 1 - e^w of the loss low-pass, w its corner in radians per sample,
+            with e^w in its [4/4] Pade form N (w) / D (w). N and D share their even part
+            E = w^4 + 180 w^2 + 1680 and differ in the sign of their odd part O = 20 w (w^2 + 42),
+            so 1 - N / D = -2 O / (E - O). */
         forcedinline StereoFloat lossCoefficient (StereoFloat loss) const noexcept
         {
-            using namespace TapeShaping;
-
-            const auto cutoff = lossCutoffAtNoLossHz - lossCutoffDropHz * loss / largestLoss;
-            const auto w = -6.2831855f * cutoff / fs;
-            const auto numerator = (((w + 20.0f) * w + 180.0f) * w + 840.0f) * w + 1680.0f;
-            const auto denominator = (((w - 20.0f) * w + 180.0f) * w - 840.0f) * w + 1680.0f;
-            return 1.0f - numerator / denominator;
+            const auto w = lossCornerAtNoLoss + lossCornerPerLoss * loss;
+            const auto w2 = w * w;
+            const auto odd = 20.0f * w * (w2 + 42.0f);
+            const auto even = (w2 + 180.0f) * w2 + 1680.0f;
+            return -2.0f * odd / (even - odd);
         }
 
         std::array<std::pair<Section*, FilterPair*>, 5> sections() noexcept
@@ -382,7 +386,8 @@ inline namespace QEL_STEREO_LANES
         bool detectorRan = false;
 
         // Per-block values, held in both lanes so the loop does not spread them per sample.
-        StereoFloat driftBias, envelopeAttackStep, envelopeReleaseStep, lossCoefficientAtRest;
+        StereoFloat driftBias, envelopeAttackStep, envelopeReleaseStep;
+        StereoFloat lossCornerAtNoLoss, lossCornerPerLoss, lossCoefficientAtRest;
         StereoFloat amount { 0.0f }, saturatedShare { 0.0f }, plainShare { 1.0f }, drive { 1.0f }, highBlend { 0.0f },
             highKeep { 1.0f }, lossDepth { 0.0f }, level { 1.0f };
 

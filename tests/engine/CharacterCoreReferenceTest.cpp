@@ -11,7 +11,8 @@
 // levels come from an inline square root and exponential (FastExpLog.h and its test), and the
 // level detector's verdict is worked out on the ratio of level to threshold instead of in dB
 // (linearVerdict below, and the detector test at the end, which holds it within a few float steps
-// of the dB formula).
+// of the dB formula), and the loss low-pass's coefficient from its Pade form's even and odd parts
+// (lossCoefficient below, and the loss test at the end).
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
 #include "engine/FastExpLog.h"
@@ -115,6 +116,29 @@ namespace
             return { gain, releaseCoefficientAt ((float) (15 * std::log10 (2.0) * fastLog2 (u)), k) };
 
         return { gain, k.detectorReleaseFastCoeff };
+    }
+
+    /** The loss low-pass's coefficient 1 - e^w, e^w in its [4/4] Pade form N (w) / D (w), with its
+        corner w from 18 kHz at no loss down to 12 kHz at 0.08, as the algorithm writes it... */
+    float padeLossCoefficient (float L, float fs)
+    {
+        const auto fc = 18000 - 6000 * L / 0.08f;
+        const auto w = -6.2831855f * fc / fs;
+        const auto N = (((w + 20) * w + 180) * w + 840) * w + 1680;
+        const auto D = (((w - 20) * w + 180) * w - 840) * w + 1680;
+        return 1 - N / D;
+    }
+
+    /** ...and as the stage works it out: the corner as an offset and a slope in radians per
+        sample, and 1 - N / D as -2 O / (E - O) with E and O the even and odd parts of N. */
+    float lossCoefficient (float L, float fs)
+    {
+        const auto radiansPerHz = -6.2831855f / fs;
+        const auto w = radiansPerHz * 18000.0f + -radiansPerHz * 6000.0f / 0.08f * L;
+        const auto w2 = w * w;
+        const auto odd = 20.0f * w * (w2 + 42.0f);
+        const auto even = (w2 + 180.0f) * w2 + 1680.0f;
+        return -2.0f * odd / (even - odd);
     }
 
     void runBlock (ReferenceFilter (&pair)[2], juce::AudioBuffer<float>& buffer, int n, int nch)
@@ -262,11 +286,7 @@ namespace
                         const auto p = z;
                         const auto h = chain.tapeHeadBump[c].processSample (p);
                         const auto r = p + tapeNow * (h - p);
-                        const auto fc = 18000 - 6000 * L / 0.08f;
-                        const auto w2 = -6.2831855f * fc / k.sampleRate;
-                        const auto N = (((w2 + 20) * w2 + 180) * w2 + 840) * w2 + 1680;
-                        const auto D = (((w2 - 20) * w2 + 180) * w2 - 840) * w2 + 1680;
-                        chain.tapeLossLowPass[c] += (1 - N / D) * (r - chain.tapeLossLowPass[c]);
+                        chain.tapeLossLowPass[c] += lossCoefficient (L, k.sampleRate) * (r - chain.tapeLossLowPass[c]);
                         const auto y = (1 - L) * r + L * chain.tapeLossLowPass[c];
                         out = x1 + E * (y - x1);
                     }
@@ -479,4 +499,13 @@ TEST (CharacterCoreReference, LevelDetectorStaysWithinAFewFloatStepsOfTheDecibel
         stage.finish();
         EXPECT_NEAR (chain.gainReductionDb, reduction, 1.0e-4f) << "tape " << tape;
     }
+}
+
+TEST (CharacterCoreReference, LossCoefficientStaysWithinAFewFloatStepsOfThePadeForm)
+{
+    // The same rational function, rearranged: the two differ by their roundings, at most four
+    // float steps of the coefficient (which lies between 0.2 and 1).
+    for (auto fs : { 8000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 384000.0f })
+        for (float L = 0; L <= 0.08f; L += 0.0001f)
+            ASSERT_NEAR (lossCoefficient (L, fs), padeLossCoefficient (L, fs), 2.4e-7f) << "fs " << fs << ", loss " << L;
 }
