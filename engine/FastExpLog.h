@@ -61,6 +61,32 @@ inline double fastExp2 (double y) noexcept
     return p * scale;
 }
 
+/** fastExp2 of two values at once, in the two lanes of one register where the processor has them:
+    the same arithmetic lane by lane, so each result is exactly fastExp2's. */
+inline void fastExp2 (double a, double b, double& twoToA, double& twoToB) noexcept
+{
+#if JUCE_USE_SSE_INTRINSICS
+    const auto y = _mm_setr_pd (a, b);
+    const auto roundingShift = _mm_set1_pd (6755399441055744.0);
+    const auto shifted = _mm_add_pd (y, roundingShift);
+    const auto f = _mm_sub_pd (y, _mm_sub_pd (shifted, roundingShift));
+    const auto scale = _mm_castsi128_pd (_mm_slli_epi64 (_mm_add_epi64 (_mm_castpd_si128 (shifted), _mm_set1_epi64x (1023)), 52));
+
+    auto p = _mm_set1_pd (1.3215486790144305e-06);
+
+    for (const auto c : { 1.5252733804059838e-05, 0.00015403530393381606, 0.0013333558146428441, 0.009618129107628477,
+                          0.055504108664821576, 0.2402265069591007, 0.6931471805599453, 1.0 })
+        p = _mm_add_pd (_mm_mul_pd (p, f), _mm_set1_pd (c));
+
+    const auto result = _mm_mul_pd (p, scale);
+    twoToA = _mm_cvtsd_f64 (result);
+    twoToB = _mm_cvtsd_f64 (_mm_unpackhi_pd (result, result));
+#else
+    twoToA = fastExp2 (a);
+    twoToB = fastExp2 (b);
+#endif
+}
+
 /** decibelsToGain (Decibels.h) through fastExp2: -100 dB and below is silence, and the exponent
     0.05 * dB is rounded to float first as there, so the two nearly always agree exactly. */
 inline float fastDecibelsToGain (float decibels) noexcept

@@ -255,9 +255,8 @@ inline namespace QEL_STEREO_LANES
             threshold = thresholdAtNoTapeDb - thresholdDropDb * tapeNow;
             cubic = compressorCubicPerDepth * depth;
 
-            // The detector takes the threshold and the make-up's ceiling as gains.
-            inverseThreshold = fastExp2 (-decibelOctaves * (double) threshold);
-            ceilingGain = fastExp2 (decibelOctaves * (double) (makeUpPerDepthDb * depth));
+            // The detector takes the threshold and the make-up's ceiling as gains, both at once.
+            fastExp2 (-decibelOctaves * (double) threshold, decibelOctaves * (double) (makeUpPerDepthDb * depth), inverseThreshold, ceilingGain);
 
             if constexpr (throughInlineMaths)
             {

@@ -30,6 +30,15 @@ TEST (FastExpLog, ExponentialStaysWithinHalfAPartInABillion)
     // Whole octaves come out exact, 2^0 among them.
     for (int n = -20; n <= 20; ++n)
         EXPECT_EQ (fastExp2 (n), std::ldexp (1.0, n)) << n;
+
+    // Two at once, lane by lane the same arithmetic.
+    for (double y = -30.0; y <= 30.0; y += 0.0137)
+    {
+        double first, second;
+        fastExp2 (y, -0.71 * y, first, second);
+        ASSERT_EQ (first, fastExp2 (y)) << y;
+        ASSERT_EQ (second, fastExp2 (-0.71 * y)) << y;
+    }
 }
 
 TEST (FastExpLog, DecibelsToGainMatchesTheLibraryButForRareRoundingSteps)
