@@ -245,12 +245,9 @@ inline namespace QEL_STEREO_LANES
             const auto depth = tapeCurve (tapeNow);
             const auto blend = std::clamp (highCubicBlendPerDepth * depth * (1.0f + highCubicDriftDepth * drift), 0.0f, largestHighCubicBlend);
 
-            amount = tapeNow;
-            saturatedShare = depth;
-            plainShare = 1.0f - depth;
+            preciseAmount = StereoDouble { (double) tapeNow, (double) tapeNow };
             drive = 1.0f + drivePerDepth * depth;
-            highBlend = blend;
-            highKeep = 1.0f - blend;
+            highCubicWeight = highCubic * blend;
 
             threshold = thresholdAtNoTapeDb - thresholdDropDb * tapeNow;
             cubic = compressorCubicPerDepth * depth;
@@ -269,6 +266,11 @@ inline namespace QEL_STEREO_LANES
                 lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
                 level = decibelsToGain (levelDropDb * tapeNow);
             }
+
+            // The level applies to the blend of the emphasised and the saturated signal.
+            lossSlope = lossPerEnvelope * lossDepth;
+            plainAtLevel = (1.0f - depth) * level;
+            saturatedAtLevel = depth * level;
         }
 
         //==============================================================================
@@ -301,17 +303,21 @@ inline namespace QEL_STEREO_LANES
         {
             using namespace TapeShaping;
 
+            // The cubic term blended into the highs w of v alone,
+            // B (w - 0.04 w^3) + (1 - B) w + (v - w), is v - 0.04 B w^3.
             const auto w = highPass.processSample (v);
-            const auto sat = highBlend * (w - highCubic * w * w * w) + highKeep * w + (v - w);
+            const auto sat = v - highCubicWeight * (w * w * w);
 
+            // Below the knee the loss works out at 0 or less, which the lower bound makes 0.
             const auto magnitude = abs (sat);
             envelope = envelope + (magnitude - envelope) * select (magnitude > envelope, envelopeAttackStep, envelopeReleaseStep);
-            loss = select (envelope > lossEnvelopeKnee, clamp (lossPerEnvelope * (envelope - lossEnvelopeKnee) * lossDepth, 0.0f, largestLoss), 0.0f);
+            loss = min (max (StereoFloat (0.0f), lossSlope * (envelope - lossEnvelopeKnee)), largestLoss);
 
-            return (plainShare * t + saturatedShare * sat) * level;
+            return plainAtLevel * t + saturatedAtLevel * sat;
         }
 
-        /** The tape equalisation, then the head bump blended in by the amount. */
+        /** The tape equalisation, then the head bump blended in by the amount. The two low
+            sections and the blend stay in double precision from the 50 Hz peak's input on. */
         forcedinline StereoFloat equalise (StereoFloat p) noexcept
         {
             p = deEmphasis.processSample (p);
@@ -319,10 +325,10 @@ inline namespace QEL_STEREO_LANES
             p = peak752.processSample (p);
             p = shelf10k.processSample (p);
             p = peak5k5.processSample (p);
-            p = lowPeak.processSample (p);
 
-            const auto h = headBump.processSample (p);
-            return p + amount * (h - p);
+            const auto low = lowPeak.processPrecise (widen (p));
+            const auto h = headBump.processPrecise (low);
+            return narrow (low + preciseAmount * (h - low));
         }
 
         /** The high-frequency loss that grows with the envelope. */
@@ -331,7 +337,7 @@ inline namespace QEL_STEREO_LANES
             // A loss of 0 gives the coefficient at rest, computed once per block.
             const auto coefficient = (loss > 0.0f).any() ? lossCoefficient (loss) : lossCoefficientAtRest;
             lossLowPass = lossLowPass + coefficient * (r - lossLowPass);
-            return (1.0f - loss) * r + loss * lossLowPass;
+            return r + loss * (lossLowPass - r);
         }
 
         /** One-pole coefficient 1 - e^w of the loss low-pass, w its corner in radians per sample,
@@ -387,8 +393,9 @@ inline namespace QEL_STEREO_LANES
         // Per-block values, held in both lanes so the loop does not spread them per sample.
         StereoFloat driftBias, envelopeAttackStep, envelopeReleaseStep;
         StereoFloat lossCornerAtNoLoss, lossCornerPerLoss, lossCoefficientAtRest;
-        StereoFloat amount { 0.0f }, saturatedShare { 0.0f }, plainShare { 1.0f }, drive { 1.0f }, highBlend { 0.0f },
-            highKeep { 1.0f }, lossDepth { 0.0f }, level { 1.0f };
+        StereoFloat drive { 1.0f }, highCubicWeight { 0.0f }, lossSlope { 0.0f }, plainAtLevel { 1.0f }, saturatedAtLevel { 0.0f };
+        StereoDouble preciseAmount { 0.0, 0.0 };
+        float lossDepth = 0.0f, level = 1.0f;
 
         // The detector's, per block.
         float threshold = -12.0f, cubic = 0.0f;

@@ -12,7 +12,11 @@
 // level detector's verdict is worked out on the ratio of level to threshold instead of in dB
 // (linearVerdict below, and the detector test at the end, which holds it within a few float steps
 // of the dB formula), and the loss low-pass's coefficient from its Pade form's even and odd parts
-// (lossCoefficient below, and the loss test at the end).
+// (lossCoefficient below, and the loss test at the end). A few of the algorithm's expressions are
+// written in the equal forms the stage computes: the cubic term on the highs as v - 0.04 B w^3 (as
+// the algorithm itself states), the loss with its knee left to its lower bound, the stage's level
+// applied to the blend's two weights, the loss blend as r + L (lp - r), and the 50 Hz peak, the
+// head bump and its blend kept in double precision between them.
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
 #include "engine/FastExpLog.h"
@@ -276,18 +280,18 @@ namespace
                         const auto v = saturate (d, b.tanh27);
                         const auto w = chain.tapeSaturationHighPass[c].processSample (v);
                         const auto B = std::clamp (0.1f * J * (1 + 0.002f * chain.driftSmoothed), 0.0f, 0.15f);
-                        const auto sat = B * (w - 0.04f * w * w * w) + (1 - B) * w + (v - w);
+                        const auto sat = v - 0.04f * B * (w * w * w);
                         auto& e = chain.tapeEnvelope[c];
                         e += (std::abs (sat) - e) * (1 - (std::abs (sat) > e ? k.tapeEnvAttackCoeff : k.tapeEnvReleaseCoeff));
-                        const auto L = e > 0.3f ? std::clamp (0.3f * (e - 0.3f) * I, 0.0f, 0.08f) : 0.0f;
-                        auto z = ((1 - C) * t + C * sat) * H;
-                        for (auto* f : { chain.tapeDeEmphasis, chain.tapeShelf4k, chain.tapePeak752, chain.tapeShelf10k, chain.tapePeak5k5, chain.tapeLowPeak })
+                        const auto L = std::min (std::max (0.0f, 0.3f * I * (e - 0.3f)), 0.08f);
+                        auto z = (1 - C) * H * t + C * H * sat;
+                        for (auto* f : { chain.tapeDeEmphasis, chain.tapeShelf4k, chain.tapePeak752, chain.tapeShelf10k, chain.tapePeak5k5 })
                             z = f[c].processSample (z);
-                        const auto p = z;
-                        const auto h = chain.tapeHeadBump[c].processSample (p);
-                        const auto r = p + tapeNow * (h - p);
+                        const auto low = chain.tapeLowPeak[c].precise.processSample ((double) z);
+                        const auto h = chain.tapeHeadBump[c].precise.processSample (low);
+                        const auto r = (float) (low + (double) tapeNow * (h - low));
                         chain.tapeLossLowPass[c] += lossCoefficient (L, k.sampleRate) * (r - chain.tapeLossLowPass[c]);
-                        const auto y = (1 - L) * r + L * chain.tapeLossLowPass[c];
+                        const auto y = r + L * (chain.tapeLossLowPass[c] - r);
                         out = x1 + E * (y - x1);
                     }
 
