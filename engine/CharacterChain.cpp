@@ -229,11 +229,14 @@ namespace
         TubeStage<Section> tube (chain, decisions.tanh27, numChannels);
         TapeStage<Section, MidSection> tape (chain, coefficients, decisions.tanh27, numChannels);
 
-        if (tubeActive)
+        // A gliding amount sets its values before every sample.
+        if (tubeActive && ! tubeRamping)
             tube.setAmount (tubeSmoother.getCurrentValue());
 
-        if (tapeActive)
+        if (tapeActive && ! tapeRamping)
             tape.setAmount (tapeSmoother.getCurrentValue());
+
+        const auto bothGlide = tubeRamping && tapeRamping;
 
         auto* left = block.getChannelPointer (0);
         auto* right = stereo ? block.getChannelPointer (1) : nullptr;
@@ -248,19 +251,30 @@ namespace
         {
             auto frame = loadStereoFrame<stereo> (left, right, i);
 
-            if (tubeActive)
+            if (bothGlide)
             {
-                if (tubeRamping)
-                    tube.glideAmount (tubeSmoother.getNextValue());
-
-                frame = tube.processSample (frame);
+                // Both levels through one exponential.
+                const auto tubeNow = tubeSmoother.getNextValue();
+                const auto tapeNow = tapeSmoother.getNextValue();
+                float makeDown, level;
+                fastDecibelsToGain (TubeStage<Section>::makeDownDecibels (tubeNow), TapeStage<Section, MidSection>::levelDecibels (tapeNow), makeDown, level);
+                tube.glideAmount (tubeNow, makeDown);
+                tape.glideAmount (tapeNow, level);
             }
+            else if (tubeRamping)
+            {
+                tube.glideAmount (tubeSmoother.getNextValue());
+            }
+            else if (tapeRamping)
+            {
+                tape.glideAmount (tapeSmoother.getNextValue());
+            }
+
+            if (tubeActive)
+                frame = tube.processSample (frame);
 
             if (tapeActive)
             {
-                if (tapeRamping)
-                    tape.glideAmount (tapeSmoother.getNextValue());
-
                 gate = gateIn + g * gate;
                 const auto detectorInput = stereo ? 0.5f * (frame.left() + frame.right()) : frame.left();
                 frame = tape.processSample (frame, gate, tape.detect (detectorInput, gate));

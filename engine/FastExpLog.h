@@ -87,12 +87,33 @@ inline void fastExp2 (double a, double b, double& twoToA, double& twoToB) noexce
 #endif
 }
 
-/** decibelsToGain (Decibels.h) through fastExp2: -100 dB and below is silence, and the exponent
-    0.05 * dB is rounded to float first as there, so the two nearly always agree exactly. */
-inline float fastDecibelsToGain (float decibels) noexcept
+/** The power of two fastDecibelsToGain raises: the exponent 0.05 * dB is rounded to float first,
+    as decibelsToGain does, so the two nearly always agree exactly. */
+inline double decibelsAsOctaves (float decibels) noexcept
 {
     const auto exponentOfTen = 0.05f * decibels;
-    return decibels > -100.0f ? (float) fastExp2 (3.321928094887362 * (double) exponentOfTen) : 0.0f;
+    return 3.321928094887362 * (double) exponentOfTen;
+}
+
+/** The gain from 2 raised to decibelsAsOctaves (decibels), with -100 dB and below as silence. */
+inline float gainFromOctaves (float decibels, double twoToOctaves) noexcept
+{
+    return decibels > -100.0f ? (float) twoToOctaves : 0.0f;
+}
+
+/** decibelsToGain (Decibels.h) through fastExp2. */
+inline float fastDecibelsToGain (float decibels) noexcept
+{
+    return gainFromOctaves (decibels, fastExp2 (decibelsAsOctaves (decibels)));
+}
+
+/** fastDecibelsToGain of two levels at once (fastExp2 of two values). */
+inline void fastDecibelsToGain (float first, float second, float& firstGain, float& secondGain) noexcept
+{
+    double twoToFirst, twoToSecond;
+    fastExp2 (decibelsAsOctaves (first), decibelsAsOctaves (second), twoToFirst, twoToSecond);
+    firstGain = gainFromOctaves (first, twoToFirst);
+    secondGain = gainFromOctaves (second, twoToSecond);
 }
 
 /** The correctly rounded square root of x >= 0, as the processor's instruction computes it: without

@@ -141,14 +141,21 @@ inline namespace QEL_STEREO_LANES
         }
 
         /** The values that follow the tape amount, for a block with the amount at rest. */
-        forcedinline void setAmount (float tapeNow) noexcept { setAmountWith<false> (tapeNow); }
+        forcedinline void setAmount (float tapeNow) noexcept { setAmountWith<false> (tapeNow, decibelsToGain (levelDecibels (tapeNow))); }
 
         /** The same values for one sample while the amount glides. The depth of the loss and the
             stage's level take an inline square root and exponential there (FastExpLog.h) instead
             of calls into the maths library, which would also make the loop save and reload its
             registers around them: they give the library's value but for about one time in 1500,
             and then differ from it by a rounding step. */
-        forcedinline void glideAmount (float tapeNow) noexcept { setAmountWith<true> (tapeNow); }
+        forcedinline void glideAmount (float tapeNow) noexcept { glideAmount (tapeNow, fastDecibelsToGain (levelDecibels (tapeNow))); }
+
+        /** glideAmount with the level's gain worked out already, for a loop that works out two
+            levels at once. */
+        forcedinline void glideAmount (float tapeNow, float levelGain) noexcept { setAmountWith<true> (tapeNow, levelGain); }
+
+        /** The stage's level drop at an amount, in dB. */
+        static float levelDecibels (float tapeNow) noexcept { return TapeShaping::levelDropDb * tapeNow; }
 
         /** Level detector on the signal leaving the tube stage (both channels averaged); runs only
             while the gate envelope sounds. */
@@ -236,7 +243,7 @@ inline namespace QEL_STEREO_LANES
         }
 
         template <bool throughInlineMaths>
-        forcedinline void setAmountWith (float tapeNow) noexcept
+        forcedinline void setAmountWith (float tapeNow, float level) noexcept
         {
             using namespace TapeShaping;
 
@@ -255,17 +262,12 @@ inline namespace QEL_STEREO_LANES
             // The detector takes the threshold and the make-up's ceiling as gains, both at once.
             fastExp2 (-decibelOctaves * (double) threshold, decibelOctaves * (double) (makeUpPerDepthDb * depth), inverseThreshold, ceilingGain);
 
+            static_assert (lossDepthExponent == 1.5f);
+
             if constexpr (throughInlineMaths)
-            {
-                static_assert (lossDepthExponent == 1.5f);
                 lossDepth = (float) ((double) depth * squareRoot ((double) std::max (depth, 0.0f)));
-                level = fastDecibelsToGain (levelDropDb * tapeNow);
-            }
             else
-            {
                 lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
-                level = decibelsToGain (levelDropDb * tapeNow);
-            }
 
             // The level applies to the blend of the emphasised and the saturated signal.
             lossSlope = lossPerEnvelope * lossDepth;
@@ -395,7 +397,7 @@ inline namespace QEL_STEREO_LANES
         StereoFloat lossCornerAtNoLoss, lossCornerPerLoss, lossCoefficientAtRest;
         StereoFloat drive { 1.0f }, highCubicWeight { 0.0f }, lossSlope { 0.0f }, plainAtLevel { 1.0f }, saturatedAtLevel { 0.0f };
         StereoDouble preciseAmount { 0.0, 0.0 };
-        float lossDepth = 0.0f, level = 1.0f;
+        float lossDepth = 0.0f;
 
         // The detector's, per block.
         float threshold = -12.0f, cubic = 0.0f;

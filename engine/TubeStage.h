@@ -42,16 +42,23 @@ inline namespace QEL_STEREO_LANES
         forcedinline void setAmount (float tubeNow) noexcept
         {
             setShares (tubeNow);
-            makeDown = decibelsToGain (makeDownDb * tubeNow);
+            makeDown = decibelsToGain (makeDownDecibels (tubeNow));
         }
 
         /** The same values for one sample while the amount glides, the make-down through the
             inline exponential (FastExpLog.h) instead of a call into the maths library. */
-        forcedinline void glideAmount (float tubeNow) noexcept
+        forcedinline void glideAmount (float tubeNow) noexcept { glideAmount (tubeNow, fastDecibelsToGain (makeDownDecibels (tubeNow))); }
+
+        /** glideAmount with the make-down's gain worked out already, for a loop that works out
+            two levels at once. */
+        forcedinline void glideAmount (float tubeNow, float makeDownGain) noexcept
         {
             setShares (tubeNow);
-            makeDown = fastDecibelsToGain (makeDownDb * tubeNow);
+            makeDown = makeDownGain;
         }
+
+        /** The level drop at an amount, in dB. */
+        static float makeDownDecibels (float tubeNow) noexcept { return makeDownDb * tubeNow; }
 
         forcedinline StereoFloat processSample (StereoFloat x) noexcept
         {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -53,6 +54,15 @@ TEST (FastExpLog, DecibelsToGainMatchesTheLibraryButForRareRoundingSteps)
     }
 
     EXPECT_LT (differing, total / 1000);
+
+    // Two levels at once give what each gives alone, the silence rule included.
+    for (const auto& [first, second] : { std::pair { -8.5f, -10.0f }, { -3.3f, -120.0f }, { 0.0f, 12.0f } })
+    {
+        float firstGain, secondGain;
+        fastDecibelsToGain (first, second, firstGain, secondGain);
+        EXPECT_EQ (firstGain, fastDecibelsToGain (first));
+        EXPECT_EQ (secondGain, fastDecibelsToGain (second));
+    }
 
     // The library's rules at the edges: -100 dB and below, and NaN, are silence.
     EXPECT_EQ (fastDecibelsToGain (0.0f), 1.0f);
