@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 // The tape stage of one chain, one sample at a time: the level detector shared by both channels,
@@ -141,18 +142,35 @@ inline namespace QEL_STEREO_LANES
         }
 
         /** The values that follow the tape amount, for a block with the amount at rest. */
-        forcedinline void setAmount (float tapeNow) noexcept { setAmountWith<false> (tapeNow, decibelsToGain (levelDecibels (tapeNow))); }
+        forcedinline void setAmount (float tapeNow) noexcept
+        {
+            setDepth<false> (tapeCurve (tapeNow));
+            setLevels (tapeNow, decibelsToGain (levelDecibels (tapeNow)), fastExp2 (inverseThresholdOctaves (tapeNow)));
+        }
 
         /** The same values for one sample while the amount glides. The depth of the loss and the
             stage's level take an inline square root and exponential there (FastExpLog.h) instead
             of calls into the maths library, which would also make the loop save and reload its
             registers around them: they give the library's value but for about one time in 1500,
-            and then differ from it by a rounding step. */
-        forcedinline void glideAmount (float tapeNow) noexcept { glideAmount (tapeNow, fastDecibelsToGain (levelDecibels (tapeNow))); }
+            and then differ from it by a rounding step. What follows the saturation depth alone is
+            worked out again only when the depth moves (it rests at 1 from an amount of about 0.68
+            on). */
+        forcedinline void glideAmount (float tapeNow) noexcept
+        {
+            setDepth<true> (tapeCurve (tapeNow));
+            const auto levelDb = levelDecibels (tapeNow);
+            double twoToLevel, inverse;
+            fastExp2 (decibelsAsOctaves (levelDb), inverseThresholdOctaves (tapeNow), twoToLevel, inverse);
+            setLevels (tapeNow, gainFromOctaves (levelDb, twoToLevel), inverse);
+        }
 
         /** glideAmount with the level's gain worked out already, for a loop that works out two
             levels at once. */
-        forcedinline void glideAmount (float tapeNow, float levelGain) noexcept { setAmountWith<true> (tapeNow, levelGain); }
+        forcedinline void glideAmount (float tapeNow, float levelGain) noexcept
+        {
+            setDepth<true> (tapeCurve (tapeNow));
+            setLevels (tapeNow, levelGain, fastExp2 (inverseThresholdOctaves (tapeNow)));
+        }
 
         /** The stage's level drop at an amount, in dB. */
         static float levelDecibels (float tapeNow) noexcept { return TapeShaping::levelDropDb * tapeNow; }
@@ -242,25 +260,30 @@ inline namespace QEL_STEREO_LANES
             return levelDb > thresholdDb ? reductionPerDb * (levelDb - thresholdDb) : 0.0f;
         }
 
+        /** The power of two of the inverse of the detector's threshold at an amount: the
+            threshold falls from -12 dB with the amount, to -40 dB at the full amount. */
+        static double inverseThresholdOctaves (float tapeNow) noexcept
+        {
+            using namespace TapeShaping;
+            return -decibelOctaves * (double) (thresholdAtNoTapeDb - thresholdDropDb * tapeNow);
+        }
+
+        /** The values that follow the saturation depth: the drive, the cubic term on the highs, the
+            depth of the loss and the compressor's make-up ceiling and cubic term. */
         template <bool throughInlineMaths>
-        forcedinline void setAmountWith (float tapeNow, float level) noexcept
+        forcedinline void setDepth (float depth) noexcept
         {
             using namespace TapeShaping;
 
-            // The saturation depth sets the saturated share, the drive, the cubic term on the highs,
-            // the depth of the loss and the compressor's make-up and cubic term alike.
-            const auto depth = tapeCurve (tapeNow);
-            const auto blend = std::clamp (highCubicBlendPerDepth * depth * (1.0f + highCubicDriftDepth * drift), 0.0f, largestHighCubicBlend);
+            if (depth == valuesDepth)
+                return;
 
-            preciseAmount = StereoDouble { (double) tapeNow, (double) tapeNow };
+            valuesDepth = depth;
+            const auto blend = std::clamp (highCubicBlendPerDepth * depth * (1.0f + highCubicDriftDepth * drift), 0.0f, largestHighCubicBlend);
             drive = 1.0f + drivePerDepth * depth;
             highCubicWeight = highCubic * blend;
-
-            threshold = thresholdAtNoTapeDb - thresholdDropDb * tapeNow;
             cubic = compressorCubicPerDepth * depth;
-
-            // The detector takes the threshold and the make-up's ceiling as gains, both at once.
-            fastExp2 (-decibelOctaves * (double) threshold, decibelOctaves * (double) (makeUpPerDepthDb * depth), inverseThreshold, ceilingGain);
+            ceilingGain = fastExp2 (decibelOctaves * (double) (makeUpPerDepthDb * depth));
 
             static_assert (lossDepthExponent == 1.5f);
 
@@ -269,10 +292,20 @@ inline namespace QEL_STEREO_LANES
             else
                 lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
 
+            lossSlope = TapeShaping::lossPerEnvelope * lossDepth;
+        }
+
+        /** The values that follow the amount itself, with the stage's level and the inverse of the
+            detector's threshold as gains. */
+        forcedinline void setLevels (float tapeNow, float level, double inverseOfThreshold) noexcept
+        {
+            preciseAmount = StereoDouble { (double) tapeNow, (double) tapeNow };
+            threshold = TapeShaping::thresholdAtNoTapeDb - TapeShaping::thresholdDropDb * tapeNow;
+            inverseThreshold = inverseOfThreshold;
+
             // The level applies to the blend of the emphasised and the saturated signal.
-            lossSlope = lossPerEnvelope * lossDepth;
-            plainAtLevel = (1.0f - depth) * level;
-            saturatedAtLevel = depth * level;
+            plainAtLevel = (1.0f - valuesDepth) * level;
+            saturatedAtLevel = valuesDepth * level;
         }
 
         //==============================================================================
@@ -398,6 +431,7 @@ inline namespace QEL_STEREO_LANES
         StereoFloat drive { 1.0f }, highCubicWeight { 0.0f }, lossSlope { 0.0f }, plainAtLevel { 1.0f }, saturatedAtLevel { 0.0f };
         StereoDouble preciseAmount { 0.0, 0.0 };
         float lossDepth = 0.0f;
+        float valuesDepth = std::numeric_limits<float>::quiet_NaN(); // the depth the values above follow
 
         // The detector's, per block.
         float threshold = -12.0f, cubic = 0.0f;
