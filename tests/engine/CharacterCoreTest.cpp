@@ -2,6 +2,7 @@
 // its plain controls and measured with known signals.
 #include "engine/CharacterCore.h"
 #include "engine/Saturation.h"
+#include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -439,11 +440,14 @@ TEST (CharacterCore, AvxAndSse2KernelsRenderBitForBitAlike)
 {
     // Both builds of the per-sample loops, over every path they take: the amounts gliding and at
     // rest, the gate opening and closing, the tone order fading, mono and stereo, both saturators,
-    // and the rates at which different sets run in double precision.
+    // and the rates at which different sets run in double precision. Neither allocates or locks
+    // on the way (counted in the builds that link the real-time check).
     if (! useCharacterKernel (CharacterKernel::avx))
         GTEST_SKIP() << "this processor has no AVX";
 
-    const auto render = [] (CharacterKernel kernel, double fs, int numChannels)
+    auto realtimeViolated = false;
+
+    const auto render = [&realtimeViolated] (CharacterKernel kernel, double fs, int numChannels)
     {
         useCharacterKernel (kernel);
         Core core (fs, 20.0f, 0.6f, 0.8f);
@@ -464,7 +468,11 @@ TEST (CharacterCore, AvxAndSse2KernelsRenderBitForBitAlike)
                 for (int i = 0; i < n; ++i)
                     buffer.setSample (c, i, 0.8f * (random.nextFloat() - 0.5f) + 0.5f * (float) std::sin (0.003 * (block * 600 + i)));
 
-            core.process (buffer, numChannels);
+            {
+                qel::test::ScopedRealtimeCheck check;
+                core.process (buffer, numChannels);
+                realtimeViolated = realtimeViolated || check.violations().any();
+            }
 
             for (int c = 0; c < numChannels; ++c)
                 all.insert (all.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + n);
@@ -485,4 +493,5 @@ TEST (CharacterCore, AvxAndSse2KernelsRenderBitForBitAlike)
     }
 
     useCharacterKernel (CharacterKernel::avx);
+    EXPECT_FALSE (realtimeViolated);
 }
