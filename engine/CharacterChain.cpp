@@ -245,42 +245,77 @@ namespace
         const auto gateIn = (1.0f - g) * decisions.gateTarget;
         auto gate = tapeGateEnvelope;
 
-        // One frame at a time through both stages and the detector between them: nothing in the
-        // loop calls out, so the compiler keeps what it can of the stages in registers.
-        for (int i = 0; i < n; ++i)
+        if (tapeRamping)
         {
-            auto frame = loadStereoFrame<stereo> (left, right, i);
+            // While the tape amount glides its values change per sample, for the detector and the
+            // stage alike: one frame at a time through everything.
+            for (int i = 0; i < n; ++i)
+            {
+                auto frame = loadStereoFrame<stereo> (left, right, i);
 
-            if (bothGlide)
-            {
-                // Both levels through one exponential.
-                const auto tubeNow = tubeSmoother.getNextValue();
-                const auto tapeNow = tapeSmoother.getNextValue();
-                float makeDown, level;
-                fastDecibelsToGain (TubeStage<Section>::makeDownDecibels (tubeNow), TapeStage<Section, MidSection>::levelDecibels (tapeNow), makeDown, level);
-                tube.glideAmount (tubeNow, makeDown);
-                tape.glideAmount (tapeNow, level);
-            }
-            else if (tubeRamping)
-            {
-                tube.glideAmount (tubeSmoother.getNextValue());
-            }
-            else if (tapeRamping)
-            {
-                tape.glideAmount (tapeSmoother.getNextValue());
-            }
+                if (bothGlide)
+                {
+                    // Both levels through one exponential.
+                    const auto tubeNow = tubeSmoother.getNextValue();
+                    const auto tapeNow = tapeSmoother.getNextValue();
+                    float makeDown, level;
+                    fastDecibelsToGain (TubeStage<Section>::makeDownDecibels (tubeNow), TapeStage<Section, MidSection>::levelDecibels (tapeNow), makeDown, level);
+                    tube.glideAmount (tubeNow, makeDown);
+                    tape.glideAmount (tapeNow, level);
+                }
+                else
+                {
+                    tape.glideAmount (tapeSmoother.getNextValue());
+                }
 
-            if (tubeActive)
-                frame = tube.processSample (frame);
+                if (tubeActive)
+                    frame = tube.processSample (frame);
 
-            if (tapeActive)
-            {
                 gate = gateIn + g * gate;
                 const auto detectorInput = stereo ? 0.5f * (frame.left() + frame.right()) : frame.left();
                 frame = tape.processSample (frame, gate, tape.detect (detectorInput, gate));
+                storeStereoFrame<stereo> (frame, left, right, i);
             }
+        }
+        else
+        {
+            // Otherwise in short runs, in passes that each carry only a few short recursions from
+            // frame to frame: the processor then overlaps the frames of a pass instead of waiting
+            // for the long chain of one frame through both stages. Every value is the one the
+            // frame by frame order gives, since no stage feeds back into an earlier one.
+            float gates[characterRunLength], gains[characterRunLength];
 
-            storeStereoFrame<stereo> (frame, left, right, i);
+            for (int start = 0; start < n; start += characterRunLength)
+            {
+                const auto length = std::min (characterRunLength, n - start);
+                auto* runLeft = left + start;
+                auto* runRight = stereo ? right + start : nullptr;
+
+                // The tube stage and the detector.
+                for (int i = 0; i < length; ++i)
+                {
+                    auto frame = loadStereoFrame<stereo> (runLeft, runRight, i);
+
+                    if (tubeRamping)
+                        tube.glideAmount (tubeSmoother.getNextValue());
+
+                    if (tubeActive)
+                    {
+                        frame = tube.processSample (frame);
+                        storeStereoFrame<stereo> (frame, runLeft, runRight, i);
+                    }
+
+                    if (tapeActive)
+                    {
+                        gate = gateIn + g * gate;
+                        gates[i] = gate;
+                        gains[i] = tape.detect (stereo ? 0.5f * (frame.left() + frame.right()) : frame.left(), gate).gain;
+                    }
+                }
+
+                if (tapeActive)
+                    tape.template processRun<stereo> (runLeft, runRight, length, gates, gains);
+            }
         }
 
         tube.finish();

@@ -72,6 +72,9 @@ inline namespace QEL_STEREO_LANES
         float cubic = 0.0f;
     };
 
+    /** The longest run of frames the stages take at once; their scratch lives on the stack. */
+    inline constexpr int characterRunLength = 64;
+
     /** Section runs the stage's filters above 1 kHz, MidSection its 700 Hz high-pass and 752 Hz
         peak: each a StereoBiquad, a StereoPreciseBiquad, or a StereoBiquadAnyPrecision where the
         precision is not known in advance. The two low filters always run in double precision. */
@@ -229,6 +232,29 @@ inline namespace QEL_STEREO_LANES
             StereoFloat loss;
             const auto y = loseHighs (equalise (shapeHighs (t, saturateEmphasised (t), loss)), loss);
             return x1 + gate * (y - x1);
+        }
+
+        /** A run of frames (at most characterRunLength) with the amount at rest, the detector's
+            gates and gains already worked out: the same steps as processSample, frame by frame,
+            in two passes over the run. The first carries the emphasis, the 700 Hz high-pass and
+            the envelope from frame to frame, the second the seven equalisation sections and the
+            loss low-pass; each frame's long chain through all of them would otherwise keep the
+            processor waiting. */
+        template <bool stereo>
+        forcedinline void processRun (float* left, float* right, int length, const float* gates, const float* gains) noexcept
+        {
+            jassert (length <= characterRunLength);
+            StereoFloat input[characterRunLength], shaped[characterRunLength], loss[characterRunLength];
+
+            for (int i = 0; i < length; ++i)
+            {
+                input[i] = compress (loadStereoFrame<stereo> (left, right, i), gates[i], { gains[i], cubic });
+                const auto t = emphasis.processSample (input[i]);
+                shaped[i] = shapeHighs (t, saturateEmphasised (t), loss[i]);
+            }
+
+            for (int i = 0; i < length; ++i)
+                storeStereoFrame<stereo> (input[i] + gates[i] * (loseHighs (equalise (shaped[i]), loss[i]) - input[i]), left, right, i);
         }
 
     private:
