@@ -329,16 +329,24 @@ namespace
             tapeSmoother.skip (n);
     }
 
-    // The same loops for SSE2 and for AVX.
+    // The same loops for SSE2 and for AVX, one name for both so that a profile finds them alike.
+    struct Sse2Loops
+    {
+    };
+
+    struct AvxLoops
+    {
+    };
+
     template <bool stereo, typename Section, typename MidSection, typename... Arguments>
-    void processTubeAndTape (Arguments&&... arguments) noexcept
+    void processTubeAndTape (Sse2Loops, Arguments&&... arguments) noexcept
     {
         processTubeAndTapeIn<stereo, Section, MidSection> (std::forward<Arguments> (arguments)...);
     }
 
 #if QEL_CHARACTER_AVX
     template <bool stereo, typename Section, typename MidSection, typename... Arguments>
-    QEL_AVX_FUNCTION void processTubeAndTapeWithAvx (Arguments&&... arguments) noexcept
+    QEL_AVX_FUNCTION void processTubeAndTape (AvxLoops, Arguments&&... arguments) noexcept
     {
         processTubeAndTapeIn<stereo, Section, MidSection> (std::forward<Arguments> (arguments)...);
     }
@@ -388,12 +396,12 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
 #if QEL_CHARACTER_AVX
             if (avxInUse.load (std::memory_order_relaxed))
             {
-                processTubeAndTapeWithAvx<isStereo, Section, MidSection> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+                processTubeAndTape<isStereo, Section, MidSection> (AvxLoops {}, *this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
                 return;
             }
 #endif
 
-            processTubeAndTape<isStereo, Section, MidSection> (*this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+            processTubeAndTape<isStereo, Section, MidSection> (Sse2Loops {}, *this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
         };
 
         const auto runIn = [&] (auto stereo)

@@ -111,6 +111,7 @@ inline namespace QEL_STEREO_LANES
             driftBias = TapeShaping::driftBiasDepth * drift;
             envelopeAttackStep = 1.0f - k.tapeEnvAttackCoeff;
             envelopeReleaseStep = 1.0f - k.tapeEnvReleaseCoeff;
+
             // The loss low-pass's corner in radians per sample: 18 kHz less 6 kHz per 0.08 of loss.
             const auto radiansPerHz = -6.2831855f / fs;
             lossCornerAtNoLoss = radiansPerHz * TapeShaping::lossCutoffAtNoLossHz;
