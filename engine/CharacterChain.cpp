@@ -180,11 +180,16 @@ namespace
 #endif
 } // namespace
 
-void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept
+bool CharacterChain::toneFiltersRunTogether (const juce::dsp::AudioBlock<float>& block) const noexcept
 {
     // The low shelf runs in double precision, the high shelf and the peak in single precision but
     // at rates far above the usual ones.
-    if (block.getNumChannels() != 2 || ! toneLowShelf.filters[0].runsPrecise() || anyRunsPrecise ({ &toneHighShelf, &tonePeak }))
+    return block.getNumChannels() == 2 && toneLowShelf.filters[0].runsPrecise() && ! anyRunsPrecise ({ &toneHighShelf, &tonePeak });
+}
+
+void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (! toneFiltersRunTogether (block))
     {
         toneLowShelf.process (block);
         toneHighShelf.process (block);
@@ -212,6 +217,7 @@ namespace
     template <bool stereo, typename Section, typename MidSection>
     forcedinline void processTubeAndTapeIn (CharacterChain& chain,
                                             const juce::dsp::AudioBlock<float>& block,
+                                            bool toneFirst,
                                             const CharacterBlock& decisions,
                                             const CharacterCoreCoefficients& coefficients,
                                             LinearSmoother& tubeSmoother,
@@ -238,6 +244,17 @@ namespace
 
         const auto bothGlide = tubeRamping && tapeRamping;
 
+        // The tone filters in front of the tube, in the stages' first pass instead of one of their
+        // own (a stereo block whose tone filters run together: CharacterChain::process decides).
+        jassert (! toneFirst || (stereo && chain.toneFiltersRunTogether (block)));
+        auto toneLowShelf = StereoPreciseBiquad::begin (chain.toneLowShelf.filters[0], chain.toneLowShelf.filters[1]);
+        auto toneHighShelf = StereoBiquad::begin (chain.toneHighShelf.filters[0], chain.toneHighShelf.filters[1]);
+        auto tonePeak = StereoBiquad::begin (chain.tonePeak.filters[0], chain.tonePeak.filters[1]);
+        const auto tone = [&](StereoFloat frame) __attribute__ ((always_inline))
+        {
+            return tonePeak.processSample (toneHighShelf.processSample (toneLowShelf.processSample (frame)));
+        };
+
         auto* left = block.getChannelPointer (0);
         auto* right = stereo ? block.getChannelPointer (1) : nullptr;
 
@@ -252,6 +269,9 @@ namespace
             for (int i = 0; i < n; ++i)
             {
                 auto frame = loadStereoFrame<stereo> (left, right, i);
+
+                if (toneFirst)
+                    frame = tone (frame);
 
                 if (bothGlide)
                 {
@@ -296,14 +316,17 @@ namespace
                 {
                     auto frame = loadStereoFrame<stereo> (runLeft, runRight, i);
 
+                    if (toneFirst)
+                        frame = tone (frame);
+
                     if (tubeRamping)
                         tube.glideAmount (tubeSmoother.getNextValue());
 
                     if (tubeActive)
-                    {
                         frame = tube.processSample (frame);
+
+                    if (toneFirst || tubeActive)
                         storeStereoFrame<stereo> (frame, runLeft, runRight, i);
-                    }
 
                     if (tapeActive)
                     {
@@ -321,6 +344,17 @@ namespace
         tube.finish();
         tape.finish();
         tapeGateEnvelope = gate;
+
+        if (toneFirst)
+        {
+            // Flushed after the block, as the tone filters' own pass flushes them.
+            toneLowShelf.snapToZero();
+            toneHighShelf.snapToZero();
+            tonePeak.snapToZero();
+            toneLowShelf.end (chain.toneLowShelf.filters[0], chain.toneLowShelf.filters[1], 2);
+            toneHighShelf.end (chain.toneHighShelf.filters[0], chain.toneHighShelf.filters[1], 2);
+            tonePeak.end (chain.tonePeak.filters[0], chain.tonePeak.filters[1], 2);
+        }
 
         if (! tubeActive)
             tubeSmoother.skip (n);
@@ -361,7 +395,10 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
                               LinearSmoother& tapeSmoother,
                               float& tapeGateEnvelope) noexcept
 {
-    if (! toneAfter && decisions.runToneFilters)
+    const auto stagesRun = decisions.tubeActive || decisions.tapeStageActive;
+    const auto toneFirst = ! toneAfter && decisions.runToneFilters && stagesRun && toneFiltersRunTogether (block);
+
+    if (! toneAfter && decisions.runToneFilters && ! toneFirst)
         processToneFilters (block);
 
     if (decisions.tapeStageActive)
@@ -375,7 +412,7 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
         clearDetectorStates();
     }
 
-    if (decisions.tubeActive || decisions.tapeStageActive)
+    if (stagesRun)
     {
         // The tape's low peak and head bump always run in double precision, its 700 Hz high-pass
         // and 752 Hz peak from about 24 kHz up, the higher sets from 96 kHz up (the tube's 1500 Hz
@@ -396,12 +433,12 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
 #if QEL_CHARACTER_AVX
             if (avxInUse.load (std::memory_order_relaxed))
             {
-                processTubeAndTape<isStereo, Section, MidSection> (AvxLoops {}, *this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+                processTubeAndTape<isStereo, Section, MidSection> (AvxLoops {}, *this, block, toneFirst, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
                 return;
             }
 #endif
 
-            processTubeAndTape<isStereo, Section, MidSection> (Sse2Loops {}, *this, block, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+            processTubeAndTape<isStereo, Section, MidSection> (Sse2Loops {}, *this, block, toneFirst, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
         };
 
         const auto runIn = [&] (auto stereo)

@@ -99,6 +99,10 @@ struct CharacterChain
 
     /** The tone filters over the block: low shelf, high shelf, peak. */
     void processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** True for a stereo block whose tone filters run in their usual precisions (the low shelf in
+        double, the others in single precision): then they run together, frame by frame. */
+    bool toneFiltersRunTogether (const juce::dsp::AudioBlock<float>& block) const noexcept;
 };
 
 /** The instruction set the chains' per-sample loops run in. They are built twice: for SSE2, which
