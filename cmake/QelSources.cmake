@@ -14,6 +14,7 @@ set(QEL_SOURCES
     engine/DriftTable.cpp
     engine/DryWetMix.h
     engine/DryWetMix.cpp
+    engine/FastExpLog.h
     engine/FilterPair.h
     engine/FilterPair.cpp
     engine/FilterStability.h

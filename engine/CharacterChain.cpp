@@ -7,10 +7,52 @@
 #include "engine/TubeStage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 static_assert (JUCE_DSP_ENABLE_SNAP_TO_ZERO, "the filters flush tiny states after every block through JUCE's snapToZero");
+
+// The per-sample loops are built twice where the compiler can target AVX on its own: once for
+// SSE2 and once for AVX (see CharacterKernel).
+#if QEL_STEREO_FLOAT_SSE && defined(__GNUC__) && defined(__x86_64__)
+#define QEL_CHARACTER_AVX 1
+#define QEL_AVX_FUNCTION __attribute__ ((target ("avx")))
+#else
+#define QEL_CHARACTER_AVX 0
+#endif
+
+namespace
+{
+    bool processorRunsAvx() noexcept
+    {
+#if QEL_CHARACTER_AVX
+        // Reports AVX only where the system also saves the registers' upper halves.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx");
+#else
+        return false;
+#endif
+    }
+
+    const bool avxAvailable = processorRunsAvx();
+    std::atomic<bool> avxInUse { avxAvailable };
+} // namespace
+
+CharacterKernel characterKernelInUse() noexcept
+{
+    return avxInUse.load (std::memory_order_relaxed) ? CharacterKernel::avx : CharacterKernel::sse2;
+}
+
+bool useCharacterKernel (CharacterKernel kernel) noexcept
+{
+    if (kernel == CharacterKernel::avx && ! avxAvailable)
+        return false;
+
+    avxInUse.store (kernel == CharacterKernel::avx, std::memory_order_relaxed);
+    return true;
+}
 
 CharacterCoreCoefficients CharacterCoreCoefficients::forSampleRate (float fs) noexcept
 {
@@ -97,13 +139,57 @@ namespace
         return std::any_of (pairs.begin(), pairs.end(), [] (const FilterPair* pair)
                             { return pair->filters[0].runsPrecise(); });
     }
+
+    /** The three tone filters of a stereo block in one pass: each still sees exactly the block it
+        would see on its own, and each is flushed after the block. */
+    forcedinline void runToneFiltersIn (CharacterChain& chain, const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        const auto numSamples = (int) block.getNumSamples();
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
+        auto lowShelf = StereoPreciseBiquad::begin (chain.toneLowShelf.filters[0], chain.toneLowShelf.filters[1]);
+        auto highShelf = StereoBiquad::begin (chain.toneHighShelf.filters[0], chain.toneHighShelf.filters[1]);
+        auto peak = StereoBiquad::begin (chain.tonePeak.filters[0], chain.tonePeak.filters[1]);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = loadStereoFrame<true> (left, right, i);
+            storeStereoFrame<true> (peak.processSample (highShelf.processSample (lowShelf.processSample (x))), left, right, i);
+        }
+
+        lowShelf.snapToZero();
+
+        for (auto* section : { &highShelf, &peak })
+            section->snapToZero();
+
+        lowShelf.end (chain.toneLowShelf.filters[0], chain.toneLowShelf.filters[1], 2);
+        highShelf.end (chain.toneHighShelf.filters[0], chain.toneHighShelf.filters[1], 2);
+        peak.end (chain.tonePeak.filters[0], chain.tonePeak.filters[1], 2);
+    }
+
+    void runToneFilters (CharacterChain& chain, const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        runToneFiltersIn (chain, block);
+    }
+
+#if QEL_CHARACTER_AVX
+    QEL_AVX_FUNCTION void runToneFiltersWithAvx (CharacterChain& chain, const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        runToneFiltersIn (chain, block);
+    }
+#endif
 } // namespace
 
-void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept
+bool CharacterChain::toneFiltersRunTogether (const juce::dsp::AudioBlock<float>& block) const noexcept
 {
     // The low shelf runs in double precision, the high shelf and the peak in single precision but
     // at rates far above the usual ones.
-    if (block.getNumChannels() != 2 || ! toneLowShelf.filters[0].runsPrecise() || anyRunsPrecise ({ &toneHighShelf, &tonePeak }))
+    return block.getNumChannels() == 2 && toneLowShelf.filters[0].runsPrecise() && ! anyRunsPrecise ({ &toneHighShelf, &tonePeak });
+}
+
+void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (! toneFiltersRunTogether (block))
     {
         toneLowShelf.process (block);
         toneHighShelf.process (block);
@@ -111,29 +197,15 @@ void CharacterChain::processToneFilters (const juce::dsp::AudioBlock<float>& blo
         return;
     }
 
-    // The three filters in one pass: each still sees exactly the block it would see on its own,
-    // and each is flushed after the block.
-    const auto numSamples = (int) block.getNumSamples();
-    auto* left = block.getChannelPointer (0);
-    auto* right = block.getChannelPointer (1);
-    auto lowShelf = StereoPreciseBiquad::begin (toneLowShelf.filters[0], toneLowShelf.filters[1]);
-    auto highShelf = StereoBiquad::begin (toneHighShelf.filters[0], toneHighShelf.filters[1]);
-    auto peak = StereoBiquad::begin (tonePeak.filters[0], tonePeak.filters[1]);
-
-    for (int i = 0; i < numSamples; ++i)
+#if QEL_CHARACTER_AVX
+    if (avxInUse.load (std::memory_order_relaxed))
     {
-        const auto x = loadStereoFrame<true> (left, right, i);
-        storeStereoFrame<true> (peak.processSample (highShelf.processSample (lowShelf.processSample (x))), left, right, i);
+        runToneFiltersWithAvx (*this, block);
+        return;
     }
+#endif
 
-    lowShelf.snapToZero();
-
-    for (auto* section : { &highShelf, &peak })
-        section->snapToZero();
-
-    lowShelf.end (toneLowShelf.filters[0], toneLowShelf.filters[1], 2);
-    highShelf.end (toneHighShelf.filters[0], toneHighShelf.filters[1], 2);
-    peak.end (tonePeak.filters[0], tonePeak.filters[1], 2);
+    runToneFilters (*this, block);
 }
 
 //==============================================================================
@@ -143,13 +215,14 @@ namespace
         tape's above 1 kHz as Section, the tape's 700 Hz high-pass and 752 Hz peak as MidSection
         (TapeStage). */
     template <bool stereo, typename Section, typename MidSection>
-    void processTubeAndTape (CharacterChain& chain,
-                             const juce::dsp::AudioBlock<float>& block,
-                             const CharacterBlock& decisions,
-                             const CharacterCoreCoefficients& coefficients,
-                             LinearSmoother& tubeSmoother,
-                             LinearSmoother& tapeSmoother,
-                             float& tapeGateEnvelope) noexcept
+    forcedinline void processTubeAndTapeIn (CharacterChain& chain,
+                                            const juce::dsp::AudioBlock<float>& block,
+                                            bool toneFirst,
+                                            const CharacterBlock& decisions,
+                                            const CharacterCoreCoefficients& coefficients,
+                                            LinearSmoother& tubeSmoother,
+                                            LinearSmoother& tapeSmoother,
+                                            float& tapeGateEnvelope) noexcept
     {
         const auto n = (int) block.getNumSamples();
         const auto numChannels = stereo ? 2 : 1;
@@ -162,11 +235,25 @@ namespace
         TubeStage<Section> tube (chain, decisions.tanh27, numChannels);
         TapeStage<Section, MidSection> tape (chain, coefficients, decisions.tanh27, numChannels);
 
-        if (tubeActive)
+        // A gliding amount sets its values before every sample.
+        if (tubeActive && ! tubeRamping)
             tube.setAmount (tubeSmoother.getCurrentValue());
 
-        if (tapeActive)
+        if (tapeActive && ! tapeRamping)
             tape.setAmount (tapeSmoother.getCurrentValue());
+
+        const auto bothGlide = tubeRamping && tapeRamping;
+
+        // The tone filters in front of the tube, in the stages' first pass instead of one of their
+        // own (a stereo block whose tone filters run together: CharacterChain::process decides).
+        jassert (! toneFirst || (stereo && chain.toneFiltersRunTogether (block)));
+        auto toneLowShelf = StereoPreciseBiquad::begin (chain.toneLowShelf.filters[0], chain.toneLowShelf.filters[1]);
+        auto toneHighShelf = StereoBiquad::begin (chain.toneHighShelf.filters[0], chain.toneHighShelf.filters[1]);
+        auto tonePeak = StereoBiquad::begin (chain.tonePeak.filters[0], chain.tonePeak.filters[1]);
+        const auto tone = [&](StereoFloat frame) __attribute__ ((always_inline))
+        {
+            return tonePeak.processSample (toneHighShelf.processSample (toneLowShelf.processSample (frame)));
+        };
 
         auto* left = block.getChannelPointer (0);
         auto* right = stereo ? block.getChannelPointer (1) : nullptr;
@@ -178,15 +265,28 @@ namespace
         if (tapeRamping)
         {
             // While the tape amount glides its values change per sample, for the detector and the
-            // stage alike: one sample at a time through everything.
+            // stage alike: one frame at a time through everything.
             for (int i = 0; i < n; ++i)
             {
-                if (tubeRamping)
-                    tube.setAmount (tubeSmoother.getNextValue());
-
-                tape.setAmount (tapeSmoother.getNextValue());
-
                 auto frame = loadStereoFrame<stereo> (left, right, i);
+
+                if (toneFirst)
+                    frame = tone (frame);
+
+                if (bothGlide)
+                {
+                    // Both levels through one exponential.
+                    const auto tubeNow = tubeSmoother.getNextValue();
+                    const auto tapeNow = tapeSmoother.getNextValue();
+                    float makeDown, level;
+                    fastDecibelsToGain (TubeStage<Section>::makeDownDecibels (tubeNow), TapeStage<Section, MidSection>::levelDecibels (tapeNow), makeDown, level);
+                    tube.glideAmount (tubeNow, makeDown);
+                    tape.glideAmount (tapeNow, level);
+                }
+                else
+                {
+                    tape.glideAmount (tapeSmoother.getNextValue());
+                }
 
                 if (tubeActive)
                     frame = tube.processSample (frame);
@@ -194,16 +294,15 @@ namespace
                 gate = gateIn + g * gate;
                 const auto detectorInput = stereo ? 0.5f * (frame.left() + frame.right()) : frame.left();
                 frame = tape.processSample (frame, gate, tape.detect (detectorInput, gate));
-
                 storeStereoFrame<stereo> (frame, left, right, i);
             }
         }
         else
         {
-            // Otherwise in short runs, stage by stage: the tube, then the detector with its calls
-            // into the maths library, then the tape stage, whose loop then makes no calls and can
-            // keep its filters in registers. Every value is the one the sample-by-sample order
-            // gives, since no stage feeds back into an earlier one within a sample.
+            // Otherwise in short runs, in passes that each carry only a few short recursions from
+            // frame to frame: the processor then overlaps the frames of a pass instead of waiting
+            // for the long chain of one frame through both stages. Every value is the one the
+            // frame by frame order gives, since no stage feeds back into an earlier one.
             float gates[characterRunLength], gains[characterRunLength];
 
             for (int start = 0; start < n; start += characterRunLength)
@@ -212,28 +311,33 @@ namespace
                 auto* runLeft = left + start;
                 auto* runRight = stereo ? right + start : nullptr;
 
-                if (tubeActive)
+                // The tube stage and the detector.
+                for (int i = 0; i < length; ++i)
                 {
-                    for (int i = 0; i < length; ++i)
-                    {
-                        if (tubeRamping)
-                            tube.setAmount (tubeSmoother.getNextValue());
+                    auto frame = loadStereoFrame<stereo> (runLeft, runRight, i);
 
-                        storeStereoFrame<stereo> (tube.processSample (loadStereoFrame<stereo> (runLeft, runRight, i)), runLeft, runRight, i);
+                    if (toneFirst)
+                        frame = tone (frame);
+
+                    if (tubeRamping)
+                        tube.glideAmount (tubeSmoother.getNextValue());
+
+                    if (tubeActive)
+                        frame = tube.processSample (frame);
+
+                    if (toneFirst || tubeActive)
+                        storeStereoFrame<stereo> (frame, runLeft, runRight, i);
+
+                    if (tapeActive)
+                    {
+                        gate = gateIn + g * gate;
+                        gates[i] = gate;
+                        gains[i] = tape.detect (stereo ? 0.5f * (frame.left() + frame.right()) : frame.left(), gate).gain;
                     }
                 }
 
-                if (! tapeActive)
-                    continue;
-
-                for (int i = 0; i < length; ++i)
-                {
-                    gate = gateIn + g * gate;
-                    gates[i] = gate;
-                    gains[i] = tape.detect (stereo ? 0.5f * (runLeft[i] + runRight[i]) : runLeft[i], gate).gain;
-                }
-
-                tape.template processRun<stereo> (runLeft, runRight, length, gates, gains);
+                if (tapeActive)
+                    tape.template processRun<stereo> (runLeft, runRight, length, gates, gains);
             }
         }
 
@@ -241,12 +345,46 @@ namespace
         tape.finish();
         tapeGateEnvelope = gate;
 
+        if (toneFirst)
+        {
+            // Flushed after the block, as the tone filters' own pass flushes them.
+            toneLowShelf.snapToZero();
+            toneHighShelf.snapToZero();
+            tonePeak.snapToZero();
+            toneLowShelf.end (chain.toneLowShelf.filters[0], chain.toneLowShelf.filters[1], 2);
+            toneHighShelf.end (chain.toneHighShelf.filters[0], chain.toneHighShelf.filters[1], 2);
+            tonePeak.end (chain.tonePeak.filters[0], chain.tonePeak.filters[1], 2);
+        }
+
         if (! tubeActive)
             tubeSmoother.skip (n);
 
         if (! tapeActive)
             tapeSmoother.skip (n);
     }
+
+    // The same loops for SSE2 and for AVX, one name for both so that a profile finds them alike.
+    struct Sse2Loops
+    {
+    };
+
+    struct AvxLoops
+    {
+    };
+
+    template <bool stereo, typename Section, typename MidSection, typename... Arguments>
+    void processTubeAndTape (Sse2Loops, Arguments&&... arguments) noexcept
+    {
+        processTubeAndTapeIn<stereo, Section, MidSection> (std::forward<Arguments> (arguments)...);
+    }
+
+#if QEL_CHARACTER_AVX
+    template <bool stereo, typename Section, typename MidSection, typename... Arguments>
+    QEL_AVX_FUNCTION void processTubeAndTape (AvxLoops, Arguments&&... arguments) noexcept
+    {
+        processTubeAndTapeIn<stereo, Section, MidSection> (std::forward<Arguments> (arguments)...);
+    }
+#endif
 } // namespace
 
 void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
@@ -257,7 +395,10 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
                               LinearSmoother& tapeSmoother,
                               float& tapeGateEnvelope) noexcept
 {
-    if (! toneAfter && decisions.runToneFilters)
+    const auto stagesRun = decisions.tubeActive || decisions.tapeStageActive;
+    const auto toneFirst = ! toneAfter && decisions.runToneFilters && stagesRun && toneFiltersRunTogether (block);
+
+    if (! toneAfter && decisions.runToneFilters && ! toneFirst)
         processToneFilters (block);
 
     if (decisions.tapeStageActive)
@@ -271,7 +412,7 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
         clearDetectorStates();
     }
 
-    if (decisions.tubeActive || decisions.tapeStageActive)
+    if (stagesRun)
     {
         // The tape's low peak and head bump always run in double precision, its 700 Hz high-pass
         // and 752 Hz peak from about 24 kHz up, the higher sets from 96 kHz up (the tube's 1500 Hz
@@ -285,8 +426,19 @@ void CharacterChain::process (const juce::dsp::AudioBlock<float>& block,
 
         const auto run = [&] (auto stereo, auto section, auto midSection)
         {
-            processTubeAndTape<decltype (stereo)::value, decltype (section), decltype (midSection)> (*this, block, decisions, coefficients,
-                                                                                                     tubeSmoother, tapeSmoother, tapeGateEnvelope);
+            constexpr auto isStereo = decltype (stereo)::value;
+            using Section = decltype (section);
+            using MidSection = decltype (midSection);
+
+#if QEL_CHARACTER_AVX
+            if (avxInUse.load (std::memory_order_relaxed))
+            {
+                processTubeAndTape<isStereo, Section, MidSection> (AvxLoops {}, *this, block, toneFirst, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
+                return;
+            }
+#endif
+
+            processTubeAndTape<isStereo, Section, MidSection> (Sse2Loops {}, *this, block, toneFirst, decisions, coefficients, tubeSmoother, tapeSmoother, tapeGateEnvelope);
         };
 
         const auto runIn = [&] (auto stereo)

@@ -99,7 +99,29 @@ struct CharacterChain
 
     /** The tone filters over the block: low shelf, high shelf, peak. */
     void processToneFilters (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** True for a stereo block whose tone filters run in their usual precisions (the low shelf in
+        double, the others in single precision): then they run together, frame by frame. */
+    bool toneFiltersRunTogether (const juce::dsp::AudioBlock<float>& block) const noexcept;
 };
+
+/** The instruction set the chains' per-sample loops run in. They are built twice: for SSE2, which
+    every x86-64 processor has, and for AVX, whose three-operand instructions spare most of the
+    register copies SSE2 needs (about a fifth of the loops' instructions). Both run the same
+    single- and double-precision operations in the same order, and neither fuses a multiply into
+    an add, so their results are the same bit for bit. AVX is used wherever the processor and the
+    system support it. */
+enum class CharacterKernel
+{
+    sse2,
+    avx
+};
+
+CharacterKernel characterKernelInUse() noexcept;
+
+/** Makes every chain run its loops in a kernel from the next block on, for tests that compare the
+    two. Returns false, and changes nothing, for AVX where it is not supported. */
+bool useCharacterKernel (CharacterKernel kernel) noexcept;
 
 /** The fourteen filter pairs of a chain, in field order. */
 inline constexpr std::array<FilterPair CharacterChain::*, 14> characterChainFilterPairs {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -154,5 +155,175 @@ bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numC
 
     lastInputs = next;
     rebuildCharacterCoefficients (sets, preciseSets, next);
+    return true;
+}
+
+//==============================================================================
+namespace
+{
+    /** The control a set's design follows; the passes follow none (the sample rate alone). */
+    float controlOf (int setIndex, const CharacterCoefficientInputs& inputs) noexcept
+    {
+        namespace Set = CharacterCoefficientSet;
+
+        switch (setIndex)
+        {
+            case Set::toneLowShelf:
+            case Set::toneHighShelf:
+            case Set::tonePeak:
+                return inputs.tilt;
+            case Set::tubePrePeak:
+            case Set::tubePostPeak:
+                return inputs.tube;
+            case Set::tapeEmphasis:
+            case Set::tapeDeEmphasis:
+                return inputs.tapeCurve;
+            case Set::tapeLowPeak:
+            case Set::tapeShelf4k:
+            case Set::tapeShelf10k:
+            case Set::tapePeak752:
+            case Set::tapePeak5k5:
+                return inputs.tape;
+            default:
+                return 0.0f;
+        }
+    }
+
+    /** The frequency in radians per sample as JUCE's shelf and peak makers work it out. */
+    double makersOmega (double sampleRate, float frequency) noexcept
+    {
+        return (2 * juce::MathConstants<double>::pi * juce::jmax ((double) frequency, 2.0)) / sampleRate;
+    }
+} // namespace
+
+void CharacterCoefficientRebuilder::reset() noexcept
+{
+    preparedRate = 0.0f;
+
+    for (auto& input : designedFrom)
+        input = std::numeric_limits<float>::quiet_NaN();
+}
+
+void CharacterCoefficientRebuilder::prepareForRate (float sampleRate) noexcept
+{
+    preparedRate = sampleRate;
+
+    for (int set = 0; set < numCharacterCoefficientSets; ++set)
+    {
+        const auto design = neutralCharacterSetDesign (set, sampleRate);
+        auto& t = terms[set];
+
+        if (design.shape == BiquadDesign::Shape::lowPass || design.shape == BiquadDesign::Shape::highPass)
+        {
+            const auto c = makeBiquadCoefficients<double> (sampleRate, design);
+            t.fixed = { c[0] / c[3], c[1] / c[3], c[2] / c[3], 1.0, c[4] / c[3], c[5] / c[3] };
+            continue;
+        }
+
+        const auto omega = makersOmega (sampleRate, design.frequency);
+        t.cosine = std::cos (omega);
+        t.sine = std::sin (omega);
+        t.alpha = std::sin (omega) / ((double) design.q * 2);
+        t.c2 = -2 * std::cos (omega);
+    }
+}
+
+std::array<double, 6> CharacterCoefficientRebuilder::design (int setIndex, const CharacterCoefficientInputs& inputs) const noexcept
+{
+    // The makers' own arithmetic (juce::dsp::IIR::ArrayCoefficients<double>), with the rate's
+    // terms in place of their sine and cosine, then normalised by a0 as designBiquad does.
+    const auto d = characterSetDesign (setIndex, inputs);
+    const auto& t = terms[setIndex];
+    const auto gain = (double) d.gain;
+    const auto q = (double) d.q;
+    std::array<double, 6> c;
+
+    switch (d.shape)
+    {
+        case BiquadDesign::Shape::lowShelf:
+        case BiquadDesign::Shape::highShelf:
+        {
+            const auto A = juce::jmax (0.0, std::sqrt (gain));
+            const auto aminus1 = A - 1;
+            const auto aplus1 = A + 1;
+            const auto coso = t.cosine;
+            const auto beta = t.sine * std::sqrt (A) / q;
+            const auto aminus1TimesCoso = aminus1 * coso;
+
+            if (d.shape == BiquadDesign::Shape::lowShelf)
+                c = { A * (aplus1 - aminus1TimesCoso + beta), A * 2 * (aminus1 - aplus1 * coso), A * (aplus1 - aminus1TimesCoso - beta),
+                      aplus1 + aminus1TimesCoso + beta, -2 * (aminus1 + aplus1 * coso), aplus1 + aminus1TimesCoso - beta };
+            else
+                c = { A * (aplus1 + aminus1TimesCoso + beta), A * -2 * (aminus1 + aplus1 * coso), A * (aplus1 + aminus1TimesCoso - beta),
+                      aplus1 - aminus1TimesCoso + beta, 2 * (aminus1 - aplus1 * coso), aplus1 - aminus1TimesCoso - beta };
+            break;
+        }
+
+        case BiquadDesign::Shape::peak:
+        {
+            const auto A = juce::jmax (0.0, std::sqrt (gain));
+            const auto alphaTimesA = t.alpha * A;
+            const auto alphaOverA = t.alpha / A;
+            c = { 1 + alphaTimesA, t.c2, 1 - alphaTimesA, 1 + alphaOverA, t.c2, 1 - alphaOverA };
+            break;
+        }
+
+        case BiquadDesign::Shape::lowPass:
+        case BiquadDesign::Shape::highPass:
+            return t.fixed;
+    }
+
+    const auto a0 = c[3];
+    return { c[0] / a0, c[1] / a0, c[2] / a0, 1.0, c[4] / a0, c[5] / a0 };
+}
+
+void CharacterCoefficientRebuilder::rebuild (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                             const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
+                                             const CharacterCoefficientInputs& inputs) noexcept
+{
+    // Every set follows the sample rate; a rate that differs by a rounding step is a new rate.
+    if (inputs.sampleRate != preparedRate)
+    {
+        reset();
+        prepareForRate (inputs.sampleRate);
+    }
+
+    for (int set = 0; set < numCharacterCoefficientSets; ++set)
+    {
+        // Exact comparison: a NaN never equals what it was designed from, so it is designed again.
+        const auto control = controlOf (set, inputs);
+
+        if (control == designedFrom[set])
+            continue;
+
+        designedFrom[set] = control;
+        const auto precise = design (set, inputs);
+        const auto single = roundedBiquad<float> (precise);
+
+        jassert (sets[set] != nullptr && preciseSets[set] != nullptr);
+        jassert (sets[set]->coefficients.size() == 5 && preciseSets[set]->coefficients.size() == 5);
+        auto* preciseStorage = preciseSets[set]->getRawCoefficients();
+        auto* singleStorage = sets[set]->getRawCoefficients();
+
+        // The set keeps b0, b1, b2, a1, a2: a0 is 1 and not stored.
+        for (int i : { 0, 1, 2, 4, 5 })
+        {
+            *preciseStorage++ = precise[(size_t) i];
+            *singleStorage++ = single[(size_t) i];
+        }
+    }
+}
+
+bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                     const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
+                                     CharacterCoefficientInputs& lastInputs,
+                                     const CharacterCoefficientInputs& next,
+                                     CharacterCoefficientRebuilder& rebuilder) noexcept
+{
+    if (! characterCoefficientInputsChanged (lastInputs, next))
+        return false;
+
+    lastInputs = next;
+    rebuilder.rebuild (sets, preciseSets, next);
     return true;
 }

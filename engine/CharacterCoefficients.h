@@ -115,3 +115,57 @@ bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numC
                                      const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                      CharacterCoefficientInputs& lastInputs,
                                      const CharacterCoefficientInputs& next) noexcept;
+
+//==============================================================================
+/** Rebuilds the sets as rebuildCharacterCoefficients does, bit for bit, at a fraction of its cost,
+    for the audio thread's every block while the controls glide:
+
+    - Each set is redesigned only when its own input moved: the tilt's three sets, the tube's two,
+      the tape amount's five and the tape curve's two each follow one control, the guard low-pass
+      and the 700 Hz high-pass none at all. A set designed from the same input again would come
+      out the same.
+    - JUCE's makers spend most of their work on the sine and cosine of the set's frequency, which
+      only the sample rate moves: they are worked out once per rate, and the designs repeat the
+      makers' arithmetic on them, operation for operation.
+    - The new coefficients are written straight into the sets' storage.
+
+    It remembers what it designed each set from, so it must be the only thing that rebuilds the
+    sets it is used with; reset() (with every set made anew) makes it design all of them again. */
+class CharacterCoefficientRebuilder
+{
+public:
+    CharacterCoefficientRebuilder() noexcept { reset(); }
+
+    /** Forgets every design: the next rebuild designs all fourteen sets. */
+    void reset() noexcept;
+
+    /** Writes the design for the inputs into every set (and twin) designed from other inputs
+        before. Allocates nothing. */
+    void rebuild (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                  const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
+                  const CharacterCoefficientInputs& inputs) noexcept;
+
+private:
+    /** A set's design terms that only the sample rate moves. */
+    struct RateTerms
+    {
+        double cosine = 0.0, sine = 0.0; // of the frequency in radians per sample, for the shelves
+        double alpha = 0.0;              // the peak's sin (w) / 2Q...
+        double c2 = 0.0;                 // ...and its -2 cos (w)
+        std::array<double, 6> fixed {};  // the passes' whole normalised design
+    };
+
+    void prepareForRate (float sampleRate) noexcept;
+    std::array<double, 6> design (int setIndex, const CharacterCoefficientInputs& inputs) const noexcept;
+
+    float preparedRate = 0.0f;
+    RateTerms terms[numCharacterCoefficientSets];
+    float designedFrom[numCharacterCoefficientSets]; // the input each set was last designed from
+};
+
+/** updateCharacterCoefficientSets through a rebuilder. */
+bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
+                                     const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
+                                     CharacterCoefficientInputs& lastInputs,
+                                     const CharacterCoefficientInputs& next,
+                                     CharacterCoefficientRebuilder& rebuilder) noexcept;

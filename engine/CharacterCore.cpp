@@ -14,6 +14,7 @@ void CharacterCore::prepare (const juce::dsp::ProcessSpec& spec)
     // block rebuilds them from the smoothed controls.
     makeNeutralCharacterCoefficients (characterCoefficients, preciseCharacterCoefficients, sampleRate);
     lastCoefficientInputs = CharacterCoefficientInputs {};
+    coefficientRebuilder.reset();
 
     for (auto* chain : { &primaryChain, &secondaryChain })
         chain->shareCoefficients (characterCoefficients, preciseCharacterCoefficients, sampleRate);
@@ -136,7 +137,8 @@ CharacterBlock CharacterCore::decide (const Controls& controls, float gateTarget
 
     updateCharacterCoefficientSets (characterCoefficients, preciseCharacterCoefficients, lastCoefficientInputs,
                                     { coefficients.sampleRate, tiltSmoother.getCurrentValue(), tapeCurveSmoother.getCurrentValue(),
-                                      tapeCoefficientSmoother.getCurrentValue(), tubeCoefficientSmoother.getCurrentValue() });
+                                      tapeCoefficientSmoother.getCurrentValue(), tubeCoefficientSmoother.getCurrentValue() },
+                                    coefficientRebuilder);
 
     const auto activity = decideCharacterActivity (controls.tube, controls.tape, tubeSmoother, tapeSmoother, tapeGate, tapeDriftRandom);
     decisions.tubeActive = activity.tubeActive;

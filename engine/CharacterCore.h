@@ -89,6 +89,7 @@ private:
     CharacterCoefficientsPtr characterCoefficients[numCharacterCoefficientSets];
     PreciseCharacterCoefficientsPtr preciseCharacterCoefficients[numCharacterCoefficientSets];
     CharacterCoefficientInputs lastCoefficientInputs; // sample rate 0, the controls NaN: the next rebuild is forced
+    CharacterCoefficientRebuilder coefficientRebuilder;
     CharacterCoreCoefficients coefficients;
 
     LinearSmoother tubeSmoother, tapeSmoother;                                                        // per-sample amounts, 20 ms

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,7 +31,7 @@ inline float tubeCurve (float amount) noexcept
 /** The [3/2] rational approximation of tanh. Clipping the argument at +-3, where the form
     reaches exactly +-1, keeps it monotonic and bounded. */
 template <typename Sample>
-Sample rationalTanh (Sample x) noexcept
+forcedinline Sample rationalTanh (Sample x) noexcept
 {
     using std::clamp;
     const auto y = clamp (x, Sample (-3.0f), Sample (3.0f));
@@ -39,7 +41,7 @@ Sample rationalTanh (Sample x) noexcept
 
 /** The rational approximation while the TANH27 switch is on, tanh otherwise. */
 template <typename Sample>
-Sample saturate (Sample x, bool tanh27) noexcept
+forcedinline Sample saturate (Sample x, bool tanh27) noexcept
 {
     using std::tanh;
     return tanh27 ? rationalTanh (x) : tanh (x);

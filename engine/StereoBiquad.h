@@ -74,6 +74,13 @@ inline namespace QEL_STEREO_LANES
             return narrow (biquadStep (widen (x), b0, b1, b2, a1, a2, s1, s2));
         }
 
+        /** A frame already in double precision, left there: for sections that follow each other
+            in double precision without rounding to single precision between them. */
+        StereoDouble processPrecise (StereoDouble x) noexcept
+        {
+            return biquadStep (x, b0, b1, b2, a1, a2, s1, s2);
+        }
+
         void snapToZero() noexcept
         {
             s1 = ::snapToZero (s1);

@@ -2,6 +2,7 @@
 
 #include "engine/CharacterChain.h"
 #include "engine/Decibels.h"
+#include "engine/FastExpLog.h"
 #include "engine/Saturation.h"
 #include "engine/Smoothstep.h"
 #include "engine/StereoBiquad.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 // The tape stage of one chain, one sample at a time: the level detector shared by both channels,
@@ -71,7 +73,7 @@ inline namespace QEL_STEREO_LANES
     };
 
     /** The longest run of frames the stages take at once; their scratch lives on the stack. */
-    inline constexpr int characterRunLength = 128;
+    inline constexpr int characterRunLength = 64;
 
     /** Section runs the stage's filters above 1 kHz, MidSection its 700 Hz high-pass and 752 Hz
         peak: each a StereoBiquad, a StereoPreciseBiquad, or a StereoBiquadAnyPrecision where the
@@ -104,10 +106,16 @@ inline namespace QEL_STEREO_LANES
             highPassOut = chain.detectorHighPassOut;
             follower = chain.detectorEnvelope;
             reduction = chain.gainReductionDb;
+            releaseCoefficient = releaseCoefficientAt (reduction);
             drift = chain.driftSmoothed;
             driftBias = TapeShaping::driftBiasDepth * drift;
             envelopeAttackStep = 1.0f - k.tapeEnvAttackCoeff;
             envelopeReleaseStep = 1.0f - k.tapeEnvReleaseCoeff;
+
+            // The loss low-pass's corner in radians per sample: 18 kHz less 6 kHz per 0.08 of loss.
+            const auto radiansPerHz = -6.2831855f / fs;
+            lossCornerAtNoLoss = radiansPerHz * TapeShaping::lossCutoffAtNoLossHz;
+            lossCornerPerLoss = -radiansPerHz * TapeShaping::lossCutoffDropHz / TapeShaping::largestLoss;
             lossCoefficientAtRest = lossCoefficient (0.0f);
         }
 
@@ -134,40 +142,47 @@ inline namespace QEL_STEREO_LANES
             chain.detectorHighPassIn = highPassIn;
             chain.detectorHighPassOut = highPassOut;
             chain.detectorEnvelope = follower;
-            chain.gainReductionDb = reduction;
+            chain.gainReductionDb = detectorRan ? reductionAt (follower, detectedThreshold) : reduction;
         }
 
-        /** The values that follow the tape amount: they change per sample only while it glides. */
-        void setAmount (float tapeNow) noexcept
+        /** The values that follow the tape amount, for a block with the amount at rest. */
+        forcedinline void setAmount (float tapeNow) noexcept
         {
-            using namespace TapeShaping;
-
-            // The saturation depth sets the saturated share, the drive, the cubic term on the highs,
-            // the depth of the loss and the compressor's make-up and cubic term alike.
-            const auto depth = tapeCurve (tapeNow);
-            const auto blend = std::clamp (highCubicBlendPerDepth * depth * (1.0f + highCubicDriftDepth * drift), 0.0f, largestHighCubicBlend);
-
-            amount = tapeNow;
-            saturatedShare = depth;
-            plainShare = 1.0f - depth;
-            drive = 1.0f + drivePerDepth * depth;
-            highBlend = blend;
-            highKeep = 1.0f - blend;
-            lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
-            level = decibelsToGain (levelDropDb * tapeNow);
-
-            threshold = thresholdAtNoTapeDb - thresholdDropDb * tapeNow;
-            makeUpCeiling = makeUpPerDepthDb * depth;
-            fullMakeUp = decibelsToGain (makeUpCeiling);
-            cubic = compressorCubicPerDepth * depth;
+            setDepth<false> (tapeCurve (tapeNow));
+            setLevels (tapeNow, decibelsToGain (levelDecibels (tapeNow)), fastExp2 (inverseThresholdOctaves (tapeNow)));
         }
+
+        /** The same values for one sample while the amount glides. The depth of the loss and the
+            stage's level take an inline square root and exponential there (FastExpLog.h) instead
+            of calls into the maths library, which would also make the loop save and reload its
+            registers around them: they give the library's value but for about one time in 1500,
+            and then differ from it by a rounding step. What follows the saturation depth alone is
+            worked out again only when the depth moves (it rests at 1 from an amount of about 0.68
+            on). */
+        forcedinline void glideAmount (float tapeNow) noexcept
+        {
+            setDepth<true> (tapeCurve (tapeNow));
+            const auto levelDb = levelDecibels (tapeNow);
+            double twoToLevel, inverse;
+            fastExp2 (decibelsAsOctaves (levelDb), inverseThresholdOctaves (tapeNow), twoToLevel, inverse);
+            setLevels (tapeNow, gainFromOctaves (levelDb, twoToLevel), inverse);
+        }
+
+        /** glideAmount with the level's gain worked out already, for a loop that works out two
+            levels at once. */
+        forcedinline void glideAmount (float tapeNow, float levelGain) noexcept
+        {
+            setDepth<true> (tapeCurve (tapeNow));
+            setLevels (tapeNow, levelGain, fastExp2 (inverseThresholdOctaves (tapeNow)));
+        }
+
+        /** The stage's level drop at an amount, in dB. */
+        static float levelDecibels (float tapeNow) noexcept { return TapeShaping::levelDropDb * tapeNow; }
 
         /** Level detector on the signal leaving the tube stage (both channels averaged); runs only
             while the gate envelope sounds. */
-        TapeCompression detect (float x, float gate) noexcept
+        forcedinline TapeCompression detect (float x, float gate) noexcept
         {
-            using namespace TapeShaping;
-
             if (gate <= TapeGate::silentEnvelope)
                 return {};
 
@@ -177,30 +192,38 @@ inline namespace QEL_STEREO_LANES
             highPassOut = y;
 
             const auto r = std::abs (y);
-            float coefficient;
-
-            if (r > follower)
-            {
-                coefficient = k.detectorAttackCoeff;
-            }
-            else
-            {
-                const auto slowing = smoothstep ((reduction - releaseSlowsFromDb) / releaseSlowsOverDb);
-                coefficient = k.detectorReleaseFastCoeff + slowing * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
-            }
-
+            const auto coefficient = r > follower ? k.detectorAttackCoeff : releaseCoefficient;
             follower = (1.0f - coefficient) * r + coefficient * follower;
 
-            const auto levelDb = follower > 0.0f ? std::max (20.0f * std::log10 (follower), detectorFloorDb) : detectorFloorDb;
-            reduction = levelDb > threshold ? reductionPerDb * (levelDb - threshold) : 0.0f;
+            // The gain reduction is 0.75 dB per dB of level above the threshold, 15 log10 (u) dB
+            // for the ratio u of level to threshold, and the make-up half of it, at most its
+            // ceiling. Worked out on u itself that takes neither a logarithm nor an exponential:
+            // 10^(-reduction / 20) * min (ceiling, 10^(reduction / 40)) = min (s, ceiling * s^2)
+            // with s = 10^(-reduction / 40) = u^(-3/8), the inverse cube of u's eighth root. From
+            // 100 dB of reduction on the gain is silence, as decibelsToGain makes it.
+            static_assert (TapeShaping::reductionPerDb == 0.75f && TapeShaping::makeUpShareOfReduction == 0.5f,
+                           "the exponents and ratios below follow from these");
+            const auto u = (double) follower * inverseThreshold;
+            auto gain = 1.0f;
+            releaseCoefficient = k.detectorReleaseFastCoeff;
 
-            // The make-up gain is at most half the reduction and at most its ceiling, twice the
-            // saturation depth in dB; once the reduction reaches twice the ceiling the make-up is
-            // the block's constant.
-            const auto halfReduction = makeUpShareOfReduction * reduction;
-            const auto makeUp = halfReduction >= makeUpCeiling ? fullMakeUp : decibelsToGain (std::min (makeUpCeiling, halfReduction));
+            if (u > 1.0)
+            {
+                const auto eighthRoot = squareRoot (squareRoot (squareRoot (u)));
+                const auto s = 1.0 / (eighthRoot * eighthRoot * eighthRoot);
+                gain = u < ratioOfSilence ? (float) std::min (s, ceilingGain * s * s) : 0.0f;
 
-            return { reduction > 0.0f ? decibelsToGain (-reduction) * makeUp : makeUp, cubic };
+                // The release slows between 1 and 6 dB of reduction: only there it takes the
+                // reduction in dB, through the inline logarithm.
+                if (u >= ratioOfSlowestRelease)
+                    releaseCoefficient = k.detectorReleaseSlowCoeff;
+                else if (u > ratioWhereReleaseSlows)
+                    releaseCoefficient = releaseCoefficientAt ((float) (reductionPerOctaveOfRatio * fastLog2 (u)));
+            }
+
+            detectedThreshold = threshold;
+            detectorRan = true;
+            return { gain, cubic };
         }
 
         forcedinline StereoFloat processSample (StereoFloat x, float gate, TapeCompression compression) noexcept
@@ -213,34 +236,105 @@ inline namespace QEL_STEREO_LANES
         }
 
         /** A run of frames (at most characterRunLength) with the amount at rest, the detector's
-            gates and gains already worked out. The same steps as processSample, frame by frame, but
-            stage by stage over the run: each loop carries only one or two short recursions, so the
-            processor overlaps the frames instead of waiting for the long chain of one frame. */
+            gates and gains already worked out: the same steps as processSample, frame by frame,
+            in two passes over the run. The first carries the emphasis, the 700 Hz high-pass and
+            the envelope from frame to frame, the second the seven equalisation sections and the
+            loss low-pass; each frame's long chain through all of them would otherwise keep the
+            processor waiting. */
         template <bool stereo>
-        void processRun (float* left, float* right, int length, const float* gates, const float* gains) noexcept
+        forcedinline void processRun (float* left, float* right, int length, const float* gates, const float* gains) noexcept
         {
             jassert (length <= characterRunLength);
-            StereoFloat input[characterRunLength], t[characterRunLength], v[characterRunLength];
-            StereoFloat p[characterRunLength], loss[characterRunLength];
+            StereoFloat input[characterRunLength], shaped[characterRunLength], loss[characterRunLength];
 
             for (int i = 0; i < length; ++i)
             {
                 input[i] = compress (loadStereoFrame<stereo> (left, right, i), gates[i], { gains[i], cubic });
-                t[i] = emphasis.processSample (input[i]);
-                v[i] = saturateEmphasised (t[i]);
+                const auto t = emphasis.processSample (input[i]);
+                shaped[i] = shapeHighs (t, saturateEmphasised (t), loss[i]);
             }
 
             for (int i = 0; i < length; ++i)
-                p[i] = shapeHighs (t[i], v[i], loss[i]);
-
-            for (int i = 0; i < length; ++i)
-                p[i] = equalise (p[i]);
-
-            for (int i = 0; i < length; ++i)
-                storeStereoFrame<stereo> (input[i] + gates[i] * (loseHighs (p[i], loss[i]) - input[i]), left, right, i);
+                storeStereoFrame<stereo> (input[i] + gates[i] * (loseHighs (equalise (shaped[i]), loss[i]) - input[i]), left, right, i);
         }
 
     private:
+        //==============================================================================
+        // The detector's ratios of level to threshold, 10^(dB / 15), at 1 and 6 dB of reduction
+        // (where the release starts and stops slowing) and at 100 dB (silence); the reduction in
+        // dB per octave of the ratio, 15 log10 (2); and the octaves per dB of a gain, log2 (10) / 20.
+        static constexpr double ratioWhereReleaseSlows = 1.1659144011798317;
+        static constexpr double ratioOfSlowestRelease = 2.5118864315095806;
+        static constexpr double ratioOfSilence = 4641588.833612779;
+        static constexpr double reductionPerOctaveOfRatio = 4.515449934959718;
+        static constexpr double decibelOctaves = 0.16609640474436813;
+
+        /** The detector's release coefficient for a gain reduction in dB: from 50 ms it slows to
+            200 ms as the reduction grows from 1 to 6 dB. */
+        float releaseCoefficientAt (float reductionDb) const noexcept
+        {
+            using namespace TapeShaping;
+            const auto slowing = smoothstep ((reductionDb - releaseSlowsFromDb) / releaseSlowsOverDb);
+            return k.detectorReleaseFastCoeff + slowing * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
+        }
+
+        /** The gain reduction in dB for a detector level and a threshold, as the chain keeps it
+            between blocks. */
+        static float reductionAt (float level, float thresholdDb) noexcept
+        {
+            using namespace TapeShaping;
+            const auto levelDb = level > 0.0f ? std::max (20.0f * std::log10 (level), detectorFloorDb) : detectorFloorDb;
+            return levelDb > thresholdDb ? reductionPerDb * (levelDb - thresholdDb) : 0.0f;
+        }
+
+        /** The power of two of the inverse of the detector's threshold at an amount: the
+            threshold falls from -12 dB with the amount, to -40 dB at the full amount. */
+        static double inverseThresholdOctaves (float tapeNow) noexcept
+        {
+            using namespace TapeShaping;
+            return -decibelOctaves * (double) (thresholdAtNoTapeDb - thresholdDropDb * tapeNow);
+        }
+
+        /** The values that follow the saturation depth: the drive, the cubic term on the highs, the
+            depth of the loss and the compressor's make-up ceiling and cubic term. */
+        template <bool throughInlineMaths>
+        forcedinline void setDepth (float depth) noexcept
+        {
+            using namespace TapeShaping;
+
+            if (depth == valuesDepth)
+                return;
+
+            valuesDepth = depth;
+            const auto blend = std::clamp (highCubicBlendPerDepth * depth * (1.0f + highCubicDriftDepth * drift), 0.0f, largestHighCubicBlend);
+            drive = 1.0f + drivePerDepth * depth;
+            highCubicWeight = highCubic * blend;
+            cubic = compressorCubicPerDepth * depth;
+            ceilingGain = fastExp2 (decibelOctaves * (double) (makeUpPerDepthDb * depth));
+
+            static_assert (lossDepthExponent == 1.5f);
+
+            if constexpr (throughInlineMaths)
+                lossDepth = (float) ((double) depth * squareRoot ((double) std::max (depth, 0.0f)));
+            else
+                lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
+
+            lossSlope = TapeShaping::lossPerEnvelope * lossDepth;
+        }
+
+        /** The values that follow the amount itself, with the stage's level and the inverse of the
+            detector's threshold as gains. */
+        forcedinline void setLevels (float tapeNow, float level, double inverseOfThreshold) noexcept
+        {
+            preciseAmount = StereoDouble { (double) tapeNow, (double) tapeNow };
+            threshold = TapeShaping::thresholdAtNoTapeDb - TapeShaping::thresholdDropDb * tapeNow;
+            inverseThreshold = inverseOfThreshold;
+
+            // The level applies to the blend of the emphasised and the saturated signal.
+            plainAtLevel = (1.0f - valuesDepth) * level;
+            saturatedAtLevel = valuesDepth * level;
+        }
+
         //==============================================================================
         // The steps of the stage, in their order.
 
@@ -271,17 +365,21 @@ inline namespace QEL_STEREO_LANES
         {
             using namespace TapeShaping;
 
+            // The cubic term blended into the highs w of v alone,
+            // B (w - 0.04 w^3) + (1 - B) w + (v - w), is v - 0.04 B w^3.
             const auto w = highPass.processSample (v);
-            const auto sat = highBlend * (w - highCubic * w * w * w) + highKeep * w + (v - w);
+            const auto sat = v - highCubicWeight * (w * w * w);
 
+            // Below the knee the loss works out at 0 or less, which the lower bound makes 0.
             const auto magnitude = abs (sat);
             envelope = envelope + (magnitude - envelope) * select (magnitude > envelope, envelopeAttackStep, envelopeReleaseStep);
-            loss = select (envelope > lossEnvelopeKnee, clamp (lossPerEnvelope * (envelope - lossEnvelopeKnee) * lossDepth, 0.0f, largestLoss), 0.0f);
+            loss = min (max (StereoFloat (0.0f), lossSlope * (envelope - lossEnvelopeKnee)), largestLoss);
 
-            return (plainShare * t + saturatedShare * sat) * level;
+            return plainAtLevel * t + saturatedAtLevel * sat;
         }
 
-        /** The tape equalisation, then the head bump blended in by the amount. */
+        /** The tape equalisation, then the head bump blended in by the amount. The two low
+            sections and the blend stay in double precision from the 50 Hz peak's input on. */
         forcedinline StereoFloat equalise (StereoFloat p) noexcept
         {
             p = deEmphasis.processSample (p);
@@ -289,10 +387,10 @@ inline namespace QEL_STEREO_LANES
             p = peak752.processSample (p);
             p = shelf10k.processSample (p);
             p = peak5k5.processSample (p);
-            p = lowPeak.processSample (p);
 
-            const auto h = headBump.processSample (p);
-            return p + amount * (h - p);
+            const auto low = lowPeak.processPrecise (widen (p));
+            const auto h = headBump.processPrecise (low);
+            return narrow (low + preciseAmount * (h - low));
         }
 
         /** The high-frequency loss that grows with the envelope. */
@@ -301,20 +399,20 @@ inline namespace QEL_STEREO_LANES
             // A loss of 0 gives the coefficient at rest, computed once per block.
             const auto coefficient = (loss > 0.0f).any() ? lossCoefficient (loss) : lossCoefficientAtRest;
             lossLowPass = lossLowPass + coefficient * (r - lossLowPass);
-            return (1.0f - loss) * r + loss * lossLowPass;
+            return r + loss * (lossLowPass - r);
         }
 
-        /** One-pole coefficient 1 - e^w of the loss low-pass, from 18 kHz at no loss down to 12 kHz,
-            with e^w in its [4/4] Pade form. */
-        StereoFloat lossCoefficient (StereoFloat loss) const noexcept
+        /** One-pole coefficient 1 - e^w of the loss low-pass, w its corner in radians per sample,
+            with e^w in its [4/4] Pade form N (w) / D (w). N and D share their even part
+            E = w^4 + 180 w^2 + 1680 and differ in the sign of their odd part O = 20 w (w^2 + 42),
+            so 1 - N / D = -2 O / (E - O). */
+        forcedinline StereoFloat lossCoefficient (StereoFloat loss) const noexcept
         {
-            using namespace TapeShaping;
-
-            const auto cutoff = lossCutoffAtNoLossHz - lossCutoffDropHz * loss / largestLoss;
-            const auto w = -6.2831855f * cutoff / fs;
-            const auto numerator = (((w + 20.0f) * w + 180.0f) * w + 840.0f) * w + 1680.0f;
-            const auto denominator = (((w - 20.0f) * w + 180.0f) * w - 840.0f) * w + 1680.0f;
-            return 1.0f - numerator / denominator;
+            const auto w = lossCornerAtNoLoss + lossCornerPerLoss * loss;
+            const auto w2 = w * w;
+            const auto odd = 20.0f * w * (w2 + 42.0f);
+            const auto even = (w2 + 180.0f) * w2 + 1680.0f;
+            return -2.0f * odd / (even - odd);
         }
 
         std::array<std::pair<Section*, FilterPair*>, 5> sections() noexcept
@@ -339,7 +437,7 @@ inline namespace QEL_STEREO_LANES
         }
 
         CharacterChain& chain;
-        const CharacterCoreCoefficients& k;
+        const CharacterCoreCoefficients k; // a copy the loop reads without going through a reference
         const float fs;
         const bool tanh27;
         const int numChannels;
@@ -348,15 +446,23 @@ inline namespace QEL_STEREO_LANES
         MidSection highPass, peak752;
         StereoPreciseBiquad lowPeak, headBump;
         StereoFloat envelope, lossLowPass;
-        float highPassIn, highPassOut, follower, reduction, drift;
+        // The detector: its high-pass, its level, the gain reduction in dB where the block began,
+        // the release coefficient its next sample takes, and the threshold it last ran at.
+        float highPassIn, highPassOut, follower, reduction, releaseCoefficient, drift;
+        float detectedThreshold = 0.0f;
+        bool detectorRan = false;
 
         // Per-block values, held in both lanes so the loop does not spread them per sample.
-        StereoFloat driftBias, envelopeAttackStep, envelopeReleaseStep, lossCoefficientAtRest;
-        StereoFloat amount { 0.0f }, saturatedShare { 0.0f }, plainShare { 1.0f }, drive { 1.0f }, highBlend { 0.0f },
-            highKeep { 1.0f }, lossDepth { 0.0f }, level { 1.0f };
+        StereoFloat driftBias, envelopeAttackStep, envelopeReleaseStep;
+        StereoFloat lossCornerAtNoLoss, lossCornerPerLoss, lossCoefficientAtRest;
+        StereoFloat drive { 1.0f }, highCubicWeight { 0.0f }, lossSlope { 0.0f }, plainAtLevel { 1.0f }, saturatedAtLevel { 0.0f };
+        StereoDouble preciseAmount { 0.0, 0.0 };
+        float lossDepth = 0.0f;
+        float valuesDepth = std::numeric_limits<float>::quiet_NaN(); // the depth the values above follow
 
         // The detector's, per block.
-        float threshold = -12.0f, makeUpCeiling = 0.0f, fullMakeUp = 1.0f, cubic = 0.0f;
+        float threshold = -12.0f, cubic = 0.0f;
+        double inverseThreshold = 1.0, ceilingGain = 1.0;
     };
 
 } // namespace QEL_STEREO_LANES

@@ -2,6 +2,7 @@
 
 #include "engine/CharacterChain.h"
 #include "engine/Decibels.h"
+#include "engine/FastExpLog.h"
 #include "engine/Saturation.h"
 #include "engine/StereoBiquad.h"
 #include "engine/StereoFloat.h"
@@ -37,14 +38,27 @@ inline namespace QEL_STEREO_LANES
             postPeak.end (chain.tubePostPeak.filters[0], chain.tubePostPeak.filters[1], numChannels);
         }
 
-        void setAmount (float tubeNow) noexcept
+        /** The values that follow the amount, for a block with the amount at rest. */
+        forcedinline void setAmount (float tubeNow) noexcept
         {
-            const auto share = tubeCurve (tubeNow);
-            saturatedShare = share;
-            dryShare = 1.0f - share;
-            drive = drivePerShare * share + 1.0f;
-            makeDown = decibelsToGain (makeDownDb * tubeNow);
+            setShares (tubeNow);
+            makeDown = decibelsToGain (makeDownDecibels (tubeNow));
         }
+
+        /** The same values for one sample while the amount glides, the make-down through the
+            inline exponential (FastExpLog.h) instead of a call into the maths library. */
+        forcedinline void glideAmount (float tubeNow) noexcept { glideAmount (tubeNow, fastDecibelsToGain (makeDownDecibels (tubeNow))); }
+
+        /** glideAmount with the make-down's gain worked out already, for a loop that works out
+            two levels at once. */
+        forcedinline void glideAmount (float tubeNow, float makeDownGain) noexcept
+        {
+            setShares (tubeNow);
+            makeDown = makeDownGain;
+        }
+
+        /** The level drop at an amount, in dB. */
+        static float makeDownDecibels (float tubeNow) noexcept { return makeDownDb * tubeNow; }
 
         forcedinline StereoFloat processSample (StereoFloat x) noexcept
         {
@@ -56,6 +70,14 @@ inline namespace QEL_STEREO_LANES
         }
 
     private:
+        forcedinline void setShares (float tubeNow) noexcept
+        {
+            const auto share = tubeCurve (tubeNow);
+            saturatedShare = share;
+            dryShare = 1.0f - share;
+            drive = drivePerShare * share + 1.0f;
+        }
+
         CharacterChain& chain;
         const bool tanh27;
         const int numChannels;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -116,6 +117,21 @@ namespace
         bool update (CharacterCoefficientInputs& last, const CharacterCoefficientInputs& next)
         {
             return updateCharacterCoefficientSets (sets, preciseSets, last, next);
+        }
+
+        bool update (CharacterCoefficientInputs& last, const CharacterCoefficientInputs& next, CharacterCoefficientRebuilder& rebuilder)
+        {
+            return updateCharacterCoefficientSets (sets, preciseSets, last, next, rebuilder);
+        }
+
+        bool sameAs (const SharedSets& other) const
+        {
+            for (int i = 0; i < numCharacterCoefficientSets; ++i)
+                if (! bitIdentical (*sets[i], *other.sets[i])
+                    || std::memcmp (preciseSets[i]->getRawCoefficients(), other.preciseSets[i]->getRawCoefficients(), sizeof (double) * 5) != 0)
+                    return false;
+
+            return true;
         }
 
         CharacterCoefficientsPtr sets[numCharacterCoefficientSets];
@@ -329,17 +345,75 @@ TEST (CharacterCoefficients, RebuildsOnlyBeyondEachTolerance)
     EXPECT_TRUE (coefficientInputChanged (nan, nan, 1.0f));
 }
 
+TEST (CharacterCoefficients, TheRebuilderDesignsEverySetAsTheFullRebuildDoes)
+{
+    // The rebuilder redesigns only the sets whose control moved, from the rate's sines and
+    // cosines worked out once: its sets must stay bit for bit those of the full rebuild, through
+    // controls that glide, jump, repeat, meet a signed zero or NaN, and rates that change.
+    SharedSets full, partial;
+    CharacterCoefficientRebuilder rebuilder;
+    CharacterCoefficientInputs fullLast, partialLast;
+    juce::Random random (3);
+    const float sampleRates[] { 44100.0f, 48000.0f, 96000.0f, 192000.0f, 8000.0f, 1234.5678f };
+    auto inputs = inputsFor (44100.0f, 50.0f, 0.0f, 0.0f);
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    for (int block = 0; block < 3000; ++block)
+    {
+        if (block % 500 == 0)
+            inputs.sampleRate = sampleRates[block / 500];
+
+        // Now and then one control moves alone, by a glide's step or a jump.
+        switch (random.nextInt (8))
+        {
+            case 0:
+                inputs.tilt = std::clamp (inputs.tilt + 0.05f * (random.nextFloat() - 0.5f), 0.0f, 100.0f);
+                break;
+            case 1:
+                inputs.tube = random.nextFloat();
+                break;
+            case 2:
+                inputs.tape = std::clamp (inputs.tape + 0.001f, 0.0f, 1.0f);
+                inputs.tapeCurve = tapeCurve (inputs.tape);
+                break;
+            case 3:
+                inputs.tapeCurve = random.nextFloat();
+                break;
+            case 4:
+                inputs = inputsFor (inputs.sampleRate, 100.0f * random.nextFloat(), random.nextFloat(), random.nextFloat());
+                break;
+            case 5:
+                inputs.tube = random.nextBool() ? -0.0f : 0.0f;
+                break;
+            case 6:
+                if (random.nextInt (20) == 0)
+                    inputs.tilt = nan;
+                break;
+            default:
+                if (! std::isfinite (inputs.tilt))
+                    inputs.tilt = 50.0f;
+                break;
+        }
+
+        full.update (fullLast, inputs);
+        partial.update (partialLast, inputs, rebuilder);
+        ASSERT_TRUE (partial.sameAs (full)) << "block " << block << ", rate " << inputs.sampleRate;
+    }
+}
+
 #if QEL_REALTIME_GUARD
 TEST (CharacterCoefficients, RebuildingInPlaceNeitherAllocatesNorLocks)
 {
     SharedSets shared;
-    CharacterCoefficientInputs last;
+    CharacterCoefficientInputs last, rebuilderLast;
+    CharacterCoefficientRebuilder rebuilder;
 
     qel::test::ScopedRealtimeCheck check;
     for (int block = 0; block < 200; ++block)
     {
         const auto amount = (float) (block % 100) / 100.0f;
         shared.update (last, inputsFor (block < 100 ? 44100.0f : 8000.0f, (float) block / 2.0f, amount, 1.0f - amount));
+        shared.update (rebuilderLast, inputsFor (block < 100 ? 48000.0f : 96000.0f, (float) block / 2.0f, amount, 1.0f - amount), rebuilder);
     }
 
     EXPECT_FALSE (check.violations().any());

@@ -4,9 +4,24 @@
 // precision, single-precision samples in and out, for the head bump and the sets that run there at
 // the rate), with every value computed where the algorithm names it. The two must agree bit for
 // bit.
+//
+// Where the core works a value out in another form by design, the transcription takes it the same
+// way, so that everything else stays held bit for bit, and a test of its own holds that form
+// against the algorithm's: while the amounts glide, the loss depth J^1.5 and the tube's and tape's
+// levels come from an inline square root and exponential (FastExpLog.h and its test), and the
+// level detector's verdict is worked out on the ratio of level to threshold instead of in dB
+// (linearVerdict below, and the detector test at the end, which holds it within a few float steps
+// of the dB formula), and the loss low-pass's coefficient from its Pade form's even and odd parts
+// (lossCoefficient below, and the loss test at the end). A few of the algorithm's expressions are
+// written in the equal forms the stage computes: the cubic term on the highs as v - 0.04 B w^3 (as
+// the algorithm itself states), the loss with its knee left to its lower bound, the stage's level
+// applied to the blend's two weights, the loss blend as r + L (lp - r), and the 50 Hz peak, the
+// head bump and its blend kept in double precision between them.
 #include "engine/CharacterChain.h"
 #include "engine/CharacterCoefficients.h"
+#include "engine/FastExpLog.h"
 #include "engine/Saturation.h"
+#include "engine/TapeStage.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +77,74 @@ namespace
         float driftWalk = 0, driftSmoothed = 0, detectorEnvelope = 0, gainReductionDb = 0, detectorHighPassIn = 0, detectorHighPassOut = 0;
     };
 
+    /** The release coefficient of the level detector at a gain reduction in dB. */
+    float releaseCoefficientAt (float reductionDb, const CharacterCoreCoefficients& k)
+    {
+        const auto P = std::clamp ((reductionDb - 1) / 5, 0.0f, 1.0f);
+        return k.detectorReleaseFastCoeff + P * P * (3 - 2 * P) * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
+    }
+
+    /** The level detector's gain reduction: 0.75 dB per dB of level above the threshold. */
+    float reductionDbAt (float level, float threshold)
+    {
+        const auto levelDb = level > 0 ? std::max (20 * std::log10 (level), -160.0f) : -160.0f;
+        return levelDb > threshold ? 0.75f * (levelDb - threshold) : 0.0f;
+    }
+
+    /** The level detector's verdict as the stage works it out, on u, the ratio of level to
+        threshold: the gain into the compressor, dB (-reduction) * dB (min (ceiling, reduction / 2))
+        with the reduction 15 log10 (u) dB, is min (s, ceiling * s^2) with s = u^(-3/8); and the
+        release coefficient of the next sample, which takes the reduction in dB only where the
+        release slows (1 to 6 dB). */
+    struct LinearVerdict
+    {
+        float gain, releaseCoefficient;
+    };
+
+    LinearVerdict linearVerdict (float level, float threshold, float ceilingDb, const CharacterCoreCoefficients& k)
+    {
+        const auto u = (double) level * fastExp2 (-0.16609640474436813 * (double) threshold);
+
+        if (! (u > 1.0))
+            return { 1.0f, k.detectorReleaseFastCoeff };
+
+        const auto eighthRoot = std::sqrt (std::sqrt (std::sqrt (u)));
+        const auto s = 1.0 / (eighthRoot * eighthRoot * eighthRoot);
+        const auto ceiling = fastExp2 (0.16609640474436813 * (double) ceilingDb);
+        const auto gain = u < std::pow (10.0, 100.0 / 15.0) ? (float) std::min (s, ceiling * s * s) : 0.0f;
+
+        if (u >= std::pow (10.0, 6.0 / 15.0))
+            return { gain, k.detectorReleaseSlowCoeff };
+
+        if (u > std::pow (10.0, 1.0 / 15.0))
+            return { gain, releaseCoefficientAt ((float) (15 * std::log10 (2.0) * fastLog2 (u)), k) };
+
+        return { gain, k.detectorReleaseFastCoeff };
+    }
+
+    /** The loss low-pass's coefficient 1 - e^w, e^w in its [4/4] Pade form N (w) / D (w), with its
+        corner w from 18 kHz at no loss down to 12 kHz at 0.08, as the algorithm writes it... */
+    float padeLossCoefficient (float L, float fs)
+    {
+        const auto fc = 18000 - 6000 * L / 0.08f;
+        const auto w = -6.2831855f * fc / fs;
+        const auto N = (((w + 20) * w + 180) * w + 840) * w + 1680;
+        const auto D = (((w - 20) * w + 180) * w - 840) * w + 1680;
+        return 1 - N / D;
+    }
+
+    /** ...and as the stage works it out: the corner as an offset and a slope in radians per
+        sample, and 1 - N / D as -2 O / (E - O) with E and O the even and odd parts of N. */
+    float lossCoefficient (float L, float fs)
+    {
+        const auto radiansPerHz = -6.2831855f / fs;
+        const auto w = radiansPerHz * 18000.0f + -radiansPerHz * 6000.0f / 0.08f * L;
+        const auto w2 = w * w;
+        const auto odd = 20.0f * w * (w2 + 42.0f);
+        const auto even = (w2 + 180.0f) * w2 + 1680.0f;
+        return -2.0f * odd / (even - odd);
+    }
+
     void runBlock (ReferenceFilter (&pair)[2], juce::AudioBuffer<float>& buffer, int n, int nch)
     {
         for (int c = 0; c < nch; ++c)
@@ -109,29 +192,37 @@ namespace
             auto tubeNow = b.tubeActive ? tubeSmoother.getCurrentValue() : 0.0f;
             auto tapeNow = b.tapeStageActive ? tapeSmoother.getCurrentValue() : 0.0f;
             float F = 0, G = 1, C = 0, J = 0, I = 0, H = 1;
+            auto releaseCoefficient = releaseCoefficientAt (chain.gainReductionDb, k);
 
-            const auto tubeValues = [&]
-            { F = tubeCurve (tubeNow); G = dB (-10 * tubeNow); };
-            const auto tapeValues = [&]
-            { C = J = tapeCurve (tapeNow); I = std::pow (std::max (J, 0.0f), 1.5f); H = dB (-8.5f * tapeNow); };
+            const auto tubeValues = [&] (bool gliding)
+            {
+                F = tubeCurve (tubeNow);
+                G = gliding ? fastDecibelsToGain (-10 * tubeNow) : dB (-10 * tubeNow);
+            };
+            const auto tapeValues = [&] (bool gliding)
+            {
+                C = J = tapeCurve (tapeNow);
+                I = gliding ? (float) ((double) J * std::sqrt ((double) std::max (J, 0.0f))) : std::pow (std::max (J, 0.0f), 1.5f);
+                H = gliding ? fastDecibelsToGain (-8.5f * tapeNow) : dB (-8.5f * tapeNow);
+            };
 
             if (b.tubeActive)
-                tubeValues();
+                tubeValues (false);
             if (b.tapeStageActive)
-                tapeValues();
+                tapeValues (false);
 
             for (int i = 0; i < n; ++i)
             {
                 if (tubeRamping)
                 {
                     tubeNow = tubeSmoother.getNextValue();
-                    tubeValues();
+                    tubeValues (true);
                 }
 
                 if (tapeRamping)
                 {
                     tapeNow = tapeSmoother.getNextValue();
-                    tapeValues();
+                    tapeValues (true);
                 }
 
                 float E = 0;
@@ -159,14 +250,13 @@ namespace
                     chain.detectorHighPassIn = in;
                     chain.detectorHighPassOut = y;
                     const auto r = std::abs (y);
-                    const auto P = std::clamp ((chain.gainReductionDb - 1) / 5, 0.0f, 1.0f);
-                    const auto coefficient = r > chain.detectorEnvelope ? k.detectorAttackCoeff
-                                                                        : k.detectorReleaseFastCoeff + P * P * (3 - 2 * P) * (k.detectorReleaseSlowCoeff - k.detectorReleaseFastCoeff);
+                    const auto coefficient = r > chain.detectorEnvelope ? k.detectorAttackCoeff : releaseCoefficient;
                     chain.detectorEnvelope = (1 - coefficient) * r + coefficient * chain.detectorEnvelope;
-                    const auto level = chain.detectorEnvelope > 0 ? std::max (20 * std::log10 (chain.detectorEnvelope), -160.0f) : -160.0f;
                     const auto threshold = -12 - 28 * tapeNow;
-                    chain.gainReductionDb = level > threshold ? 0.75f * (level - threshold) : 0.0f;
-                    M = dB (-chain.gainReductionDb) * dB (std::min (2 * J, 0.5f * chain.gainReductionDb));
+                    chain.gainReductionDb = reductionDbAt (chain.detectorEnvelope, threshold);
+                    const auto verdict = linearVerdict (chain.detectorEnvelope, threshold, 2 * J, k);
+                    M = verdict.gain;
+                    releaseCoefficient = verdict.releaseCoefficient;
                     q = 0.07f * J;
                 }
 
@@ -190,22 +280,18 @@ namespace
                         const auto v = saturate (d, b.tanh27);
                         const auto w = chain.tapeSaturationHighPass[c].processSample (v);
                         const auto B = std::clamp (0.1f * J * (1 + 0.002f * chain.driftSmoothed), 0.0f, 0.15f);
-                        const auto sat = B * (w - 0.04f * w * w * w) + (1 - B) * w + (v - w);
+                        const auto sat = v - 0.04f * B * (w * w * w);
                         auto& e = chain.tapeEnvelope[c];
                         e += (std::abs (sat) - e) * (1 - (std::abs (sat) > e ? k.tapeEnvAttackCoeff : k.tapeEnvReleaseCoeff));
-                        const auto L = e > 0.3f ? std::clamp (0.3f * (e - 0.3f) * I, 0.0f, 0.08f) : 0.0f;
-                        auto z = ((1 - C) * t + C * sat) * H;
-                        for (auto* f : { chain.tapeDeEmphasis, chain.tapeShelf4k, chain.tapePeak752, chain.tapeShelf10k, chain.tapePeak5k5, chain.tapeLowPeak })
+                        const auto L = std::min (std::max (0.0f, 0.3f * I * (e - 0.3f)), 0.08f);
+                        auto z = (1 - C) * H * t + C * H * sat;
+                        for (auto* f : { chain.tapeDeEmphasis, chain.tapeShelf4k, chain.tapePeak752, chain.tapeShelf10k, chain.tapePeak5k5 })
                             z = f[c].processSample (z);
-                        const auto p = z;
-                        const auto h = chain.tapeHeadBump[c].processSample (p);
-                        const auto r = p + tapeNow * (h - p);
-                        const auto fc = 18000 - 6000 * L / 0.08f;
-                        const auto w2 = -6.2831855f * fc / k.sampleRate;
-                        const auto N = (((w2 + 20) * w2 + 180) * w2 + 840) * w2 + 1680;
-                        const auto D = (((w2 - 20) * w2 + 180) * w2 - 840) * w2 + 1680;
-                        chain.tapeLossLowPass[c] += (1 - N / D) * (r - chain.tapeLossLowPass[c]);
-                        const auto y = (1 - L) * r + L * chain.tapeLossLowPass[c];
+                        const auto low = chain.tapeLowPeak[c].precise.processSample ((double) z);
+                        const auto h = chain.tapeHeadBump[c].precise.processSample (low);
+                        const auto r = (float) (low + (double) tapeNow * (h - low));
+                        chain.tapeLossLowPass[c] += lossCoefficient (L, k.sampleRate) * (r - chain.tapeLossLowPass[c]);
+                        const auto y = r + L * (chain.tapeLossLowPass[c] - r);
                         out = x1 + E * (y - x1);
                     }
 
@@ -360,4 +446,70 @@ TEST (CharacterCoreReference, OptimisedCoreMatchesThePlainAlgorithmBitForBit)
         EXPECT_GT (restingBlocks, 30) << rate;
         EXPECT_GT (glidingBlocks, 30) << rate;
     }
+}
+
+TEST (CharacterCoreReference, LevelDetectorStaysWithinAFewFloatStepsOfTheDecibelFormula)
+{
+    // The stage's detector works on the ratio of level to threshold; the algorithm's reads the
+    // level in dB through a logarithm and turns the reduction back into a gain through two
+    // exponentials. Over levels that sweep from far below the threshold to 40 dB above it, with
+    // attacks and releases through the range where the release slows, the two gains may differ by
+    // the roundings of those three functions and of the dB arithmetic: up to seven float steps
+    // were seen, twelve are allowed (-116 dB).
+    constexpr double rate = 48000.0;
+    CharacterCoefficientsPtr sets[numCharacterCoefficientSets];
+    PreciseCharacterCoefficientsPtr preciseSets[numCharacterCoefficientSets];
+    makeNeutralCharacterCoefficients (sets, preciseSets, rate);
+    CharacterChain chain;
+    chain.shareCoefficients (sets, preciseSets, rate);
+    chain.tapeHeadBump.share (sets[0], preciseSets[0]);
+    const auto k = CharacterCoreCoefficients::forSampleRate ((float) rate);
+
+    for (auto tape : { 0.3f, 0.7f, 1.0f })
+    {
+        chain.clearDetectorStates();
+        TapeStage<StereoBiquadAnyPrecision, StereoBiquadAnyPrecision> stage (chain, k, true, 2);
+        stage.setAmount (tape);
+
+        const auto J = tapeCurve (tape);
+        const auto threshold = -12 - 28 * tape;
+        float level = 0, reduction = 0, highPassIn = 0, highPassOut = 0;
+        double largestGainDifference = 0, largestReduction = 0;
+        juce::Random random (9);
+
+        for (int i = 0; i < 96000; ++i)
+        {
+            // Bursts whose loudness walks over 100 dB, with silences between them.
+            const auto loudness = std::pow (10.0f, (float) (-4.0 + 5.0 * std::abs (std::sin (0.0002 * i))));
+            const auto x = (i / 3000) % 4 == 3 ? 0.0f : loudness * (2 * random.nextFloat() - 1);
+            const auto gain = stage.detect (x, 1.0f).gain;
+
+            // The algorithm's detector, plainly.
+            const auto y = k.detectorHighPassCoeff * (x + highPassOut - highPassIn);
+            highPassIn = x;
+            highPassOut = y;
+            const auto r = std::abs (y);
+            const auto coefficient = r > level ? k.detectorAttackCoeff : releaseCoefficientAt (reduction, k);
+            level = (1 - coefficient) * r + coefficient * level;
+            reduction = reductionDbAt (level, threshold);
+            const auto expected = dB (-reduction) * dB (std::min (2 * J, 0.5f * reduction));
+
+            largestGainDifference = std::max (largestGainDifference, std::abs ((double) gain / expected - 1));
+            largestReduction = std::max (largestReduction, (double) reduction);
+        }
+
+        EXPECT_LT (largestGainDifference, 1.5e-6) << "tape " << tape;
+        EXPECT_GT (largestReduction, 25.0) << "tape " << tape;
+        stage.finish();
+        EXPECT_NEAR (chain.gainReductionDb, reduction, 1.0e-4f) << "tape " << tape;
+    }
+}
+
+TEST (CharacterCoreReference, LossCoefficientStaysWithinAFewFloatStepsOfThePadeForm)
+{
+    // The same rational function, rearranged: the two differ by their roundings, at most four
+    // float steps of the coefficient (which lies between 0.2 and 1).
+    for (auto fs : { 8000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 384000.0f })
+        for (float L = 0; L <= 0.08f; L += 0.0001f)
+            ASSERT_NEAR (lossCoefficient (L, fs), padeLossCoefficient (L, fs), 2.4e-7f) << "fs " << fs << ", loss " << L;
 }

@@ -2,6 +2,7 @@
 // its plain controls and measured with known signals.
 #include "engine/CharacterCore.h"
 #include "engine/Saturation.h"
+#include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -433,4 +434,64 @@ TEST (CharacterCore, OutputStaysFiniteAndBoundedWithEverythingAtItsExtremes)
             EXPECT_LT (worst, 20.0f) << "fs " << fs;
         }
     }
+}
+
+TEST (CharacterCore, AvxAndSse2KernelsRenderBitForBitAlike)
+{
+    // Both builds of the per-sample loops, over every path they take: the amounts gliding and at
+    // rest, the gate opening and closing, the tone order fading, mono and stereo, both saturators,
+    // and the rates at which different sets run in double precision. Neither allocates or locks
+    // on the way (counted in the builds that link the real-time check).
+    if (! useCharacterKernel (CharacterKernel::avx))
+        GTEST_SKIP() << "this processor has no AVX";
+
+    auto realtimeViolated = false;
+
+    const auto render = [&realtimeViolated] (CharacterKernel kernel, double fs, int numChannels)
+    {
+        useCharacterKernel (kernel);
+        Core core (fs, 20.0f, 0.6f, 0.8f);
+        juce::Random random (7);
+        std::vector<float> all;
+
+        for (int block = 0; block < 120; ++block)
+        {
+            if (block % 10 == 0)
+                core.controls = { 100.0f * random.nextFloat(), random.nextBool() ? 0.0f : random.nextFloat(),
+                                  random.nextInt (3) == 0 ? 0.0f : random.nextFloat(), random.nextBool() };
+
+            core.tanh27 = block % 30 < 20;
+            const auto n = 1 + random.nextInt (600);
+            juce::AudioBuffer<float> buffer (2, n);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (c, i, 0.8f * (random.nextFloat() - 0.5f) + 0.5f * (float) std::sin (0.003 * (block * 600 + i)));
+
+            {
+                qel::test::ScopedRealtimeCheck check;
+                core.process (buffer, numChannels);
+                realtimeViolated = realtimeViolated || check.violations().any();
+            }
+
+            for (int c = 0; c < numChannels; ++c)
+                all.insert (all.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + n);
+        }
+
+        return all;
+    };
+
+    for (auto fs : { 44100.0, 96000.0, 384000.0 })
+    {
+        for (auto numChannels : { 2, 1 })
+        {
+            const auto withAvx = render (CharacterKernel::avx, fs, numChannels);
+            const auto withSse2 = render (CharacterKernel::sse2, fs, numChannels);
+            ASSERT_EQ (withAvx.size(), withSse2.size());
+            EXPECT_EQ (std::memcmp (withAvx.data(), withSse2.data(), sizeof (float) * withAvx.size()), 0) << "fs " << fs << ", " << numChannels << " channels";
+        }
+    }
+
+    useCharacterKernel (CharacterKernel::avx);
+    EXPECT_FALSE (realtimeViolated);
 }
