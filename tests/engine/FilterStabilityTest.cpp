@@ -273,9 +273,9 @@ namespace
 
 TEST (FilterStability, CommonRatesStillRenderBitForBitAsTheyDid)
 {
-    // Taken once every filter was designed in double precision, the filters far below the rate ran
-    // there and the limiter released to exactly unity gain: any later change of a single bit at
-    // any rate shows here.
+    // Taken once the tape's level detector worked on level ratios instead of decibels and the
+    // gliding amounts went through the engine's own exponential: any later change of a single bit
+    // at any rate shows here.
     struct Case
     {
         double sampleRate;
@@ -283,13 +283,13 @@ TEST (FilterStability, CommonRatesStillRenderBitForBitAsTheyDid)
     };
 
     const Case cases[] {
-        { 8000.0, 0x2938615062b7f299ull, 0xc63a9cbb5ae4d16cull },
-        { 11025.0, 0x2e3bd54934c18fb6ull, 0x5f87f7ceef6e388eull },
-        { 44100.0, 0x3224725353784466ull, 0x545909f677ac0dd7ull },
-        { 48000.0, 0x15978eb3876ba111ull, 0x602129680c303ebfull },
-        { 96000.0, 0x15b9e868fcee6e70ull, 0x6da6b9ea33e21794ull },
-        { 192000.0, 0xe0c3f9d0c1e3e678ull, 0xf322dc2c7fbdb1b8ull },
-        { 384000.0, 0x39706808b2f4c402ull, 0xea47d0018359b71dull },
+        { 8000.0, 0x03b5257718ea2a29ull, 0xc611aa9091f7b0c2ull },
+        { 11025.0, 0x7b816ea003e7a25aull, 0xff566cc2b23b9910ull },
+        { 44100.0, 0x78979bd3a5d19f83ull, 0xf7ab40164fecea14ull },
+        { 48000.0, 0xc0abd3fd35c063e7ull, 0xbcae2c61f31d8929ull },
+        { 96000.0, 0xa12c7f387bd4f404ull, 0x96d3d847fb6f18b8ull },
+        { 192000.0, 0x2d0ac64c22c3a4f2ull, 0xe48a014d819fc564ull },
+        { 384000.0, 0xcb1584ca14a8590dull, 0x9763976bc1e47e34ull },
     };
 
     const auto writePath = juce::SystemStats::getEnvironmentVariable ("QEL_WRITE_PINNED_RENDER_CHUNKS", {});
