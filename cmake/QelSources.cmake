@@ -111,6 +111,8 @@ set(QEL_SOURCES
     ui/editor/EditorSlots.cpp
     ui/editor/EditorKeyboard.cpp
     state/BlockCopy.h
+    state/LiveParameterTree.h
+    state/LiveParameterTree.cpp
     state/NormalisedValue.h
     state/ParameterValueReading.h
     state/ParameterValueReading.cpp

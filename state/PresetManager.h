@@ -51,9 +51,10 @@ public:
         flags and the bypass state are the caller's business. */
     bool loadPresetFile (const juce::File& file);
 
-    /** Writes the PARAM values of tree into the live parameters, each notifying the host and the
-        listeners at once; tonePost is set to 0 when the tree names none. True when any entry
-        was applied. */
+    /** Writes the PARAM values of tree into the live parameters, tonePost 0 when the tree names
+        none, through a copy of the live tree that then replaces it (LiveParameterTree): each
+        parameter it changes notifies the host and the listeners. True when any entry was
+        applied. */
     bool applyPresetParams (const juce::ValueTree& tree);
 
     /** The older presets roots that exist, in search order; computed afresh on every call. */

@@ -4,6 +4,7 @@
 #include "engine/QelAudioProcessor.h"
 #include "state/BlockCopy.h"
 #include "state/CompareSlotIndex.h"
+#include "state/LiveParameterTree.h"
 #include "state/StateTreeEdits.h"
 #include "state/StateXml.h"
 
@@ -76,10 +77,10 @@ bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
     auto tree = migratedAndReduced (read);
 
     // The bypass belongs to the processor: whatever the slot held, the live bypass stays.
-    const auto liveCopy = parameters.copyState();
-    StateTree::carryOverParam (liveCopy, tree, ParameterIds::bypassOn);
-
-    parameters.replaceState (tree);
+    LiveParameterTree::replace (parameters, [&tree] (juce::ValueTree live)
+                                {
+                                    StateTree::carryOverParam (live, tree, ParameterIds::bypassOn);
+                                    return tree; });
     requestUIUpdate();
     return true;
 }

@@ -196,6 +196,22 @@ namespace StateTree
         }
     }
 
+    bool setBoundValue (juce::ValueTree& tree, const juce::String& id, float value)
+    {
+        for (int i = tree.getNumChildren(); --i >= 0;)
+        {
+            auto node = tree.getChild (i);
+
+            if (node.getProperty (idProperty).toString() == id)
+            {
+                node.setProperty (valueProperty, value, nullptr);
+                return true;
+            }
+        }
+
+        return false;
+    }
+
     bool serialiseStateTree (const juce::ValueTree& tree, juce::MemoryBlock& blob)
     {
         const auto xml = tree.createXml();

@@ -59,6 +59,10 @@ namespace StateTree
         default, so that no "nan" is ever saved. */
     void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
 
+    /** Writes value (as the float it is) into the node JUCE binds the parameter id to: the last
+        direct child carrying the id, whatever its type. False when the tree has none. */
+    bool setBoundValue (juce::ValueTree& tree, const juce::String& id, float value);
+
     /** Writes the tree as a slot blob; false (and an empty blob) when it yields no XML. */
     bool serialiseStateTree (const juce::ValueTree& tree, juce::MemoryBlock& blob);
 } // namespace StateTree

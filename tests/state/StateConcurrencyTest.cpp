@@ -4,9 +4,12 @@
 // atomic or a lock, the main build that the outcomes stay consistent.
 #include "tests/state/StateTestSupport.h"
 
+#include "state/PresetFactoryInstaller.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -76,6 +79,24 @@ namespace
         first();
         other.join();
     }
+
+    // The processor's part of the editor's preset load: the file, the bypass as it was, the
+    // slot's id and its baseline.
+    void loadPresetAsTheEditorDoes (QelAudioProcessor& processor, const juce::String& id)
+    {
+        auto& bypass = parameter (processor, ParameterIds::bypassOn);
+        const auto wasBypassed = bypass.getValue() > 0.5f;
+        const auto live = processor.isStateA.load() ? 0 : 1;
+
+        if (! processor.presetManager->loadPresetFile (processor.presetManager->resolvePresetFile (id)))
+            return;
+
+        if (const auto wanted = wasBypassed ? 1.0f : 0.0f; bypass.getValue() != wanted)
+            bypass.setValueNotifyingHost (wanted);
+
+        processor.setSlotPresetPath (live, id);
+        processor.captureBaseline (live);
+    }
 } // namespace
 
 TEST (StateConcurrency, AutomationDuringSlotOperationsAndSaves)
@@ -144,6 +165,61 @@ TEST (StateConcurrency, SavesAndRestoresOnTheHostThreadWhileTheEditorSwitches)
     // Whatever interleaving happened, both slots still hold readable parameter trees.
     for (int slot = 0; slot < 2; ++slot)
         EXPECT_TRUE (processor.isValidStateBlob (storedBlob (processor, slot))) << slot;
+}
+
+// Stepping through presets while the host saves and restores on its own thread, as an autosave
+// or a project reload does: a preset reaches the live parameters through the parameter tree, which
+// the host's state calls read and replace.
+TEST (StateConcurrency, PresetLoadsWhileTheHostSavesAndRestores)
+{
+    QelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    setReal (processor, ParameterIds::bypassOn, 1.0f);
+
+    juce::StringArray ids;
+
+    for (const auto& preset : getShippedPresetList())
+        ids.add (preset.relativePath.upToLastOccurrenceOf (".velquin", false, false));
+
+    std::atomic<bool> loading { true };
+    auto hostRounds = 0;
+
+    runTogether (
+        [&]
+        {
+            for (int round = 0; round < 20; ++round)
+                for (const auto& id : ids)
+                    loadPresetAsTheEditorDoes (processor, id);
+
+            loading = false;
+        },
+        [&]
+        {
+            auto state = saveState (processor);
+
+            for (; loading.load(); ++hostRounds)
+            {
+                if (hostRounds % 2 == 0)
+                    restoreState (processor, state);
+                else
+                    processor.getStateInformation (state);
+            }
+        });
+
+    EXPECT_GT (hostRounds, 0);
+
+    for (auto* p : processor.getParameters())
+    {
+        const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*p);
+        EXPECT_TRUE (std::isfinite (ranged.getValue())) << ranged.paramID;
+        EXPECT_TRUE (std::isfinite (real (processor, ranged.paramID.toRawUTF8()))) << ranged.paramID;
+    }
+
+    // Whatever interleaving happened, the state the host saves last restores to itself.
+    const auto saved = saveState (processor);
+    restoreState (processor, saved);
+    EXPECT_EQ (saveState (processor), saved) << describe (saved);
+    EXPECT_EQ (saveThroughAFreshInstance (saved), saved) << describe (saved);
 }
 
 // The first activation's fill must not come between a restore's blobs and its "initialised"
