@@ -2,7 +2,6 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
-#include "ui/editor/QelAudioProcessorEditor.h"
 
 namespace
 {
@@ -115,11 +114,6 @@ bool QelAudioProcessor::acceptsMidi() const { return false; }
 bool QelAudioProcessor::producesMidi() const { return false; }
 
 bool QelAudioProcessor::hasEditor() const { return true; }
-
-juce::AudioProcessorEditor* QelAudioProcessor::createEditor()
-{
-    return new QelAudioProcessorEditor (*this);
-}
 
 //==============================================================================
 // One program only. It carries a name because VST3 hosts list it as a program and Steinberg's

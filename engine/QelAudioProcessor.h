@@ -9,12 +9,12 @@
 #include "engine/ParameterSnapshot.h"
 #include "engine/TransformerStage.h"
 #include "engine/V3AndCrosstalk.h"
-#include "state/TrackedValueComparison.h"
+#include "state/slots/TrackedValueComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "state/PresetManager.h"
+#include "state/presets/PresetManager.h"
 
 #include <array>
 #include <atomic>

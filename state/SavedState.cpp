@@ -2,8 +2,8 @@
 // keyboard-shortcut flag, the bypass and each slot's preset id, dirty flag and baseline.
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
-#include "state/BaselineList.h"
-#include "state/SlotBlobText.h"
+#include "state/slots/BaselineList.h"
+#include "state/slots/SlotBlobText.h"
 #include "state/StateXml.h"
 #include "state/StrictXml.h"
 

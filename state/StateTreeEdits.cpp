@@ -3,7 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "state/NormalisedValue.h"
 #include "state/ParameterValueReading.h"
-#include "state/PresetParamEntries.h"
+#include "state/ParamEntries.h"
 
 #include <cmath>
 

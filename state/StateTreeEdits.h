@@ -4,7 +4,7 @@
 
 // Edits applied to every parameter tree that is stored in or loaded from a compare slot. They
 // never record undo and compare types, ids and property names exactly. (hasParamEntry and
-// ensureParamEntry, shared with the preset loader, are in PresetParamEntries.h.)
+// ensureParamEntry, shared with the preset loader, are in ParamEntries.h.)
 namespace StateTree
 {
     /** The tree of an element read from outside, as juce::ValueTree::fromXml builds it but with

@@ -4,7 +4,7 @@
 // atomic or a lock, the main build that the outcomes stay consistent.
 #include "tests/state/StateTestSupport.h"
 
-#include "state/PresetFactoryInstaller.h"
+#include "state/presets/PresetFactoryInstaller.h"
 
 #include <gtest/gtest.h>
 

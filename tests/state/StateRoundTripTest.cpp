@@ -3,7 +3,7 @@
 // slot's dirty flag changes on the way.
 #include "tests/state/StateTestSupport.h"
 
-#include "state/PresetFactoryInstaller.h"
+#include "state/presets/PresetFactoryInstaller.h"
 
 #include <gtest/gtest.h>
 

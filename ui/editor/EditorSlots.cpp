@@ -2,7 +2,7 @@
 // process-wide clipboard that carries a slot from one plug-in instance to another.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "state/CompareSlotIndex.h"
+#include "state/slots/CompareSlotIndex.h"
 #include "ui/toolkit/StateMenu.h"
 
 namespace

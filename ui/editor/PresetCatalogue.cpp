@@ -1,6 +1,6 @@
 #include "ui/editor/PresetCatalogue.h"
 
-#include "state/PresetManager.h"
+#include "state/presets/PresetManager.h"
 
 #include <algorithm>
 

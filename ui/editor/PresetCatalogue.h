@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/PresetPaths.h"
+#include "state/presets/PresetPaths.h"
 
 #include <juce_core/juce_core.h>
 

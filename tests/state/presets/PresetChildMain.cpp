@@ -4,7 +4,7 @@
 // It prints what it finds as key=value lines.
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
-#include "state/PresetFactoryInstaller.h"
+#include "state/presets/PresetFactoryInstaller.h"
 #include "tests/state/presets/PresetTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 

@@ -3,7 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "state/BlockCopy.h"
-#include "state/CompareSlotIndex.h"
+#include "state/slots/CompareSlotIndex.h"
 #include "state/LiveParameterTree.h"
 #include "state/StateTreeEdits.h"
 #include "state/StateXml.h"

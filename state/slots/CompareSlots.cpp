@@ -1,7 +1,7 @@
 // The two compare slots A (0) and B (1): switching, copying, resetting and their metadata. One
 // slot is live in the parameters; the other exists only as its stored blob.
 #include "engine/QelAudioProcessor.h"
-#include "state/CompareSlotIndex.h"
+#include "state/slots/CompareSlotIndex.h"
 #include "state/NormalisedValue.h"
 #include "state/StateTreeEdits.h"
 

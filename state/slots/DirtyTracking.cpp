@@ -3,7 +3,7 @@
 // parameter, the host's audio thread under automation included, so everything it reaches is
 // atomic, takes no lock and allocates nothing.
 #include "engine/QelAudioProcessor.h"
-#include "state/CompareSlotIndex.h"
+#include "state/slots/CompareSlotIndex.h"
 #include "state/NormalisedValue.h"
 
 namespace

@@ -1,9 +1,9 @@
-#include "state/PresetManager.h"
+#include "state/presets/PresetManager.h"
 
 #include "engine/ParameterIds.h"
 #include "state/LiveParameterTree.h"
 #include "state/ParameterValueReading.h"
-#include "state/PresetFileReader.h"
+#include "state/presets/PresetFileReader.h"
 #include "state/StateTreeEdits.h"
 
 #include <utility>

@@ -2,9 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "state/PresetNameSanitiser.h"
-#include "state/PresetParamEntries.h"
-#include "state/PresetSaveResult.h"
+#include "state/presets/PresetNameSanitiser.h"
+#include "state/ParamEntries.h"
+#include "state/presets/PresetSaveResult.h"
 
 /** The plug-in's preset folders on disk: it turns preset references into files and preset files
     into parameter values, installs the factory presets, adopts presets from older folder names
