@@ -61,6 +61,7 @@ set(QEL_STATE_SOURCES
     state/ParamEntries.cpp
     state/ParameterValueReading.h
     state/ParameterValueReading.cpp
+    state/SavedState.h
     state/SavedState.cpp
     state/StateTreeEdits.h
     state/StateTreeEdits.cpp
@@ -74,9 +75,11 @@ set(QEL_STATE_SLOTS_SOURCES
     state/slots/BaselineList.h
     state/slots/BaselineList.cpp
     state/slots/CompareSlotIndex.h
+    state/slots/CompareSlots.h
     state/slots/CompareSlots.cpp
-    state/slots/DirtyTracking.cpp
-    state/slots/SlotBlobs.cpp
+    state/slots/CompareSlotsBlobs.cpp
+    state/slots/CompareSlotsDirtyTracking.cpp
+    state/slots/RaiseOnlyDeadline.h
     state/slots/SlotBlobText.h
     state/slots/SlotBlobText.cpp
     state/slots/TrackedValueComparison.h

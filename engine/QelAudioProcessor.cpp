@@ -2,19 +2,12 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
+#include "state/SavedState.h"
 
 namespace
 {
     const juce::Identifier parameterTreeType { "QELParamsV3_RESET" };
     const juce::Identifier filterOffSentinelsVersion { "filterOffSentinelsVersion" };
-
-    constexpr const char* trackedParameterOrder[] {
-        ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
-        ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
-        ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost
-    };
-
-    static_assert (std::size (trackedParameterOrder) == QelAudioProcessor::numTrackedParameters);
 } // namespace
 
 //==============================================================================
@@ -28,6 +21,12 @@ juce::AudioProcessor::BusesProperties QelAudioProcessor::stereoInAndOut()
 QelAudioProcessor::QelAudioProcessor()
     : juce::AudioProcessor (stereoInAndOut())
     , parameters (*this, nullptr, parameterTreeType, createParameterLayout())
+    , slots (
+          parameters,
+          [this]
+          { requestUIUpdate(); },
+          [this] (const juce::String& presetId)
+          { return presetManager->resolvePresetFile (presetId).existsAsFile(); })
 {
     // Marks the tree's cut-filter OFF values as 0 / 20001; trees without the mark get migrated.
     parameters.state.setProperty (filterOffSentinelsVersion, 1, nullptr);
@@ -39,15 +38,6 @@ QelAudioProcessor::QelAudioProcessor()
 
     if (const auto defaultPreset = presetManager->resolvePresetFile ("Factory/Default"); defaultPreset.existsAsFile())
         presetManager->loadPresetFile (defaultPreset);
-
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        slotHasBaseline[slot] = false;
-        slotDirty[slot] = false;
-
-        for (auto& value : slotBaseline[slot])
-            value = 0.0f;
-    }
 
     bypassOnValue = parameters.getRawParameterValue (ParameterIds::bypassOn);
     inputGainValue = parameters.getRawParameterValue (ParameterIds::inputGain);
@@ -63,15 +53,12 @@ QelAudioProcessor::QelAudioProcessor()
     tapeMixValue = parameters.getRawParameterValue (ParameterIds::tapeMix);
     bypassParameter = parameters.getParameter (ParameterIds::bypassOn);
 
-    for (int i = 0; i < numTrackedParameters; ++i)
-    {
-        trackedParamIds[i] = trackedParameterOrder[i];
-        trackedParams[i] = parameters.getParameter (trackedParamIds[i]);
-        trackedRules[i] = trackedValueRuleFor (trackedParamIds[i]);
-
-        if (trackedParams[i] != nullptr)
-            parameters.addParameterListener (trackedParamIds[i], this);
-    }
+    // The slots start with both preset ids "Factory/Default", neither dirty nor baselined. The
+    // processor listens for them: it registers before any editor can, so for every change the
+    // slots' dirty flag is recomputed before an editor copies it.
+    for (const auto& id : slots.getTrackedParamIds())
+        if (parameters.getParameter (id) != nullptr)
+            parameters.addParameterListener (id, this);
 
     outputPeakDb[0] = -100.0f;
     outputPeakDb[1] = -100.0f;
@@ -82,7 +69,7 @@ QelAudioProcessor::~QelAudioProcessor()
     cancelPendingUpdate();
     uiUpdatePending = false;
 
-    for (const auto& id : trackedParamIds)
+    for (const auto& id : slots.getTrackedParamIds())
         if (id.isNotEmpty())
             parameters.removeParameterListener (id, this);
 }
@@ -141,6 +128,51 @@ void QelAudioProcessor::handleAsyncUpdate()
 {
     if (uiUpdatePending.exchange (false))
         sendChangeMessage();
+}
+
+void QelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    slots.parameterChanged (parameterID);
+}
+
+//==============================================================================
+void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    try
+    {
+        const auto bypassed = bypassOnValue != nullptr && bypassOnValue->load() > 0.5f;
+        SavedState::write (slots, { uiShortcutsEnabled.load(), bypassed }, destData);
+    }
+    catch (...)
+    {
+        // Never across the host boundary; the host then stores no state rather than a broken one.
+        destData.reset();
+    }
+}
+
+void QelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    try
+    {
+        if (const auto flags = SavedState::restore (slots, data, sizeInBytes))
+        {
+            uiShortcutsEnabled = flags->uiShortcutsEnabled;
+
+            // Neither slot holds the bypass: the live one, which the slots kept, gives way to
+            // the saved one.
+            if (bypassParameter != nullptr)
+            {
+                const auto target = flags->globalBypassOn ? 1.0f : 0.0f;
+                const auto current = bypassParameter->getValue();
+
+                if (std::isnan (current) || current != target)
+                    bypassParameter->setValueNotifyingHost (target);
+            }
+        }
+    }
+    catch (...)
+    {
+    }
 }
 
 float QelAudioProcessor::getOutputPeakDb (int channel) const

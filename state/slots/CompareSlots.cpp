@@ -1,29 +1,77 @@
 // The two compare slots A (0) and B (1): switching, copying, resetting and their metadata. One
 // slot is live in the parameters; the other exists only as its stored blob.
-#include "engine/QelAudioProcessor.h"
-#include "state/slots/CompareSlotIndex.h"
+#include "state/slots/CompareSlots.h"
+
+#include "engine/ParameterIds.h"
 #include "state/NormalisedValue.h"
 #include "state/StateTreeEdits.h"
+#include "state/slots/CompareSlotIndex.h"
+
+#include <iterator>
+#include <utility>
+
+namespace
+{
+    constexpr const char* trackedParameterOrder[] {
+        ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
+        ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
+        ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost
+    };
+
+    static_assert (std::size (trackedParameterOrder) == CompareSlots::numTrackedParameters);
+} // namespace
 
 //==============================================================================
-int QelAudioProcessor::liveSlot() const
+CompareSlots::CompareSlots (juce::AudioProcessorValueTreeState& parametersToUse,
+                            std::function<void()> requestUIUpdateToUse,
+                            std::function<bool (const juce::String& presetId)> presetIdNamesAFileToUse)
+    : parameters (parametersToUse)
+    , requestUIUpdate (std::move (requestUIUpdateToUse))
+    , presetIdNamesAFile (std::move (presetIdNamesAFileToUse))
+{
+    for (int i = 0; i < numTrackedParameters; ++i)
+    {
+        trackedParamIds[i] = trackedParameterOrder[i];
+        trackedParams[i] = parameters.getParameter (trackedParamIds[i]);
+        trackedRules[i] = trackedValueRuleFor (trackedParamIds[i]);
+    }
+}
+
+//==============================================================================
+int CompareSlots::liveSlot() const
 {
     return isStateA.load() ? 0 : 1;
 }
 
-juce::String QelAudioProcessor::getSlotPresetPath (int slot) const
+juce::String CompareSlots::getSlotPresetPath (int slot) const
 {
     const juce::ScopedLock lock (presetPathLock);
     return slotPresetPath[clampSlot (slot)];
 }
 
-void QelAudioProcessor::setSlotPresetPath (int slot, const juce::String& presetId)
+void CompareSlots::setSlotPresetPath (int slot, const juce::String& presetId)
 {
     const juce::ScopedLock lock (presetPathLock);
     slotPresetPath[clampSlot (slot)] = presetId;
 }
 
-std::vector<float> QelAudioProcessor::getSlotBaseline (int slot) const
+bool CompareSlots::isDirty (int slot) const
+{
+    return slotDirty[clampSlot (slot)].load();
+}
+
+SlotStatus CompareSlots::getSlotStatus (int slot) const
+{
+    slot = clampSlot (slot);
+    return { getSlotPresetPath (slot), slotDirty[slot].load(), slotHasBaseline[slot].load() };
+}
+
+const juce::String (&CompareSlots::getTrackedParamIds() const)[CompareSlots::numTrackedParameters]
+{
+    return trackedParamIds;
+}
+
+std::vector<float> CompareSlots::getSlotBaseline (int slot) const
 {
     std::vector<float> baseline;
     baseline.reserve (numTrackedParameters);
@@ -35,17 +83,17 @@ std::vector<float> QelAudioProcessor::getSlotBaseline (int slot) const
 }
 
 //==============================================================================
-void QelAudioProcessor::switchToA()
+void CompareSlots::switchToA()
 {
     switchTo (0);
 }
 
-void QelAudioProcessor::switchToB()
+void CompareSlots::switchToB()
 {
     switchTo (1);
 }
 
-void QelAudioProcessor::switchTo (int slot)
+void CompareSlots::switchTo (int slot)
 {
     if (liveSlot() == slot)
         return;
@@ -74,7 +122,7 @@ void QelAudioProcessor::switchTo (int slot)
 }
 
 //==============================================================================
-bool QelAudioProcessor::copySlot (int fromSlot, int toSlot)
+bool CompareSlots::copySlot (int fromSlot, int toSlot)
 {
     fromSlot = clampSlot (fromSlot);
     toSlot = clampSlot (toSlot);
@@ -96,7 +144,7 @@ bool QelAudioProcessor::copySlot (int fromSlot, int toSlot)
     return true;
 }
 
-bool QelAudioProcessor::resetSlotToDefaults (int slot)
+bool CompareSlots::resetSlotToDefaults (int slot)
 {
     slot = clampSlot (slot);
 
@@ -124,7 +172,7 @@ bool QelAudioProcessor::resetSlotToDefaults (int slot)
 }
 
 //==============================================================================
-void QelAudioProcessor::setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline)
+void CompareSlots::setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline)
 {
     slot = clampSlot (slot);
 
@@ -146,13 +194,31 @@ void QelAudioProcessor::setSlotMeta (int slot, const juce::String& presetId, boo
     requestUIUpdate();
 }
 
-bool QelAudioProcessor::presetIdNamesAFile (const juce::String& presetId) const
+void CompareSlots::restoreSlotFlags (int slot, bool dirty, bool hasBaseline, const std::array<float, numTrackedParameters>& baseline)
 {
-    return presetManager != nullptr && presetManager->resolvePresetFile (presetId).existsAsFile();
+    slot = clampSlot (slot);
+    slotDirty[slot] = dirty;
+    slotHasBaseline[slot] = hasBaseline;
+
+    for (size_t i = 0; i < baseline.size(); ++i)
+        slotBaseline[slot][i] = baseline[i];
 }
 
 //==============================================================================
-void QelAudioProcessor::fillInactiveSlotOnFirstActivation()
+void CompareSlots::makeRestoredSlotLive (int slot)
+{
+    slot = clampSlot (slot);
+    isStateA = (slot == 0);
+
+    // An empty blob leaves the live values as they are.
+    loadStateBlob (copyOfStoredBlob (slot));
+
+    captureBaselineIfMissing (slot);
+    updateDirtyFlag (slot);
+    clearDirtySuppression();
+}
+
+void CompareSlots::fillInactiveSlotOnFirstActivation()
 {
     const juce::SpinLock::ScopedLockType lock (stateBlobLock);
 
@@ -165,4 +231,9 @@ void QelAudioProcessor::fillInactiveSlotOnFirstActivation()
         captureLiveState (inactive);
 
     slotsInitialised = true;
+}
+
+bool CompareSlots::areSlotsInitialised() const
+{
+    return slotsInitialised.load();
 }

@@ -86,7 +86,7 @@ namespace
     {
         auto& bypass = parameter (processor, ParameterIds::bypassOn);
         const auto wasBypassed = bypass.getValue() > 0.5f;
-        const auto live = processor.isStateA.load() ? 0 : 1;
+        const auto live = (processor.getSlots().liveSlot() == 0) ? 0 : 1;
 
         if (! processor.presetManager->loadPresetFile (processor.presetManager->resolvePresetFile (id)))
             return;
@@ -251,7 +251,7 @@ TEST (StateConcurrency, FirstActivationNeverFillsASlotRestoredAsEmpty)
                      });
 
         EXPECT_TRUE (storedBlob (processor, 1).isEmpty()) << "round " << i;
-        EXPECT_TRUE (processor.slotsInitialised.load());
+        EXPECT_TRUE (processor.getSlots().areSlotsInitialised());
     }
 }
 
@@ -265,7 +265,7 @@ TEST (StateConcurrency, BaselinesCapturedDuringAutomation)
     for (int i = 0; i < 500; ++i)
     {
         processor.captureBaseline (i % 2);
-        EXPECT_EQ (processor.dirtySuppressUntilMs.load(), 0u);
+        EXPECT_FALSE (processor.isDirtyTrackingSuppressed());
     }
 
     // The listener keeps running: the automation goes on marking the live slot as edited.
@@ -274,7 +274,7 @@ TEST (StateConcurrency, BaselinesCapturedDuringAutomation)
     for (int round = 0; round < 1000 && ! markedDirty; ++round)
     {
         automation.waitForRounds (1);
-        markedDirty = processor.slotDirty[processor.isStateA.load() ? 0 : 1].load();
+        markedDirty = processor.getSlots().isDirty ((processor.getSlots().liveSlot() == 0) ? 0 : 1);
     }
 
     EXPECT_TRUE (markedDirty);

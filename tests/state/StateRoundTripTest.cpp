@@ -41,7 +41,7 @@ namespace
         const auto baseline = from.getSlotBaseline (fromSlot);
 
         if (to.setSlotState (toSlot, blob))
-            to.setSlotMeta (toSlot, from.getSlotPresetPath (fromSlot), from.slotDirty[fromSlot].load(), from.slotHasBaseline[fromSlot].load(), baseline);
+            to.setSlotMeta (toSlot, from.getSlotPresetPath (fromSlot), from.getSlots().isDirty (fromSlot), from.getSlots().getSlotStatus (fromSlot).hasBaseline, baseline);
     }
 
     const std::vector<Step>& steps()
@@ -81,7 +81,7 @@ namespace
                   const auto presets = getShippedPresetList();
                   const auto id = presets[(size_t) r.nextInt ((int) presets.size())].relativePath.upToLastOccurrenceOf (".velquin", false, false);
                   p.presetManager->loadPresetFile (p.presetManager->resolvePresetFile (id));
-                  const auto live = p.isStateA.load() ? 0 : 1;
+                  const auto live = (p.getSlots().liveSlot() == 0) ? 0 : 1;
                   p.setSlotPresetPath (live, id);
                   p.captureBaseline (live);
               } },
@@ -125,7 +125,7 @@ TEST (StateRoundTrip, AnySequenceSavesRestoresAndSavesToTheSameBytes)
                                  << describe (again);
 
         for (int slot = 0; slot < 2; ++slot)
-            EXPECT_EQ (restored.slotDirty[slot].load(), processor.slotDirty[slot].load()) << "slot " << slot;
+            EXPECT_EQ (restored.getSlots().isDirty (slot), processor.getSlots().isDirty (slot)) << "slot " << slot;
 
         restoreState (processor, saved);
         ASSERT_EQ (saveState (processor), saved) << "restored into the instance that wrote it";

@@ -107,8 +107,7 @@ namespace qel::test
 
     inline juce::MemoryBlock storedBlob (QelAudioProcessor& processor, int slot)
     {
-        const juce::SpinLock::ScopedLockType lock (processor.stateBlobLock);
-        return slot == 0 ? processor.stateBlobA : processor.stateBlobB;
+        return processor.getSlots().copyOfStoredBlob (slot);
     }
 
     /** A slot blob holding the live tree's PARAM entries with the given values changed. */

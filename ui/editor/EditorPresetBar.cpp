@@ -44,8 +44,8 @@ void QelAudioProcessorEditor::syncSlotFromProcessor (int slot)
     // Without a baseline the slot could never show the dirty marker.
     audioProcessor.captureBaselineIfMissing (slot);
 
-    slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
-    slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
+    slotDirtyCopy[slot] = audioProcessor.getSlots().isDirty (slot);
+    slotHasBaselineCopy[slot] = audioProcessor.getSlots().getSlotStatus (slot).hasBaseline;
 
     refreshPresetDisplay();
 }
@@ -188,8 +188,8 @@ void QelAudioProcessorEditor::loadIntoLiveSlot (const juce::String& id, const ju
     flashPresetLoad();
 
     audioProcessor.captureBaseline (live);
-    slotDirtyCopy[live] = audioProcessor.slotDirty[live].load();
-    slotHasBaselineCopy[live] = audioProcessor.slotHasBaseline[live].load();
+    slotDirtyCopy[live] = audioProcessor.getSlots().isDirty (live);
+    slotHasBaselineCopy[live] = audioProcessor.getSlots().getSlotStatus (live).hasBaseline;
 
     requestDisplayRefresh();
     refreshClipModeButton();

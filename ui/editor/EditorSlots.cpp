@@ -64,7 +64,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
         presetBrowserBox = nullptr;
     }
 
-    const auto pasteEnabled = StateClipboard::holdsState (getStateClipboard().read().state, audioProcessor.liveTreeType());
+    const auto pasteEnabled = StateClipboard::holdsState (getStateClipboard().read().state, audioProcessor.getSlots().liveTreeType());
     const auto other = 1 - slot;
 
     juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
@@ -152,8 +152,8 @@ bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
     if (presetId.isEmpty())
         presetId = PresetCatalogue::factoryDefaultPresetId;
 
-    getStateClipboard().replace ({ blob, presetId, audioProcessor.slotDirty[slot].load(),
-                                   audioProcessor.slotHasBaseline[slot].load(), audioProcessor.getSlotBaseline (slot) });
+    getStateClipboard().replace ({ blob, presetId, audioProcessor.getSlots().isDirty (slot),
+                                   audioProcessor.getSlots().getSlotStatus (slot).hasBaseline, audioProcessor.getSlotBaseline (slot) });
     return true;
 }
 
@@ -163,7 +163,7 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 
     const auto copy = getStateClipboard().read();
 
-    if (! StateClipboard::holdsState (copy.state, audioProcessor.liveTreeType()))
+    if (! StateClipboard::holdsState (copy.state, audioProcessor.getSlots().liveTreeType()))
         return false;
 
     if (! audioProcessor.setSlotState (slot, copy.state))
@@ -180,7 +180,7 @@ void QelAudioProcessorEditor::pullSlotFromProcessor (int slot)
     slot = clampSlot (slot);
 
     slotPresetIdCopy[slot] = audioProcessor.getSlotPresetPath (slot);
-    slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
-    slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
+    slotDirtyCopy[slot] = audioProcessor.getSlots().isDirty (slot);
+    slotHasBaselineCopy[slot] = audioProcessor.getSlots().getSlotStatus (slot).hasBaseline;
     refreshPresetDisplay();
 }

@@ -340,8 +340,8 @@ void QelAudioProcessorEditor::buildPresetBar()
 
     setUpBarButton (slotAButton, false, leftEnd, barCornerRadius);
     setUpBarButton (slotBButton, false, rightEnd, barCornerRadius);
-    slotAButton.setSelected (audioProcessor.isStateA.load());
-    slotBButton.setSelected (! audioProcessor.isStateA.load());
+    slotAButton.setSelected ((audioProcessor.getSlots().liveSlot() == 0));
+    slotBButton.setSelected (! (audioProcessor.getSlots().liveSlot() == 0));
     slotAButton.onRightClick = [this] (const juce::MouseEvent&)
     { showStateMenu (0, slotAButton); };
     slotBButton.onRightClick = [this] (const juce::MouseEvent&)
@@ -408,8 +408,8 @@ void QelAudioProcessorEditor::buildSlotState()
 
     for (int slot = 0; slot < 2; ++slot)
     {
-        slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
-        slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
+        slotHasBaselineCopy[slot] = audioProcessor.getSlots().getSlotStatus (slot).hasBaseline;
+        slotDirtyCopy[slot] = audioProcessor.getSlots().isDirty (slot);
     }
 
     // Each sync ends by showing the live slot's preset name.
@@ -421,7 +421,7 @@ void QelAudioProcessorEditor::buildSlotState()
 // touches exists. The index is never changed again.
 void QelAudioProcessorEditor::listenToParameters()
 {
-    trackedParameterIds.assign (std::begin (audioProcessor.trackedParamIds), std::end (audioProcessor.trackedParamIds));
+    trackedParameterIds.assign (std::begin (audioProcessor.getSlots().getTrackedParamIds()), std::end (audioProcessor.getSlots().getTrackedParamIds()));
 
     for (int i = 0; i < (int) trackedParameterIds.size(); ++i)
         trackedParameterIndex.emplace (trackedParameterIds[(size_t) i], i);
@@ -620,7 +620,7 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
         juce::URL (EditorConstants::homePageUrl).launchInDefaultBrowser();
     else if (button == &shortcutsButton)
     {
-        audioProcessor.uiShortcutsEnabled = ! audioProcessor.uiShortcutsEnabled.load();
+        audioProcessor.setShortcutsEnabled (! audioProcessor.areShortcutsEnabled());
         refreshShortcutsButton();
     }
     else if (button == &clipModeButton)
@@ -720,5 +720,5 @@ void QelAudioProcessorEditor::componentVisibilityChanged (juce::Component& compo
 
 int QelAudioProcessorEditor::liveSlot() const
 {
-    return audioProcessor.isStateA.load() ? 0 : 1;
+    return (audioProcessor.getSlots().liveSlot() == 0) ? 0 : 1;
 }

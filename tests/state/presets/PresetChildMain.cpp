@@ -94,8 +94,8 @@ namespace
             setenv ("HOME", args[1].toRawUTF8(), 1);
             QelAudioProcessor processor;
             print ("toneTilt", processor.parameters.getRawParameterValue (ParameterIds::toneTilt)->load());
-            print ("slotA", processor.slotPresetPath[0]);
-            print ("dirtyA", processor.slotDirty[0].load());
+            print ("slotA", processor.getSlotPresetPath (0));
+            print ("dirtyA", processor.getSlots().isDirty (0));
             return 0;
         }
 

@@ -63,7 +63,7 @@ namespace qel::test
             showWindowWithKeyboardFocus (*editor);
         }
 
-        int live() const { return processor->isStateA.load() ? 0 : 1; }
+        int live() const { return processor->getSlots().liveSlot(); }
         juce::String liveId() const { return editor->slotPresetIdCopy[live()]; }
         juce::String displayText() const { return editor->presetDisplay.getButtonText(); }
 

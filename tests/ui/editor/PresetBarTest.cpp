@@ -139,8 +139,8 @@ TEST_F (PresetBar, ALoadedPresetIsCleanAndALaterEditMarksItAgain)
     pumpMessages();
 
     EXPECT_EQ (displayText(), " Warm ");
-    EXPECT_FALSE (processor->slotDirty[live()].load());
-    EXPECT_TRUE (processor->slotHasBaseline[live()].load());
+    EXPECT_FALSE (processor->getSlots().isDirty (live()));
+    EXPECT_TRUE (processor->getSlots().getSlotStatus (live()).hasBaseline);
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 55.0f);
 
     // Changes inside the editor's window after the load do not mark the slot on the display...
@@ -175,7 +175,7 @@ TEST_F (PresetBar, AMissingPresetFallsBackToFactoryDefaultThenDefault)
     editor->loadPreset ("User/Missing");
     EXPECT_EQ (liveId(), PresetCatalogue::findDefaultPresetId (editor->presetList));
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 66.0f);
-    EXPECT_TRUE (processor->slotDirty[live()].load());
+    EXPECT_TRUE (processor->getSlots().isDirty (live()));
     EXPECT_EQ (openDialogHost(), nullptr);
 }
 
@@ -222,7 +222,7 @@ TEST_F (PresetBar, ABrokenPresetKeepsThePreviousOneAndSaysSo)
     EXPECT_EQ (processor->getSlotPresetPath (live()), "User/Good");
     EXPECT_EQ (displayText(), before);
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tapeMix), 40.0f);
-    EXPECT_TRUE (processor->slotDirty[live()].load());
+    EXPECT_TRUE (processor->getSlots().isDirty (live()));
 
     EXPECT_TRUE (answerConfirm (true));
     EXPECT_EQ (openDialogHost(), nullptr);

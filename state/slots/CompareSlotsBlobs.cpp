@@ -1,12 +1,13 @@
 // Slot blobs: the parameter tree of a compare slot serialised with copyXmlToBinary, and the
 // moves between them and the live parameters.
+#include "state/slots/CompareSlots.h"
+
 #include "engine/ParameterIds.h"
-#include "engine/QelAudioProcessor.h"
 #include "state/BlockCopy.h"
-#include "state/slots/CompareSlotIndex.h"
 #include "state/LiveParameterTree.h"
 #include "state/StateTreeEdits.h"
 #include "state/StateXml.h"
+#include "state/slots/CompareSlotIndex.h"
 
 namespace
 {
@@ -23,21 +24,21 @@ namespace
 } // namespace
 
 //==============================================================================
-juce::MemoryBlock QelAudioProcessor::copyOfStoredBlob (int slot)
+juce::MemoryBlock CompareSlots::copyOfStoredBlob (int slot)
 {
     // Copied by construction, which is safe for an empty block (see BlockCopy).
     const juce::SpinLock::ScopedLockType lock (stateBlobLock);
     return slot == 0 ? stateBlobA : stateBlobB;
 }
 
-juce::Identifier QelAudioProcessor::liveTreeType()
+juce::Identifier CompareSlots::liveTreeType()
 {
     // Through copyState: the tree itself may be replaced on the host's state thread meanwhile,
     // and only its lock makes reading it safe.
     return parameters.copyState().getType();
 }
 
-juce::ValueTree QelAudioProcessor::copyOfLiveTree()
+juce::ValueTree CompareSlots::copyOfLiveTree()
 {
     // JUCE writes a parameter's value into the tree only when the parameter changes, so a value
     // a restored slot spelled otherwise (out of range, inside an OFF zone, on an element that is
@@ -47,7 +48,7 @@ juce::ValueTree QelAudioProcessor::copyOfLiveTree()
     return tree;
 }
 
-juce::ValueTree QelAudioProcessor::migratedAndReduced (juce::ValueTree tree)
+juce::ValueTree CompareSlots::migratedAndReduced (juce::ValueTree tree)
 {
     StateTree::migrateFilterOffSentinels (tree);
     auto reduced = StateTree::reduceToBoundParameters (tree, parameters);
@@ -60,14 +61,14 @@ juce::ValueTree QelAudioProcessor::migratedAndReduced (juce::ValueTree tree)
     return reduced.hasType (liveType) ? reduced : StateTree::retyped (reduced, liveType);
 }
 
-bool QelAudioProcessor::captureLiveState (juce::MemoryBlock& blob)
+bool CompareSlots::captureLiveState (juce::MemoryBlock& blob)
 {
     auto tree = copyOfLiveTree();
     StateTree::sanitiseStateTree (tree);
     return StateTree::serialiseStateTree (tree, blob);
 }
 
-bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
+bool CompareSlots::loadStateBlob (const juce::MemoryBlock& blob)
 {
     const auto read = treeOfBlob (blob);
 
@@ -85,7 +86,7 @@ bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
     return true;
 }
 
-bool QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
+bool CompareSlots::migrateStoredState (juce::MemoryBlock& blob)
 {
     const auto tree = treeOfBlob (blob);
 
@@ -95,21 +96,21 @@ bool QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
     if (const auto xml = migratedAndReduced (tree).createXml())
     {
         juce::MemoryBlock migrated;
-        copyXmlToBinary (*xml, migrated);
+        juce::AudioProcessor::copyXmlToBinary (*xml, migrated);
         blob.swapWith (migrated);
     }
 
     return true;
 }
 
-bool QelAudioProcessor::isValidStateBlob (const juce::MemoryBlock& blob)
+bool CompareSlots::isValidStateBlob (const juce::MemoryBlock& blob)
 {
     const auto tree = treeOfBlob (blob);
     return tree.isValid() && tree.getType() == liveTreeType();
 }
 
 //==============================================================================
-bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
+bool CompareSlots::setSlotState (int slot, const juce::MemoryBlock& blob)
 {
     slot = clampSlot (slot);
 
@@ -137,7 +138,7 @@ bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
     return loadStateBlob (sanitised);
 }
 
-bool QelAudioProcessor::getSlotState (int slot, juce::MemoryBlock& blob)
+bool CompareSlots::getSlotState (int slot, juce::MemoryBlock& blob)
 {
     slot = clampSlot (slot);
 
@@ -161,4 +162,29 @@ bool QelAudioProcessor::getSlotState (int slot, juce::MemoryBlock& blob)
 
     const auto tree = treeOfBlob (blob);
     return tree.isValid() && tree.getType() == liveTreeType();
+}
+
+//==============================================================================
+std::array<juce::MemoryBlock, 2> CompareSlots::storeLiveSlotAndCopyBlobs()
+{
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+    captureLiveState (isStateA.load() ? stateBlobA : stateBlobB);
+    return { stateBlobA, stateBlobB };
+}
+
+void CompareSlots::restoreBlobs (juce::MemoryBlock* blobA, juce::MemoryBlock* blobB)
+{
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+
+    if (blobA != nullptr)
+        stateBlobA.swapWith (*blobA);
+    else
+        migrateStoredState (stateBlobA);
+
+    if (blobB != nullptr)
+        stateBlobB.swapWith (*blobB);
+    else
+        migrateStoredState (stateBlobB);
+
+    slotsInitialised = true;
 }
