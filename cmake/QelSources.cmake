@@ -80,6 +80,7 @@ set(QEL_STATE_SLOTS_SOURCES
     state/slots/CompareSlotsBlobs.cpp
     state/slots/CompareSlotsDirtyTracking.cpp
     state/slots/RaiseOnlyDeadline.h
+    state/slots/SlotRecord.h
     state/slots/SlotBlobText.h
     state/slots/SlotBlobText.cpp
     state/slots/TrackedValueComparison.h

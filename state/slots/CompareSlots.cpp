@@ -130,17 +130,37 @@ bool CompareSlots::copySlot (int fromSlot, int toSlot)
     if (fromSlot == toSlot)
         return true;
 
-    juce::MemoryBlock blob;
+    SlotRecord record;
+    return getSlotRecord (fromSlot, record) && setSlotRecord (toSlot, record);
+}
 
-    if (! getSlotState (fromSlot, blob))
+bool CompareSlots::getSlotRecord (int slot, SlotRecord& record)
+{
+    slot = clampSlot (slot);
+
+    SlotRecord copy;
+
+    if (! getSlotState (slot, copy.state))
         return false;
 
-    const auto baseline = getSlotBaseline (fromSlot);
+    copy.presetId = getSlotPresetPath (slot).trim();
 
-    if (! setSlotState (toSlot, blob))
+    if (copy.presetId.isEmpty())
+        copy.presetId = "Factory/Default";
+
+    copy.dirty = slotDirty[slot].load();
+    copy.hasBaseline = slotHasBaseline[slot].load();
+    copy.baseline = getSlotBaseline (slot);
+    record = std::move (copy);
+    return true;
+}
+
+bool CompareSlots::setSlotRecord (int slot, const SlotRecord& record)
+{
+    if (! setSlotState (slot, record.state))
         return false;
 
-    setSlotMeta (toSlot, getSlotPresetPath (fromSlot), slotDirty[fromSlot].load(), slotHasBaseline[fromSlot].load(), baseline);
+    setSlotMeta (slot, record.presetId, record.dirty, record.hasBaseline, record.baseline);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/slots/RaiseOnlyDeadline.h"
+#include "state/slots/SlotRecord.h"
 #include "state/slots/TrackedValueComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -82,6 +83,15 @@ public:
     /** Sets a slot's preset id (one that names no file becomes the default preset's), flags and
         baseline (clamped to 0..1, missing values 0). */
     void setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline);
+
+    /** The whole slot, as a copy takes it: its blob as getSlotState gives it, its preset id
+        trimmed ("Factory/Default" for none), flags and baseline. False, with the record as it
+        was, when getSlotState refuses the slot. */
+    bool getSlotRecord (int slot, SlotRecord& record);
+
+    /** Puts a record into a slot as a paste does: its blob as setSlotState takes it, then the
+        rest as setSlotMeta does. False, with the slot as it was, when the blob is refused. */
+    bool setSlotRecord (int slot, const SlotRecord& record);
 
     /** Serialises the live parameters, sanitised, into a slot blob. */
     bool captureLiveState (juce::MemoryBlock& blob);

@@ -140,20 +140,12 @@ void QelAudioProcessorEditor::closeStateMenu()
 //==============================================================================
 bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
 {
-    slot = clampSlot (slot);
+    SlotRecord record;
 
-    juce::MemoryBlock blob;
-
-    if (! audioProcessor.getSlotState (slot, blob))
+    if (! audioProcessor.getSlots().getSlotRecord (slot, record))
         return false;
 
-    auto presetId = audioProcessor.getSlotPresetPath (slot).trim();
-
-    if (presetId.isEmpty())
-        presetId = PresetCatalogue::factoryDefaultPresetId;
-
-    getStateClipboard().replace ({ blob, presetId, audioProcessor.getSlots().isDirty (slot),
-                                   audioProcessor.getSlots().getSlotStatus (slot).hasBaseline, audioProcessor.getSlotBaseline (slot) });
+    getStateClipboard().replace (record);
     return true;
 }
 
@@ -161,16 +153,11 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 {
     slot = clampSlot (slot);
 
-    const auto copy = getStateClipboard().read();
-
-    if (! StateClipboard::holdsState (copy.state, audioProcessor.getSlots().liveTreeType()))
+    // The slots refuse anything that is not a blob of the live tree's type, as the menu did when
+    // it offered the paste.
+    if (! audioProcessor.getSlots().setSlotRecord (slot, getStateClipboard().read()))
         return false;
 
-    if (! audioProcessor.setSlotState (slot, copy.state))
-        return false;
-
-    audioProcessor.setSlotMeta (slot, copy.presetId.isEmpty() ? juce::String (PresetCatalogue::factoryDefaultPresetId) : copy.presetId,
-                                copy.dirty, copy.hasBaseline, copy.baseline);
     pullSlotFromProcessor (slot);
     return true;
 }
