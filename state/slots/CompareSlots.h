@@ -104,6 +104,12 @@ public:
         unparsable blob is left alone, and the result is then false. */
     bool migrateStoredState (juce::MemoryBlock& blob);
 
+    /** The slot half of loading a preset into the live slot: applyPreset (the preset store's
+        load of the file) sets the live parameters; then the live bypass is put back as it was,
+        and the live slot takes the preset's id and a fresh baseline, so it is clean. False, with
+        the slot as it was, when applyPreset changed nothing. */
+    bool loadPresetIntoLiveSlot (const juce::String& presetId, const std::function<bool()>& applyPreset);
+
     /** A copy of the slot's stored blob, taken under its lock. The live slot's is stale while it
         is live. */
     juce::MemoryBlock copyOfStoredBlob (int slot);

@@ -86,6 +86,25 @@ bool CompareSlots::loadStateBlob (const juce::MemoryBlock& blob)
     return true;
 }
 
+bool CompareSlots::loadPresetIntoLiveSlot (const juce::String& presetId, const std::function<bool()>& applyPreset)
+{
+    auto* bypass = parameters.getParameter (ParameterIds::bypassOn);
+    const auto wasBypassed = bypass != nullptr && bypass->getValue() > 0.5f;
+    const auto live = liveSlot();
+
+    if (! applyPreset())
+        return false;
+
+    // As with a slot's values: whatever the preset held, the live bypass stays.
+    if (bypass != nullptr)
+        if (const auto wanted = wasBypassed ? 1.0f : 0.0f; bypass->getValue() != wanted)
+            bypass->setValueNotifyingHost (wanted);
+
+    setSlotPresetPath (live, presetId);
+    captureBaseline (live);
+    return true;
+}
+
 bool CompareSlots::migrateStoredState (juce::MemoryBlock& blob)
 {
     const auto tree = treeOfBlob (blob);

@@ -145,10 +145,7 @@ TEST (SavedState, SavingRightAfterARestoreGivesTheSameBytes)
           } },
         { "after a preset load", [] (QelAudioProcessor& p)
           {
-              // What the editor does: load the file, name it, capture its baseline.
-              p.presetManager->loadPresetFile (p.presetManager->resolvePresetFile ("Factory/FX Old Radio"));
-              p.setSlotPresetPath (0, "Factory/FX Old Radio");
-              p.captureBaseline (0);
+              loadPresetIntoLiveSlot (p, "Factory/FX Old Radio");
               setReal (p, ParameterIds::toneTilt, 51.0f);
           } },
         { "everything", fillEverything },

@@ -80,23 +80,6 @@ namespace
         other.join();
     }
 
-    // The processor's part of the editor's preset load: the file, the bypass as it was, the
-    // slot's id and its baseline.
-    void loadPresetAsTheEditorDoes (QelAudioProcessor& processor, const juce::String& id)
-    {
-        auto& bypass = parameter (processor, ParameterIds::bypassOn);
-        const auto wasBypassed = bypass.getValue() > 0.5f;
-        const auto live = (processor.getSlots().liveSlot() == 0) ? 0 : 1;
-
-        if (! processor.presetManager->loadPresetFile (processor.presetManager->resolvePresetFile (id)))
-            return;
-
-        if (const auto wanted = wasBypassed ? 1.0f : 0.0f; bypass.getValue() != wanted)
-            bypass.setValueNotifyingHost (wanted);
-
-        processor.setSlotPresetPath (live, id);
-        processor.captureBaseline (live);
-    }
 } // namespace
 
 TEST (StateConcurrency, AutomationDuringSlotOperationsAndSaves)
@@ -189,7 +172,7 @@ TEST (StateConcurrency, PresetLoadsWhileTheHostSavesAndRestores)
         {
             for (int round = 0; round < 20; ++round)
                 for (const auto& id : ids)
-                    loadPresetAsTheEditorDoes (processor, id);
+                    loadPresetIntoLiveSlot (processor, id);
 
             loading = false;
         },

@@ -77,13 +77,9 @@ namespace
               { paste (p, anySlot (r), p, anySlot (r)); } },
             { "a preset load", [] (QelAudioProcessor& p, juce::Random& r)
               {
-                  // What the editor does: load the file, name it, capture its baseline.
                   const auto presets = getShippedPresetList();
                   const auto id = presets[(size_t) r.nextInt ((int) presets.size())].relativePath.upToLastOccurrenceOf (".velquin", false, false);
-                  p.presetManager->loadPresetFile (p.presetManager->resolvePresetFile (id));
-                  const auto live = (p.getSlots().liveSlot() == 0) ? 0 : 1;
-                  p.setSlotPresetPath (live, id);
-                  p.captureBaseline (live);
+                  loadPresetIntoLiveSlot (p, id);
               } },
             { "a reset", [] (QelAudioProcessor& p, juce::Random& r)
               { p.resetSlotToDefaults (anySlot (r)); } },

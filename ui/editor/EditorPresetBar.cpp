@@ -2,7 +2,6 @@
 // preset into the live slot.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "engine/ParameterIds.h"
 #include "ui/toolkit/DialogContents.h"
 
 namespace
@@ -13,11 +12,7 @@ namespace
 
 void QelAudioProcessorEditor::scanPresets()
 {
-    // Without a preset manager the catalogue stays empty and unscanned.
-    if (presetManager == nullptr)
-        return;
-
-    presetList = PresetCatalogue::scanPresets (presetManager);
+    presetList = PresetCatalogue::scanPresets (&presetManager);
     presetListScanned = true;
 }
 
@@ -38,15 +33,14 @@ void QelAudioProcessorEditor::syncSlotFromProcessor (int slot)
             scanPresets();
 
         slotPresetIdCopy[slot] = PresetCatalogue::findDefaultPresetId (presetList);
-        audioProcessor.setSlotPresetPath (slot, slotPresetIdCopy[slot]);
+        compareSlots.setSlotPresetPath (slot, slotPresetIdCopy[slot]);
     }
 
     // Without a baseline the slot could never show the dirty marker.
-    audioProcessor.captureBaselineIfMissing (slot);
+    compareSlots.captureBaselineIfMissing (slot);
 
-    slotDirtyCopy[slot] = audioProcessor.getSlots().isDirty (slot);
-    slotHasBaselineCopy[slot] = audioProcessor.getSlots().getSlotStatus (slot).hasBaseline;
-
+    // The editor's own id stays: only the flags are taken.
+    copySlotStatus (slot, false);
     refreshPresetDisplay();
 }
 
@@ -58,7 +52,7 @@ void QelAudioProcessorEditor::stepPreset (int step)
     if (! presetListScanned)
         scanPresets();
 
-    if (presetManager == nullptr || presetList.empty())
+    if (presetList.empty())
         return;
 
     auto key = slotPresetIdCopy[liveSlot()];
@@ -78,9 +72,6 @@ void QelAudioProcessorEditor::stepPreset (int step)
 
 void QelAudioProcessorEditor::loadPreset (const juce::String& id)
 {
-    if (presetManager == nullptr)
-        return;
-
     auto key = id;
 
     if (key.isEmpty())
@@ -93,7 +84,7 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
 
     const auto resolve = [this] (const juce::String& reference)
     {
-        return reference.isEmpty() ? juce::File() : presetManager->resolvePresetFile (reference);
+        return reference.isEmpty() ? juce::File() : presetManager.resolvePresetFile (reference);
     };
 
     auto file = resolve (key);
@@ -122,7 +113,7 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
         const auto live = liveSlot();
         key = PresetCatalogue::findDefaultPresetId (presetList);
         slotPresetIdCopy[live] = key;
-        audioProcessor.setSlotPresetPath (live, key);
+        compareSlots.setSlotPresetPath (live, key);
         refreshPresetDisplay();
         refreshClipModeButton();
         refreshToggleButtons();
@@ -137,10 +128,7 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
 // place would overwrite the musician's settings with something they did not choose.
 void QelAudioProcessorEditor::loadListedPreset (const juce::String& id)
 {
-    if (presetManager == nullptr)
-        return;
-
-    const auto file = id.isEmpty() ? juce::File() : presetManager->resolvePresetFile (id);
+    const auto file = id.isEmpty() ? juce::File() : presetManager.resolvePresetFile (id);
 
     if (! file.existsAsFile())
     {
@@ -161,35 +149,21 @@ void QelAudioProcessorEditor::loadIntoLiveSlot (const juce::String& id, const ju
     if (presetBrowserBox != nullptr)
         closePresetBrowser();
 
-    const auto wasBypassed = isParameterOn (ParameterIds::bypassOn);
     const auto live = liveSlot();
-
     suppressDirtyDisplay (presetLoadDirtySuppressMs);
 
-    if (! presetManager->loadPresetFile (file))
+    if (! compareSlots.loadPresetIntoLiveSlot (id, [this, &file]
+                                               { return presetManager.loadPresetFile (file); }))
     {
         // The parameters are as they were, so the slot keeps its preset, baseline and marker.
         showLoadFailure();
         return;
     }
 
-    if (auto* bypass = audioProcessor.parameters.getParameter (ParameterIds::bypassOn))
-    {
-        const auto wanted = wasBypassed ? 1.0f : 0.0f;
-
-        if (bypass->getValue() != wanted)
-            bypass->setValueNotifyingHost (wanted);
-    }
-
-    // The slot keeps the id actually loaded, after the fallbacks.
-    slotPresetIdCopy[live] = id;
-    audioProcessor.setSlotPresetPath (live, id);
-
     flashPresetLoad();
 
-    audioProcessor.captureBaseline (live);
-    slotDirtyCopy[live] = audioProcessor.getSlots().isDirty (live);
-    slotHasBaselineCopy[live] = audioProcessor.getSlots().getSlotStatus (live).hasBaseline;
+    // The slot keeps the id actually loaded, after the fallbacks.
+    copySlotStatus (live, true);
 
     requestDisplayRefresh();
     refreshClipModeButton();

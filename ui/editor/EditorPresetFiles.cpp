@@ -68,7 +68,7 @@ void QelAudioProcessorEditor::showSavePresetDialog()
 
 void QelAudioProcessorEditor::onPresetNameEntered (int result, const juce::String& text)
 {
-    if (result != 1 || presetManager == nullptr)
+    if (result != 1)
     {
         repaint();
         return;
@@ -83,7 +83,7 @@ void QelAudioProcessorEditor::onPresetNameEntered (int result, const juce::Strin
         return;
     }
 
-    if (presetManager->userPresetFileForName (name).existsAsFile())
+    if (presetManager.userPresetFileForName (name).existsAsFile())
     {
         showConfirmDialog (this, "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "OVERWRITE", "CANCEL",
                            [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), name] (int confirmed)
@@ -105,12 +105,9 @@ void QelAudioProcessorEditor::onPresetNameEntered (int result, const juce::Strin
 
 void QelAudioProcessorEditor::saveAndLoadUserPreset (const juce::String& name)
 {
-    if (presetManager == nullptr)
-        return;
-
     juce::String id;
     juce::File file;
-    const auto result = presetManager->saveUserPreset (name, id, file);
+    const auto result = presetManager.saveUserPreset (name, id, file);
 
     if (result.code == SaveResult::ok)
     {
@@ -164,13 +161,13 @@ void QelAudioProcessorEditor::showDeletePresetDialog()
 
 void QelAudioProcessorEditor::deleteLiveSlotPreset (int result, const juce::String& id)
 {
-    if (result != 1 || presetManager == nullptr)
+    if (result != 1)
     {
         repaint();
         return;
     }
 
-    const auto deleted = presetManager->deleteUserPreset (id);
+    const auto deleted = presetManager.deleteUserPreset (id);
     scanPresets();
 
     if (! deleted)

@@ -63,7 +63,7 @@ bool QelAudioProcessorEditor::copyLiveSlotDirtyFlag()
     if (! slotHasBaselineCopy[slot].load())
         return false;
 
-    const auto processorDirty = audioProcessor.getSlots().isDirty (slot);
+    const auto processorDirty = compareSlots.isDirty (slot);
     return slotDirtyCopy[slot].exchange (processorDirty) != processorDirty;
 }
 

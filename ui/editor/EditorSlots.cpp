@@ -20,9 +20,9 @@ void QelAudioProcessorEditor::selectSlot (int slot)
     suppressDirtyDisplay (slotSwitchDirtySuppressMs);
 
     if (clampSlot (slot) == 0)
-        audioProcessor.switchToA();
+        compareSlots.switchToA();
     else
-        audioProcessor.switchToB();
+        compareSlots.switchToB();
 
     const auto live = liveSlot();
     slotAButton.setSelected (live == 0);
@@ -37,7 +37,7 @@ void QelAudioProcessorEditor::copyLiveSlotToOther()
     const auto live = liveSlot();
     const auto other = 1 - live;
 
-    if (audioProcessor.copySlot (live, other))
+    if (compareSlots.copySlot (live, other))
     {
         pullSlotFromProcessor (other);
         flashSlotButton (other);
@@ -64,7 +64,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
         presetBrowserBox = nullptr;
     }
 
-    const auto pasteEnabled = StateClipboard::holdsState (getStateClipboard().read().state, audioProcessor.getSlots().liveTreeType());
+    const auto pasteEnabled = StateClipboard::holdsState (getStateClipboard().read().state, compareSlots.liveTreeType());
     const auto other = 1 - slot;
 
     juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
@@ -74,7 +74,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
         pasteEnabled,
         [safeThis, slot, other]
         {
-            if (safeThis != nullptr && safeThis->audioProcessor.copySlot (slot, other))
+            if (safeThis != nullptr && safeThis->compareSlots.copySlot (slot, other))
             {
                 safeThis->pullSlotFromProcessor (other);
                 safeThis->flashSlotButton (other);
@@ -92,7 +92,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
         },
         [safeThis, slot]
         {
-            if (safeThis != nullptr && safeThis->audioProcessor.resetSlotToDefaults (slot))
+            if (safeThis != nullptr && safeThis->compareSlots.resetSlotToDefaults (slot))
             {
                 safeThis->pullSlotFromProcessor (slot);
                 safeThis->flashSlotButton (slot);
@@ -142,7 +142,7 @@ bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
 {
     SlotRecord record;
 
-    if (! audioProcessor.getSlots().getSlotRecord (slot, record))
+    if (! compareSlots.getSlotRecord (slot, record))
         return false;
 
     getStateClipboard().replace (record);
@@ -155,7 +155,7 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 
     // The slots refuse anything that is not a blob of the live tree's type, as the menu did when
     // it offered the paste.
-    if (! audioProcessor.getSlots().setSlotRecord (slot, getStateClipboard().read()))
+    if (! compareSlots.setSlotRecord (slot, getStateClipboard().read()))
         return false;
 
     pullSlotFromProcessor (slot);
@@ -164,10 +164,18 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 
 void QelAudioProcessorEditor::pullSlotFromProcessor (int slot)
 {
-    slot = clampSlot (slot);
-
-    slotPresetIdCopy[slot] = audioProcessor.getSlotPresetPath (slot);
-    slotDirtyCopy[slot] = audioProcessor.getSlots().isDirty (slot);
-    slotHasBaselineCopy[slot] = audioProcessor.getSlots().getSlotStatus (slot).hasBaseline;
+    copySlotStatus (clampSlot (slot), true);
     refreshPresetDisplay();
+}
+
+void QelAudioProcessorEditor::copySlotStatus (int slot, bool includingPresetId)
+{
+    slot = clampSlot (slot);
+    const auto status = compareSlots.getSlotStatus (slot);
+
+    if (includingPresetId)
+        slotPresetIdCopy[slot] = status.presetId;
+
+    slotDirtyCopy[slot] = status.dirty;
+    slotHasBaselineCopy[slot] = status.hasBaseline;
 }

@@ -103,6 +103,10 @@ public:
         when it has none, then refreshes the display. */
     void syncSlotFromProcessor (int slot);
 
+    /** The one place the editor's copies of a slot are filled from the slots: its dirty and
+        baseline flags from one SlotStatus, and its preset id too when includingPresetId. */
+    void copySlotStatus (int slot, bool includingPresetId);
+
     /** Rebuilds the preset catalogue from disk. */
     void scanPresets();
 
@@ -214,9 +218,10 @@ public:
     std::atomic<juce::uint32> dirtyDisplaySuppressedUntil { 0 };
 
     QelAudioProcessor& audioProcessor;
+    CompareSlots& compareSlots;
     PhatLookAndFeel phatLookAndFeel;
     juce::Image backgroundImage;
-    PresetManager* presetManager = nullptr;
+    PresetManager& presetManager;
     std::vector<PresetInfo> presetList;
     bool presetListScanned = false;
     std::map<juce::String, bool> folderExpansion;
@@ -282,7 +287,8 @@ public:
 private:
     void setMenuHoverLock (bool locked);
 
-    /** The common end of both loads: file into the live slot under id, bypass kept. */
+    /** The common end of both loads: file into the live slot under id (the slots keep the
+        bypass and take a fresh baseline). */
     void loadIntoLiveSlot (const juce::String& id, const juce::File& file);
     void showLoadFailure();
 

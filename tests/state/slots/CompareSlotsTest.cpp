@@ -184,3 +184,34 @@ TEST_F (CompareSlotOperations, SlotMetaFallsBackToPresetsThatExistAndClampsTheBa
     processor.setSlotMeta (0, "User/Missing", false, false, {});
     EXPECT_EQ (processor.getSlotPresetPath (0), "Default");
 }
+
+TEST_F (CompareSlotOperations, APresetLoadKeepsTheLiveBypassAndCleansTheLiveSlot)
+{
+    processor.switchToB();
+    setReal (processor, ParameterIds::bypassOn, 1.0f);
+    processor.captureBaseline (1);
+    setReal (processor, ParameterIds::toneTilt, 80.0f);
+    ASSERT_TRUE (processor.getSlots().isDirty (1));
+
+    // What the preset store's load does: values that bring the bypass down with them.
+    const auto applyPreset = [this]
+    {
+        setReal (processor, ParameterIds::toneTilt, 20.0f);
+        setReal (processor, ParameterIds::bypassOn, 0.0f);
+        return true;
+    };
+
+    ASSERT_TRUE (processor.getSlots().loadPresetIntoLiveSlot ("User/Loaded", applyPreset));
+    EXPECT_EQ (real (processor, ParameterIds::bypassOn), 1.0f);
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 20.0f);
+    EXPECT_EQ (processor.getSlotPresetPath (1), "User/Loaded");
+    EXPECT_EQ (processor.getSlotPresetPath (0), "Factory/Default");
+    EXPECT_FALSE (processor.getSlots().isDirty (1));
+
+    // A load that applied nothing leaves the slot's id, baseline and flag as they were.
+    setReal (processor, ParameterIds::toneTilt, 60.0f);
+    EXPECT_FALSE (processor.getSlots().loadPresetIntoLiveSlot ("User/Broken", []
+                                                               { return false; }));
+    EXPECT_EQ (processor.getSlotPresetPath (1), "User/Loaded");
+    EXPECT_TRUE (processor.getSlots().isDirty (1));
+}

@@ -92,7 +92,7 @@ TEST_F (PresetBar, ASingleEntryCatalogueLoadsThatEntryEitherWay)
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 40.0f);
 }
 
-TEST_F (PresetBar, NothingMovesWithoutACatalogueOrAPresetManager)
+TEST_F (PresetBar, NothingMovesWithoutACatalogue)
 {
     setLiveId ("Factory/Default");
     const auto tube = valueOf (ParameterIds::tubeMix);
@@ -100,12 +100,7 @@ TEST_F (PresetBar, NothingMovesWithoutACatalogueOrAPresetManager)
     editor->presetList.clear();
     editor->presetListScanned = true;
     EXPECT_EQ (next(), "Factory/Default");
-
-    editor->presetManager = nullptr;
-    editor->presetListScanned = false;
     EXPECT_EQ (previous(), "Factory/Default");
-    editor->loadPreset ("Factory/Vox Presence");
-    EXPECT_EQ (liveId(), "Factory/Default");
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), tube);
 }
 
