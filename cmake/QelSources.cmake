@@ -80,14 +80,17 @@ set(QEL_STATE_SLOTS_SOURCES
     state/slots/CompareSlotsBlobs.cpp
     state/slots/CompareSlotsDirtyTracking.cpp
     state/slots/RaiseOnlyDeadline.h
-    state/slots/SlotRecord.h
+    state/slots/SlotBlob.h
+    state/slots/SlotBlob.cpp
     state/slots/SlotBlobText.h
     state/slots/SlotBlobText.cpp
+    state/slots/SlotRecord.h
     state/slots/TrackedValueComparison.h
     state/slots/TrackedValueComparison.cpp)
 
 # The preset store.
 set(QEL_STATE_PRESETS_SOURCES
+    state/presets/DefaultPreset.h
     state/presets/PresetAtomicWrite.h
     state/presets/PresetAtomicWrite.cpp
     state/presets/PresetFactoryInstaller.h

@@ -2,11 +2,12 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
+#include "state/LiveParameterTree.h"
 #include "state/SavedState.h"
+#include "state/presets/DefaultPreset.h"
 
 namespace
 {
-    const juce::Identifier parameterTreeType { "QELParamsV3_RESET" };
     const juce::Identifier filterOffSentinelsVersion { "filterOffSentinelsVersion" };
 } // namespace
 
@@ -20,7 +21,7 @@ juce::AudioProcessor::BusesProperties QelAudioProcessor::stereoInAndOut()
 
 QelAudioProcessor::QelAudioProcessor()
     : juce::AudioProcessor (stereoInAndOut())
-    , parameters (*this, nullptr, parameterTreeType, createParameterLayout())
+    , parameters (*this, nullptr, LiveParameterTree::type(), createParameterLayout())
     , slots (
           parameters,
           [this]
@@ -36,7 +37,7 @@ QelAudioProcessor::QelAudioProcessor()
     // tracking.
     presetManager = std::make_unique<PresetManager> (parameters, "Qel");
 
-    if (const auto defaultPreset = presetManager->resolvePresetFile ("Factory/Default"); defaultPreset.existsAsFile())
+    if (const auto defaultPreset = presetManager->resolvePresetFile (DefaultPreset::id); defaultPreset.existsAsFile())
         presetManager->loadPresetFile (defaultPreset);
 
     bypassOnValue = parameters.getRawParameterValue (ParameterIds::bypassOn);
@@ -53,7 +54,7 @@ QelAudioProcessor::QelAudioProcessor()
     tapeMixValue = parameters.getRawParameterValue (ParameterIds::tapeMix);
     bypassParameter = parameters.getParameter (ParameterIds::bypassOn);
 
-    // The slots start with both preset ids "Factory/Default", neither dirty nor baselined. The
+    // The slots start on the default preset, neither dirty nor baselined. The
     // processor listens for them: it registers before any editor can, so for every change the
     // slots' dirty flag is recomputed before an editor copies it.
     for (const auto& id : slots.getTrackedParamIds())

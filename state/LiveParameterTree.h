@@ -19,6 +19,11 @@
     stateBlobLock, which is always taken before the tree's lock. Never on the audio thread. */
 namespace LiveParameterTree
 {
+    /** The live tree's type ("QELParamsV3_RESET"), given to it at construction. It never changes:
+        every tree that replaces the live one is retyped to it first, so a tree read from a slot
+        or a preset can be checked against it without a copy of the live tree. */
+    const juce::Identifier& type();
+
     /** Makes the tree that makeTree builds from a flushed copy of the live tree the live tree. An
         invalid tree leaves the live tree as it is; the result tells whether it was replaced.
         Copying and replacing each take the tree's lock, but not as one step: whatever changes

@@ -2,6 +2,7 @@
 
 #include "state/StateXml.h"
 #include "state/StrictXml.h"
+#include "state/presets/DefaultPreset.h"
 #include "state/slots/BaselineList.h"
 #include "state/slots/CompareSlots.h"
 #include "state/slots/SlotBlobText.h"
@@ -11,7 +12,6 @@
 namespace
 {
     const juce::String stateRootType { "QELStateV3_RESET" };
-    const juce::String defaultPresetId { "Factory/Default" };
 
     // Whether JUCE's getIntAttribute would read the attribute as non-zero (the default when it is
     // missing). Its reader negates a signed int, which overflows for "-2147483648"; the digits
@@ -128,8 +128,8 @@ std::optional<SavedState::HostFlags> SavedState::restore (CompareSlots& slots, c
     if (const auto* ui = xml->getChildByName ("UI"))
     {
         // Stored as read: neither trimmed nor resolved.
-        const auto presetA = ui->getStringAttribute ("presetA", defaultPresetId);
-        const auto presetB = ui->getStringAttribute ("presetB", defaultPresetId);
+        const auto presetA = ui->getStringAttribute ("presetA", DefaultPreset::id);
+        const auto presetB = ui->getStringAttribute ("presetB", DefaultPreset::id);
         slots.setSlotPresetPath (0, ui->getStringAttribute ("presetAPath", presetA));
         slots.setSlotPresetPath (1, ui->getStringAttribute ("presetBPath", presetB));
 

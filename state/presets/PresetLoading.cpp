@@ -34,9 +34,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
         return false;
 
     auto& parameters = *processorParameters;
-
-    // Through a copy: the host may replace the live tree on its own thread meanwhile.
-    const auto liveType = parameters.copyState().getType();
+    const auto& liveType = LiveParameterTree::type();
 
     if (tree.getType() != liveType)
     {

@@ -5,6 +5,7 @@
 #include "engine/ParameterIds.h"
 #include "state/NormalisedValue.h"
 #include "state/StateTreeEdits.h"
+#include "state/presets/DefaultPreset.h"
 #include "state/slots/CompareSlotIndex.h"
 
 #include <iterator>
@@ -146,7 +147,7 @@ bool CompareSlots::getSlotRecord (int slot, SlotRecord& record)
     copy.presetId = getSlotPresetPath (slot).trim();
 
     if (copy.presetId.isEmpty())
-        copy.presetId = "Factory/Default";
+        copy.presetId = DefaultPreset::id;
 
     copy.dirty = slotDirty[slot].load();
     copy.hasBaseline = slotHasBaseline[slot].load();
@@ -185,7 +186,7 @@ bool CompareSlots::resetSlotToDefaults (int slot)
     else
         slotHasBaseline[slot] = false;
 
-    setSlotPresetPath (slot, "Factory/Default");
+    setSlotPresetPath (slot, DefaultPreset::id);
     slotDirty[slot] = false;
     requestUIUpdate();
     return true;
@@ -199,12 +200,10 @@ void CompareSlots::setSlotMeta (int slot, const juce::String& presetId, bool dir
     auto id = presetId.trim();
 
     if (id.isEmpty())
-        id = "Factory/Default";
+        id = DefaultPreset::id;
 
-    if (! presetIdNamesAFile (id))
-        id = presetIdNamesAFile ("Factory/Default") ? "Factory/Default" : "Default";
-
-    setSlotPresetPath (slot, id);
+    // "Default" is the last resort even when no file has that name.
+    setSlotPresetPath (slot, DefaultPreset::firstThatNamesAFile (id, presetIdNamesAFile).value_or (DefaultPreset::bareName));
     slotDirty[slot] = dirty;
     slotHasBaseline[slot] = hasBaseline;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/presets/DefaultPreset.h"
 #include "state/slots/RaiseOnlyDeadline.h"
 #include "state/slots/SlotRecord.h"
 #include "state/slots/TrackedValueComparison.h"
@@ -76,16 +77,12 @@ public:
 
     bool isValidStateBlob (const juce::MemoryBlock& blob);
 
-    /** The type of the live parameter tree, read under the tree's lock: any thread but the audio
-        thread. */
-    juce::Identifier liveTreeType();
-
     /** Sets a slot's preset id (one that names no file becomes the default preset's), flags and
         baseline (clamped to 0..1, missing values 0). */
     void setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline);
 
     /** The whole slot, as a copy takes it: its blob as getSlotState gives it, its preset id
-        trimmed ("Factory/Default" for none), flags and baseline. False, with the record as it
+        trimmed (the default preset's for none), flags and baseline. False, with the record as it
         was, when getSlotState refuses the slot. */
     bool getSlotRecord (int slot, SlotRecord& record);
 
@@ -175,7 +172,7 @@ private:
     std::atomic<bool> isStateA { true };
     std::atomic<bool> slotsInitialised { false };
 
-    juce::String slotPresetPath[2] { "Factory/Default", "Factory/Default" };
+    juce::String slotPresetPath[2] { DefaultPreset::id, DefaultPreset::id };
     std::atomic<bool> slotDirty[2] { false, false };
     std::atomic<bool> slotHasBaseline[2] { false, false };
     std::atomic<float> slotBaseline[2][numTrackedParameters] {};

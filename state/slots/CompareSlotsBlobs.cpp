@@ -6,22 +6,8 @@
 #include "state/BlockCopy.h"
 #include "state/LiveParameterTree.h"
 #include "state/StateTreeEdits.h"
-#include "state/StateXml.h"
 #include "state/slots/CompareSlotIndex.h"
-
-namespace
-{
-    juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
-    {
-        if (blob.isEmpty())
-            return {};
-
-        if (const auto xml = StateXml::parseBinary (blob))
-            return StateTree::fromXml (*xml);
-
-        return {};
-    }
-} // namespace
+#include "state/slots/SlotBlob.h"
 
 //==============================================================================
 juce::MemoryBlock CompareSlots::copyOfStoredBlob (int slot)
@@ -29,13 +15,6 @@ juce::MemoryBlock CompareSlots::copyOfStoredBlob (int slot)
     // Copied by construction, which is safe for an empty block (see BlockCopy).
     const juce::SpinLock::ScopedLockType lock (stateBlobLock);
     return slot == 0 ? stateBlobA : stateBlobB;
-}
-
-juce::Identifier CompareSlots::liveTreeType()
-{
-    // Through copyState: the tree itself may be replaced on the host's state thread meanwhile,
-    // and only its lock makes reading it safe.
-    return parameters.copyState().getType();
 }
 
 juce::ValueTree CompareSlots::copyOfLiveTree()
@@ -57,7 +36,7 @@ juce::ValueTree CompareSlots::migratedAndReduced (juce::ValueTree tree)
     // A slot an older version stored under another tree type keeps its values, as an older
     // preset does, but never its type: were the live tree to take it, every preset and slot of
     // this plug-in would count as foreign from then on.
-    const auto liveType = liveTreeType();
+    const auto& liveType = LiveParameterTree::type();
     return reduced.hasType (liveType) ? reduced : StateTree::retyped (reduced, liveType);
 }
 
@@ -70,7 +49,7 @@ bool CompareSlots::captureLiveState (juce::MemoryBlock& blob)
 
 bool CompareSlots::loadStateBlob (const juce::MemoryBlock& blob)
 {
-    const auto read = treeOfBlob (blob);
+    const auto read = SlotBlob::treeOf (blob);
 
     if (! read.isValid())
         return false;
@@ -107,7 +86,7 @@ bool CompareSlots::loadPresetIntoLiveSlot (const juce::String& presetId, const s
 
 bool CompareSlots::migrateStoredState (juce::MemoryBlock& blob)
 {
-    const auto tree = treeOfBlob (blob);
+    const auto tree = SlotBlob::treeOf (blob);
 
     if (! tree.isValid())
         return false;
@@ -124,8 +103,7 @@ bool CompareSlots::migrateStoredState (juce::MemoryBlock& blob)
 
 bool CompareSlots::isValidStateBlob (const juce::MemoryBlock& blob)
 {
-    const auto tree = treeOfBlob (blob);
-    return tree.isValid() && tree.getType() == liveTreeType();
+    return SlotBlob::holdsLiveTypeTree (blob);
 }
 
 //==============================================================================
@@ -133,9 +111,9 @@ bool CompareSlots::setSlotState (int slot, const juce::MemoryBlock& blob)
 {
     slot = clampSlot (slot);
 
-    const auto read = treeOfBlob (blob);
+    const auto read = SlotBlob::liveTypeTreeOf (blob);
 
-    if (! read.isValid() || read.getType() != liveTreeType())
+    if (! read.isValid())
         return false;
 
     // Stored reduced and sanitised but not migrated; loading migrates.
@@ -165,22 +143,16 @@ bool CompareSlots::getSlotState (int slot, juce::MemoryBlock& blob)
     {
         // The live slot's stored blob is stale while it is live: serialise the parameters.
         auto tree = copyOfLiveTree();
-        const auto liveType = tree.getType();
         StateTree::sanitiseStateTree (tree);
 
         if (! StateTree::serialiseStateTree (tree, blob))
             return false;
 
-        return treeOfBlob (blob).getType() == liveType;
+        return SlotBlob::holdsLiveTypeTree (blob);
     }
 
     blob = copyOfStoredBlob (slot);
-
-    if (blob.isEmpty())
-        return false;
-
-    const auto tree = treeOfBlob (blob);
-    return tree.isValid() && tree.getType() == liveTreeType();
+    return SlotBlob::holdsLiveTypeTree (blob);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 // preset into the live slot.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
+#include "state/presets/DefaultPreset.h"
 #include "ui/toolkit/DialogContents.h"
 
 namespace
@@ -82,32 +83,15 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
         key = PresetCatalogue::findDefaultPresetId (presetList);
     }
 
-    const auto resolve = [this] (const juce::String& reference)
+    const auto fileOf = [this] (const juce::String& reference)
     {
         return reference.isEmpty() ? juce::File() : presetManager.resolvePresetFile (reference);
     };
 
-    auto file = resolve (key);
+    const auto loadable = DefaultPreset::firstThatNamesAFile (key, [&fileOf] (const juce::String& reference)
+                                                              { return fileOf (reference).existsAsFile(); });
 
-    if (! file.existsAsFile())
-    {
-        for (const auto* fallback : { PresetCatalogue::factoryDefaultPresetId, PresetCatalogue::defaultPresetId })
-        {
-            if (key.equalsIgnoreCase (fallback))
-                continue;
-
-            const auto fallbackFile = resolve (fallback);
-
-            if (fallbackFile.existsAsFile())
-            {
-                key = fallback;
-                file = fallbackFile;
-                break;
-            }
-        }
-    }
-
-    if (! file.existsAsFile())
+    if (! loadable.has_value())
     {
         // Nothing on disk to load: the slot only records the catalogue's default id.
         const auto live = liveSlot();
@@ -121,7 +105,7 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
         return;
     }
 
-    loadIntoLiveSlot (key, file);
+    loadIntoLiveSlot (*loadable, fileOf (*loadable));
 }
 
 // An entry of the catalogue is loaded as itself or not at all: loading another preset in its

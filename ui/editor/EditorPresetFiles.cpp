@@ -2,6 +2,7 @@
 // each through the editor's embedded dialogs.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
+#include "state/presets/DefaultPreset.h"
 #include "ui/toolkit/DialogContents.h"
 
 namespace
@@ -55,7 +56,7 @@ void QelAudioProcessorEditor::showSavePresetDialog()
     juce::String initial ("My Preset");
     const auto liveId = slotPresetIdCopy[liveSlot()].trim();
 
-    if (liveId.isNotEmpty() && ! liveId.equalsIgnoreCase (PresetCatalogue::factoryDefaultPresetId))
+    if (liveId.isNotEmpty() && ! liveId.equalsIgnoreCase (DefaultPreset::id))
         initial = PresetCatalogue::displayNameForId (liveId);
 
     showPresetNameDialog (this, "Save Preset", "Enter a name for the new preset", initial,
@@ -181,7 +182,7 @@ void QelAudioProcessorEditor::deleteLiveSlotPreset (int result, const juce::Stri
     // The default replaces the deleted preset in the live slot; a preset loaded while the dialog
     // was open stays.
     if (slotPresetIdCopy[liveSlot()].equalsIgnoreCase (id))
-        loadPreset (PresetCatalogue::factoryDefaultPresetId);
+        loadPreset (DefaultPreset::id);
     else
         refreshPresetDisplay();
 

@@ -3,6 +3,7 @@
 #include "ui/editor/QelAudioProcessorEditor.h"
 
 #include "state/slots/CompareSlotIndex.h"
+#include "state/slots/SlotBlob.h"
 #include "ui/toolkit/StateMenu.h"
 
 namespace
@@ -64,7 +65,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
         presetBrowserBox = nullptr;
     }
 
-    const auto pasteEnabled = StateClipboard::holdsState (getStateClipboard().read().state, compareSlots.liveTreeType());
+    const auto pasteEnabled = SlotBlob::holdsLiveTypeTree (getStateClipboard().read().state);
     const auto other = 1 - slot;
 
     juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);

@@ -45,10 +45,6 @@ namespace PresetCatalogue
         the same rule the PresetManager resolves by. */
     inline constexpr const char* presetExtension = PresetPaths::presetExtension;
 
-    /** The preset a slot falls back to, and the bare name tried after it. */
-    inline constexpr const char* factoryDefaultPresetId = "Factory/Default";
-    inline constexpr const char* defaultPresetId = "Default";
-
     /** The catalogue on disk: the presets root, then each older root the manager reports, with
         every id kept once (the main root wins), sorted with comparePresetIds. Only files that the
         manager resolves their ids back to are listed, so every entry loads the file it stands for:

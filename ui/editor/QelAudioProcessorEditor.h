@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/QelAudioProcessor.h"
+#include "state/slots/RaiseOnlyDeadline.h"
 #include "ui/editor/EditorConstants.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/InfoKeyListener.h"
@@ -215,7 +216,7 @@ public:
     std::atomic<bool> slotHasBaselineCopy[2] { false, false };
     std::vector<juce::String> trackedParameterIds;
     std::unordered_map<juce::String, int> trackedParameterIndex;
-    std::atomic<juce::uint32> dirtyDisplaySuppressedUntil { 0 };
+    RaiseOnlyDeadline dirtyDisplaySuppressedUntil; // on the toolkit's UiClock
 
     QelAudioProcessor& audioProcessor;
     CompareSlots& compareSlots;

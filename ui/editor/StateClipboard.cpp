@@ -1,8 +1,6 @@
 #include "ui/editor/StateClipboard.h"
 
 #include "state/BlockCopy.h"
-#include "state/StateTreeEdits.h"
-#include "state/StateXml.h"
 
 SlotRecord StateClipboard::read() const
 {
@@ -18,21 +16,6 @@ void StateClipboard::replace (const SlotRecord& newRecord)
     record.dirty = newRecord.dirty;
     record.hasBaseline = newRecord.hasBaseline;
     record.baseline = newRecord.baseline;
-}
-
-bool StateClipboard::holdsState (const juce::MemoryBlock& state, const juce::Identifier& liveTreeType)
-{
-    if (state.isEmpty())
-        return false;
-
-    // Read as every slot blob is read: the clipboard may hold what another instance wrote.
-    const auto xml = StateXml::parseBinary (state);
-
-    if (xml == nullptr)
-        return false;
-
-    const auto tree = StateTree::fromXml (*xml);
-    return tree.isValid() && tree.getType() == liveTreeType;
 }
 
 StateClipboard& getStateClipboard()

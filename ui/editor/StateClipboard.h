@@ -6,6 +6,7 @@
 
 /** The compare-slot clipboard: one per loaded plug-in module, shared by every editor of every
     instance in the host process, so a slot copied in one instance can be pasted into another.
+    It holds a state when its blob is one a slot takes (SlotBlob::holdsLiveTypeTree).
 
     lock guards the record and is held only while it is copied in or out; the slots' own
     operations run outside it. */
@@ -16,11 +17,6 @@ struct StateClipboard
 
     SlotRecord read() const;
     void replace (const SlotRecord& newRecord);
-
-    /** True when state is a blob of a parameter tree of this type: not empty, one complete
-        document to the strict reader every slot blob goes through (StateXml::parseBinary) and
-        of the same tree type. */
-    static bool holdsState (const juce::MemoryBlock& state, const juce::Identifier& liveTreeType);
 };
 
 /** The process-wide clipboard, made on first use and kept until the module is unloaded. */

@@ -82,7 +82,7 @@ namespace qel::test
         /** Ends the editor's and the processor's windows in which changes are not counted as edits. */
         void endSuppressionWindows()
         {
-            editor->dirtyDisplaySuppressedUntil = 0;
+            editor->dirtyDisplaySuppressedUntil.clear();
             processor->clearDirtySuppression();
         }
 

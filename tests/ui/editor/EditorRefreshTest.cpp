@@ -134,9 +134,9 @@ TEST_F (EditorRefresh, NoDirtyFlagIsCopiedWhileSuppressed)
     EXPECT_EQ (display(), " Default ");
 
     // A shorter window never shortens a running one.
-    const auto deadline = editor->dirtyDisplaySuppressedUntil.load();
+    const auto deadline = editor->dirtyDisplaySuppressedUntil.get();
     editor->suppressDirtyDisplay (1);
-    EXPECT_EQ (editor->dirtyDisplaySuppressedUntil.load(), deadline);
+    EXPECT_EQ (editor->dirtyDisplaySuppressedUntil.get(), deadline);
     EXPECT_TRUE (editor->isDirtyDisplaySuppressed());
 }
 
