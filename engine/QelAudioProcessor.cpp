@@ -54,9 +54,9 @@ QelAudioProcessor::QelAudioProcessor()
     tapeMixValue = parameters.getRawParameterValue (ParameterIds::tapeMix);
     bypassParameter = parameters.getParameter (ParameterIds::bypassOn);
 
-    // The slots start on the default preset, neither dirty nor baselined. The
-    // processor listens for them: it registers before any editor can, so for every change the
-    // slots' dirty flag is recomputed before an editor copies it.
+    // The slots start on the default preset, neither dirty nor baselined. The processor listens
+    // for them, registered here, before any editor exists; the listener order that follows is
+    // the one EditorRefresh.cpp relies on.
     for (const auto& id : slots.getTrackedParamIds())
         if (parameters.getParameter (id) != nullptr)
             parameters.addParameterListener (id, this);
