@@ -1,5 +1,6 @@
-# The plug-in's own sources, compiled into the shared-code library.
-set(QEL_SOURCES
+# The plug-in's own sources, compiled into the shared-code library: one list per layer.
+# The audio processor, its parameters and the DSP.
+set(QEL_ENGINE_SOURCES
     engine/Biquad.h
     engine/BiquadDesign.h
     engine/CharacterCoefficients.h
@@ -49,36 +50,85 @@ set(QEL_SOURCES
     engine/TransformerStage.cpp
     engine/TubeStage.h
     engine/V3AndCrosstalk.h
-    engine/V3AndCrosstalk.cpp
+    engine/V3AndCrosstalk.cpp)
+
+# The saved state and the tree and XML helpers that the slots and the presets share.
+set(QEL_STATE_SOURCES
+    state/BlockCopy.h
+    state/LiveParameterTree.h
+    state/LiveParameterTree.cpp
+    state/NormalisedValue.h
+    state/ParamEntries.h
+    state/ParamEntries.cpp
+    state/ParameterValueReading.h
+    state/ParameterValueReading.cpp
+    state/SavedState.h
+    state/SavedState.cpp
+    state/StateTreeEdits.h
+    state/StateTreeEdits.cpp
+    state/StateXml.h
+    state/StateXml.cpp
+    state/StrictXml.h
+    state/StrictXml.cpp)
+
+# The compare slots.
+set(QEL_STATE_SLOTS_SOURCES
+    state/slots/BaselineList.h
+    state/slots/BaselineList.cpp
+    state/slots/CompareSlotIndex.h
+    state/slots/CompareSlots.h
+    state/slots/CompareSlots.cpp
+    state/slots/CompareSlotsBlobs.cpp
+    state/slots/CompareSlotsDirtyTracking.cpp
+    state/slots/RaiseOnlyDeadline.h
+    state/slots/SlotBlob.h
+    state/slots/SlotBlob.cpp
+    state/slots/SlotBlobText.h
+    state/slots/SlotBlobText.cpp
+    state/slots/SlotRecord.h
+    state/slots/TrackedValueComparison.h
+    state/slots/TrackedValueComparison.cpp)
+
+# The preset store.
+set(QEL_STATE_PRESETS_SOURCES
+    state/presets/DefaultPreset.h
+    state/presets/PresetAtomicWrite.h
+    state/presets/PresetAtomicWrite.cpp
+    state/presets/PresetFactoryInstaller.h
+    state/presets/PresetFactoryInstaller.cpp
+    state/presets/PresetFileReader.h
+    state/presets/PresetFileReader.cpp
+    state/presets/PresetLegacyAdoption.h
+    state/presets/PresetLegacyAdoption.cpp
+    state/presets/PresetLoading.cpp
+    state/presets/PresetManager.h
+    state/presets/PresetManager.cpp
+    state/presets/PresetNameSanitiser.h
+    state/presets/PresetNameSanitiser.cpp
+    state/presets/PresetPaths.h
+    state/presets/PresetPaths.cpp
+    state/presets/PresetSaveResult.h
+    state/presets/PresetStore.cpp)
+
+# The reusable controls, dialogs, painters and look-and-feels.
+set(QEL_UI_TOOLKIT_SOURCES
     ui/toolkit/BarButton.h
     ui/toolkit/BarButton.cpp
-    ui/toolkit/EphemeralOverlay.h
-    ui/toolkit/EphemeralOverlay.cpp
-    ui/toolkit/HoverFade.h
-    ui/toolkit/InfoPanel.h
-    ui/toolkit/InfoPanel.cpp
-    ui/toolkit/InfoPanelToggleHitboxButton.h
-    ui/toolkit/InfoPanelToggleHitboxButton.cpp
-    ui/toolkit/PanelPainter.h
-    ui/toolkit/PanelPainter.cpp
-    ui/toolkit/PhatLookAndFeel.h
-    ui/toolkit/PhatLookAndFeel.cpp
-    ui/toolkit/StackBlur.h
-    ui/toolkit/StackBlur.cpp
-    ui/toolkit/UiClock.h
-    ui/toolkit/UiClock.cpp
-    ui/toolkit/UiFonts.h
-    ui/toolkit/UiFonts.cpp
-    ui/toolkit/VelquinLookAndFeels.h
-    ui/toolkit/VelquinLookAndFeels.cpp
     ui/toolkit/DeferredDeletion.h
     ui/toolkit/DeferredDeletion.cpp
     ui/toolkit/DialogContents.h
     ui/toolkit/DialogContents.cpp
     ui/toolkit/EmbeddedDialog.h
     ui/toolkit/EmbeddedDialog.cpp
+    ui/toolkit/EphemeralOverlay.h
+    ui/toolkit/EphemeralOverlay.cpp
+    ui/toolkit/HoverFade.h
     ui/toolkit/HoverListBox.h
     ui/toolkit/HoverListBox.cpp
+    ui/toolkit/InfoPanel.h
+    ui/toolkit/InfoPanel.cpp
+    ui/toolkit/InfoPanelToggleHitboxButton.h
+    ui/toolkit/InfoPanelToggleHitboxButton.cpp
     ui/toolkit/InlineEditLabel.h
     ui/toolkit/InlineEditLabel.cpp
     ui/toolkit/InteractiveSlider.h
@@ -87,67 +137,51 @@ set(QEL_SOURCES
     ui/toolkit/LedBar.cpp
     ui/toolkit/LedBarGeometry.h
     ui/toolkit/MeterSource.h
+    ui/toolkit/PanelPainter.h
+    ui/toolkit/PanelPainter.cpp
     ui/toolkit/ParseNumberText.h
     ui/toolkit/ParseNumberText.cpp
+    ui/toolkit/PhatLookAndFeel.h
+    ui/toolkit/PhatLookAndFeel.cpp
     ui/toolkit/PresetBrowserList.h
     ui/toolkit/PresetBrowserList.cpp
+    ui/toolkit/StackBlur.h
+    ui/toolkit/StackBlur.cpp
     ui/toolkit/StateMenu.h
     ui/toolkit/StateMenu.cpp
-    ui/editor/PresetCatalogue.h
-    ui/editor/PresetCatalogue.cpp
-    ui/editor/StateClipboard.h
-    ui/editor/StateClipboard.cpp
+    ui/toolkit/UiClock.h
+    ui/toolkit/UiClock.cpp
+    ui/toolkit/UiFonts.h
+    ui/toolkit/UiFonts.cpp
+    ui/toolkit/VelquinLookAndFeels.h
+    ui/toolkit/VelquinLookAndFeels.cpp)
+
+# The editor window.
+set(QEL_UI_EDITOR_SOURCES
+    ui/editor/CreateEditor.cpp
+    ui/editor/EditorCalloutBoxes.cpp
     ui/editor/EditorConstants.h
     ui/editor/EditorGeometry.h
-    ui/editor/ProcessorMeterSource.h
-    ui/editor/InfoKeyListener.h
-    ui/editor/QelAudioProcessorEditor.h
-    ui/editor/QelAudioProcessorEditor.cpp
+    ui/editor/EditorKeyboard.cpp
     ui/editor/EditorPanels.cpp
-    ui/editor/EditorCalloutBoxes.cpp
-    ui/editor/EditorRefresh.cpp
     ui/editor/EditorPresetBar.cpp
     ui/editor/EditorPresetBrowser.cpp
     ui/editor/EditorPresetFiles.cpp
+    ui/editor/EditorRefresh.cpp
     ui/editor/EditorSlots.cpp
-    ui/editor/EditorKeyboard.cpp
-    state/BlockCopy.h
-    state/NormalisedValue.h
-    state/ParameterValueReading.h
-    state/ParameterValueReading.cpp
-    state/PresetAtomicWrite.h
-    state/PresetAtomicWrite.cpp
-    state/PresetFactoryInstaller.h
-    state/PresetFactoryInstaller.cpp
-    state/PresetFileReader.h
-    state/PresetFileReader.cpp
-    state/PresetLegacyAdoption.h
-    state/PresetLegacyAdoption.cpp
-    state/PresetLoading.cpp
-    state/PresetManager.h
-    state/PresetManager.cpp
-    state/PresetNameSanitiser.h
-    state/PresetNameSanitiser.cpp
-    state/PresetParamEntries.h
-    state/PresetParamEntries.cpp
-    state/PresetPaths.h
-    state/PresetPaths.cpp
-    state/PresetSaveResult.h
-    state/PresetStore.cpp
-    state/BaselineList.h
-    state/BaselineList.cpp
-    state/CompareSlotIndex.h
-    state/CompareSlots.cpp
-    state/DirtyTracking.cpp
-    state/SavedState.cpp
-    state/SlotBlobs.cpp
-    state/SlotBlobText.h
-    state/SlotBlobText.cpp
-    state/StateTreeEdits.h
-    state/StateTreeEdits.cpp
-    state/StateXml.h
-    state/StateXml.cpp
-    state/StrictXml.h
-    state/StrictXml.cpp
-    state/TrackedValueComparison.h
-    state/TrackedValueComparison.cpp)
+    ui/editor/InfoKeyListener.h
+    ui/editor/PresetCatalogue.h
+    ui/editor/PresetCatalogue.cpp
+    ui/editor/ProcessorMeterSource.h
+    ui/editor/QelAudioProcessorEditor.h
+    ui/editor/QelAudioProcessorEditor.cpp
+    ui/editor/StateClipboard.h
+    ui/editor/StateClipboard.cpp)
+
+set(QEL_SOURCES
+    ${QEL_ENGINE_SOURCES}
+    ${QEL_STATE_SOURCES}
+    ${QEL_STATE_SLOTS_SOURCES}
+    ${QEL_STATE_PRESETS_SOURCES}
+    ${QEL_UI_TOOLKIT_SOURCES}
+    ${QEL_UI_EDITOR_SOURCES})

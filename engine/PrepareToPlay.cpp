@@ -8,7 +8,7 @@ namespace
 //==============================================================================
 void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    fillInactiveSlotOnFirstActivation();
+    slots.fillInactiveSlotOnFirstActivation();
 
     // Every design divides by the sample rate. A rate that is not a positive number leaves the
     // engine unprepared, and unprepared blocks pass through untouched.

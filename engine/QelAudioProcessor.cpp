@@ -2,20 +2,13 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
-#include "ui/editor/QelAudioProcessorEditor.h"
+#include "state/LiveParameterTree.h"
+#include "state/SavedState.h"
+#include "state/presets/DefaultPreset.h"
 
 namespace
 {
-    const juce::Identifier parameterTreeType { "QELParamsV3_RESET" };
     const juce::Identifier filterOffSentinelsVersion { "filterOffSentinelsVersion" };
-
-    constexpr const char* trackedParameterOrder[] {
-        ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
-        ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
-        ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost
-    };
-
-    static_assert (std::size (trackedParameterOrder) == QelAudioProcessor::numTrackedParameters);
 } // namespace
 
 //==============================================================================
@@ -28,7 +21,13 @@ juce::AudioProcessor::BusesProperties QelAudioProcessor::stereoInAndOut()
 
 QelAudioProcessor::QelAudioProcessor()
     : juce::AudioProcessor (stereoInAndOut())
-    , parameters (*this, nullptr, parameterTreeType, createParameterLayout())
+    , parameters (*this, nullptr, LiveParameterTree::type(), createParameterLayout())
+    , slots (
+          parameters,
+          [this]
+          { requestUIUpdate(); },
+          [this] (const juce::String& presetId)
+          { return presetManager->resolvePresetFile (presetId).existsAsFile(); })
 {
     // Marks the tree's cut-filter OFF values as 0 / 20001; trees without the mark get migrated.
     parameters.state.setProperty (filterOffSentinelsVersion, 1, nullptr);
@@ -38,17 +37,8 @@ QelAudioProcessor::QelAudioProcessor()
     // tracking.
     presetManager = std::make_unique<PresetManager> (parameters, "Qel");
 
-    if (const auto defaultPreset = presetManager->resolvePresetFile ("Factory/Default"); defaultPreset.existsAsFile())
+    if (const auto defaultPreset = presetManager->resolvePresetFile (DefaultPreset::id); defaultPreset.existsAsFile())
         presetManager->loadPresetFile (defaultPreset);
-
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        slotHasBaseline[slot] = false;
-        slotDirty[slot] = false;
-
-        for (auto& value : slotBaseline[slot])
-            value = 0.0f;
-    }
 
     bypassOnValue = parameters.getRawParameterValue (ParameterIds::bypassOn);
     inputGainValue = parameters.getRawParameterValue (ParameterIds::inputGain);
@@ -64,15 +54,12 @@ QelAudioProcessor::QelAudioProcessor()
     tapeMixValue = parameters.getRawParameterValue (ParameterIds::tapeMix);
     bypassParameter = parameters.getParameter (ParameterIds::bypassOn);
 
-    for (int i = 0; i < numTrackedParameters; ++i)
-    {
-        trackedParamIds[i] = trackedParameterOrder[i];
-        trackedParams[i] = parameters.getParameter (trackedParamIds[i]);
-        trackedRules[i] = trackedValueRuleFor (trackedParamIds[i]);
-
-        if (trackedParams[i] != nullptr)
-            parameters.addParameterListener (trackedParamIds[i], this);
-    }
+    // The slots start on the default preset, neither dirty nor baselined. The processor listens
+    // for them, registered here, before any editor exists; the listener order that follows is
+    // the one EditorRefresh.cpp relies on.
+    for (const auto& id : slots.getTrackedParamIds())
+        if (parameters.getParameter (id) != nullptr)
+            parameters.addParameterListener (id, this);
 
     outputPeakDb[0] = -100.0f;
     outputPeakDb[1] = -100.0f;
@@ -83,7 +70,7 @@ QelAudioProcessor::~QelAudioProcessor()
     cancelPendingUpdate();
     uiUpdatePending = false;
 
-    for (const auto& id : trackedParamIds)
+    for (const auto& id : slots.getTrackedParamIds())
         if (id.isNotEmpty())
             parameters.removeParameterListener (id, this);
 }
@@ -116,11 +103,6 @@ bool QelAudioProcessor::producesMidi() const { return false; }
 
 bool QelAudioProcessor::hasEditor() const { return true; }
 
-juce::AudioProcessorEditor* QelAudioProcessor::createEditor()
-{
-    return new QelAudioProcessorEditor (*this);
-}
-
 //==============================================================================
 // One program only. It carries a name because VST3 hosts list it as a program and Steinberg's
 // validator refuses a program without one.
@@ -147,6 +129,51 @@ void QelAudioProcessor::handleAsyncUpdate()
 {
     if (uiUpdatePending.exchange (false))
         sendChangeMessage();
+}
+
+void QelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    slots.parameterChanged (parameterID);
+}
+
+//==============================================================================
+void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    try
+    {
+        const auto bypassed = bypassOnValue != nullptr && bypassOnValue->load() > 0.5f;
+        SavedState::write (slots, { uiShortcutsEnabled.load(), bypassed }, destData);
+    }
+    catch (...)
+    {
+        // Never across the host boundary; the host then stores no state rather than a broken one.
+        destData.reset();
+    }
+}
+
+void QelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    try
+    {
+        if (const auto flags = SavedState::restore (slots, data, sizeInBytes))
+        {
+            uiShortcutsEnabled = flags->uiShortcutsEnabled;
+
+            // Neither slot holds the bypass: the live one, which the slots kept, gives way to
+            // the saved one.
+            if (bypassParameter != nullptr)
+            {
+                const auto target = flags->globalBypassOn ? 1.0f : 0.0f;
+                const auto current = bypassParameter->getValue();
+
+                if (std::isnan (current) || current != target)
+                    bypassParameter->setValueNotifyingHost (target);
+            }
+        }
+    }
+    catch (...)
+    {
+    }
 }
 
 float QelAudioProcessor::getOutputPeakDb (int channel) const

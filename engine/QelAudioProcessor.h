@@ -9,26 +9,25 @@
 #include "engine/ParameterSnapshot.h"
 #include "engine/TransformerStage.h"
 #include "engine/V3AndCrosstalk.h"
-#include "state/TrackedValueComparison.h"
+#include "state/presets/PresetManager.h"
+#include "state/slots/CompareSlots.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "state/PresetManager.h"
-
-#include <array>
 #include <atomic>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
-/** The plug-in's audio processor: one per plug-in instance. It owns the parameter tree, the DSP
-    state of the audio engine, the two compare slots and the preset store.
+/** The plug-in's audio processor: one per plug-in instance, the host's way in. It owns the
+    parameter tree, the audio engine, the compare slots and the preset store, and joins them to
+    the host: the slots and the store keep their own state and locks, and reach back to the
+    processor only through what it hands their constructors.
 
-    The audio thread touches only the parameter atomics, the DSP members, the meter feed and the
-    tuning values; everything the message thread and the host's state thread share with it is an
-    atomic. The locks (stateBlobLock, presetPathLock and the tree's own) are never taken on the
-    audio path. */
+    The audio thread touches only the parameter atomics, the DSP members, the meter feed, the
+    tuning values and the slots' parameter listener; everything the message thread and the host's
+    state thread share with it is an atomic. The locks (the slots' and the tree's own) are never
+    taken on the audio path. */
 class QelAudioProcessor : public juce::AudioProcessor,
                           public juce::ChangeBroadcaster,
                           public juce::AsyncUpdater,
@@ -79,55 +78,43 @@ public:
     int getMeterUpdateCounter() const;
 
     //==============================================================================
-    // Compare slots (message thread). A slot argument below 0 means A, above 1 means B.
-    juce::String getSlotPresetPath (int slot) const;
-    void setSlotPresetPath (int slot, const juce::String& presetId);
-
-    void switchToA();
-    void switchToB();
-    bool copySlot (int fromSlot, int toSlot);
-    bool resetSlotToDefaults (int slot);
-
-    /** Stores a slot blob (loading it when the slot is live); refuses anything that is not a
-        blob of the live parameter tree's type. */
-    bool setSlotState (int slot, const juce::MemoryBlock& blob);
-
-    /** A slot blob of the slot: the live parameters for the live slot, the stored bytes otherwise. */
-    bool getSlotState (int slot, juce::MemoryBlock& blob);
-
-    bool isValidStateBlob (const juce::MemoryBlock& blob);
-
-    /** The type of the live parameter tree, read under the tree's lock: any thread but the audio
-        thread. */
-    juce::Identifier liveTreeType();
-
-    void setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline);
-    std::vector<float> getSlotBaseline (int slot) const;
-
-    /** Serialises the live parameters, sanitised, into a slot blob. */
-    bool captureLiveState (juce::MemoryBlock& blob);
-
-    /** Makes a slot blob the live state, keeping the live bypass; false when it does not parse.
-        A blob of another tree type gives its values under the live type. */
-    bool loadStateBlob (const juce::MemoryBlock& blob);
-
-    /** Rewrites a stored blob migrated, reduced and sanitised, under the live tree's type. An
-        unparsable blob is left alone, and the result is then false. */
-    bool migrateStoredState (juce::MemoryBlock& blob);
+    // Compare slots, as the host-facing API names them (message thread unless noted); the
+    // slots themselves say what each does. A slot argument below 0 means A, above 1 means B.
+    juce::String getSlotPresetPath (int slot) const { return slots.getSlotPresetPath (slot); }
+    void setSlotPresetPath (int slot, const juce::String& presetId) { slots.setSlotPresetPath (slot, presetId); }
+    void switchToA() { slots.switchToA(); }
+    void switchToB() { slots.switchToB(); }
+    bool copySlot (int fromSlot, int toSlot) { return slots.copySlot (fromSlot, toSlot); }
+    bool resetSlotToDefaults (int slot) { return slots.resetSlotToDefaults (slot); }
+    bool setSlotState (int slot, const juce::MemoryBlock& blob) { return slots.setSlotState (slot, blob); }
+    bool getSlotState (int slot, juce::MemoryBlock& blob) { return slots.getSlotState (slot, blob); }
+    bool isValidStateBlob (const juce::MemoryBlock& blob) { return slots.isValidStateBlob (blob); }
+    void setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline) { slots.setSlotMeta (slot, presetId, dirty, hasBaseline, baseline); }
+    std::vector<float> getSlotBaseline (int slot) const { return slots.getSlotBaseline (slot); }
+    bool captureLiveState (juce::MemoryBlock& blob) { return slots.captureLiveState (blob); }
+    bool loadStateBlob (const juce::MemoryBlock& blob) { return slots.loadStateBlob (blob); }
+    bool migrateStoredState (juce::MemoryBlock& blob) { return slots.migrateStoredState (blob); }
+    void updateDirtyFlag (int slot) { slots.updateDirtyFlag (slot); }
+    void captureBaseline (int slot) { slots.captureBaseline (slot); }
+    void captureBaselineIfMissing (int slot) { slots.captureBaselineIfMissing (slot); }
+    void suppressDirtyTracking() { slots.suppressDirtyTracking(); }
+    void clearDirtySuppression() { slots.clearDirtySuppression(); }
+    bool isDirtyTrackingSuppressed() const { return slots.isDirtyTrackingSuppressed(); }
 
     //==============================================================================
-    // Dirty tracking of the compare slots.
-    void updateDirtyFlag (int slot);
-    void captureBaseline (int slot);
-    void captureBaselineIfMissing (int slot);
-    void suppressDirtyTracking();
-    void clearDirtySuppression();
-    bool isDirtyTrackingSuppressed() const;
+    // What the editor reaches (message thread unless noted).
+    CompareSlots& getSlots() { return slots; }
+    PresetManager& getPresets() { return *presetManager; }
+
+    /** The editor's keyboard shortcuts; saved with the state. Any thread. */
+    bool areShortcutsEnabled() const { return uiShortcutsEnabled.load(); }
+    void setShortcutsEnabled (bool enabled) { uiShortcutsEnabled = enabled; }
 
     //==============================================================================
-    static constexpr int numTrackedParameters = 11;
-
     juce::AudioProcessorValueTreeState parameters;
+
+    /** The preset store; made by the constructor, so it always exists. */
+    std::unique_ptr<PresetManager> presetManager;
 
     // Each parameter's current value in its own units, read once per block by the audio thread.
     std::atomic<float>* bypassOnValue = nullptr;
@@ -146,34 +133,12 @@ public:
     // bypassOn as the host's bypass; JUCE's VST3 client asks for it on the audio thread.
     juce::AudioProcessorParameter* bypassParameter = nullptr;
 
-    //==============================================================================
-    // Compare slots A (0) and B (1).
-    juce::MemoryBlock stateBlobA, stateBlobB;
-    juce::SpinLock stateBlobLock;
-    std::atomic<bool> isStateA { true };
-    std::atomic<bool> uiShortcutsEnabled { true };
-    std::atomic<bool> slotsInitialised { false };
-
-    std::unique_ptr<PresetManager> presetManager;
-
-    juce::String slotPresetPath[2] { "Factory/Default", "Factory/Default" };
-    std::atomic<bool> slotDirty[2] { false, false };
-    std::atomic<bool> slotHasBaseline[2] { false, false };
-    std::atomic<float> slotBaseline[2][numTrackedParameters] {};
-
-    // The parameters whose changes count for the dirty flags, in the order of every baseline list.
-    juce::String trackedParamIds[numTrackedParameters];
-    juce::RangedAudioParameter* trackedParams[numTrackedParameters] {};
-
-    // How each tracked parameter's values are compared, worked out once so the listener does no
-    // lookups by id on the audio thread.
-    TrackedValueRule trackedRules[numTrackedParameters] {};
-
-    std::atomic<std::uint32_t> dirtySuppressUntilMs { 0 };
-    std::atomic<bool> uiUpdatePending { false };
-    juce::CriticalSection presetPathLock;
-
 private:
+    //==============================================================================
+    CompareSlots slots;
+    std::atomic<bool> uiShortcutsEnabled { true };
+    std::atomic<bool> uiUpdatePending { false };
+
     //==============================================================================
     // The audio engine, touched only by prepareToPlay and the audio thread: its stages in signal
     // order.
@@ -210,24 +175,6 @@ private:
 
     void handleAsyncUpdate() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-
-    /** First step of every activation: gives the inactive compare slot a copy of the live values
-        once, unless a saved state was restored before. */
-    void fillInactiveSlotOnFirstActivation();
-
-    int liveSlot() const;
-    juce::MemoryBlock copyOfStoredBlob (int slot);
-    void switchTo (int slot);
-    bool presetIdNamesAFile (const juce::String& presetId) const;
-
-    juce::ValueTree copyOfLiveTree(); // with every parameter's value written in
-
-    /** A tree read from a stored or restored slot blob as it is loaded: cut-filter values
-        migrated, reduced to what binds to a parameter, sanitised, of the live tree's type. */
-    juce::ValueTree migratedAndReduced (juce::ValueTree tree);
-
-    void writeState (juce::MemoryBlock& destData);
-    void restoreState (const void* data, int sizeInBytes);
 
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
 

@@ -1,16 +1,17 @@
-// The state the host stores with its project: both compare slots, which one is live, the
-// keyboard-shortcut flag, the bypass and each slot's preset id, dirty flag and baseline.
-#include "engine/ParameterIds.h"
-#include "engine/QelAudioProcessor.h"
-#include "state/BaselineList.h"
-#include "state/SlotBlobText.h"
+#include "state/SavedState.h"
+
 #include "state/StateXml.h"
 #include "state/StrictXml.h"
+#include "state/presets/DefaultPreset.h"
+#include "state/slots/BaselineList.h"
+#include "state/slots/CompareSlots.h"
+#include "state/slots/SlotBlobText.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
     const juce::String stateRootType { "QELStateV3_RESET" };
-    const juce::String defaultPresetId { "Factory/Default" };
 
     // Whether JUCE's getIntAttribute would read the attribute as non-zero (the default when it is
     // missing). Its reader negates a signed int, which overflows for "-2147483648"; the digits
@@ -33,109 +34,74 @@ namespace
         return digits != 0;
     }
 
-    BaselineList::Values loadBaseline (const std::atomic<float> (&slot)[QelAudioProcessor::numTrackedParameters])
+    BaselineList::Values baselineOf (const CompareSlots& slots, int slot)
     {
+        const auto baseline = slots.getSlotBaseline (slot);
         BaselineList::Values values {};
 
         for (size_t i = 0; i < values.size(); ++i)
-            values[i] = slot[i].load();
+            values[i] = baseline[i];
 
         return values;
     }
 
-    void storeBaseline (std::atomic<float> (&slot)[QelAudioProcessor::numTrackedParameters], const BaselineList::Values& values)
-    {
-        for (size_t i = 0; i < values.size(); ++i)
-            slot[i] = values[i];
-    }
-
-    static_assert (BaselineList::size == QelAudioProcessor::numTrackedParameters);
+    static_assert (BaselineList::size == CompareSlots::numTrackedParameters);
 } // namespace
 
 //==============================================================================
-void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    try
-    {
-        writeState (destData);
-    }
-    catch (...)
-    {
-        // Never across the host boundary; the host then stores no state rather than a broken one.
-        destData.reset();
-    }
-}
-
-void QelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    try
-    {
-        restoreState (data, sizeInBytes);
-    }
-    catch (...)
-    {
-    }
-}
-
-//==============================================================================
-void QelAudioProcessor::writeState (juce::MemoryBlock& destData)
+void SavedState::write (CompareSlots& slots, const HostFlags& flags, juce::MemoryBlock& destData)
 {
     // A live slot without a baseline would gain one when this state is restored, and its next
     // save would differ from the one restored; hosts compare the two. The flag is brought up to
     // date for the same reason: the restore recomputes it.
-    const auto live = liveSlot();
-    captureBaselineIfMissing (live);
-    updateDirtyFlag (live);
+    const auto live = slots.liveSlot();
+    slots.captureBaselineIfMissing (live);
+    slots.updateDirtyFlag (live);
 
     juce::XmlElement root (stateRootType);
-    root.setAttribute ("isStateA", isStateA.load() ? 1 : 0);
-    root.setAttribute ("uiShortcutsEnabled", uiShortcutsEnabled.load() ? 1 : 0);
-    root.setAttribute ("globalBypassOn", bypassOnValue != nullptr && bypassOnValue->load() > 0.5f ? 1 : 0);
+    root.setAttribute ("isStateA", slots.liveSlot() == 0 ? 1 : 0);
+    root.setAttribute ("uiShortcutsEnabled", flags.uiShortcutsEnabled ? 1 : 0);
+    root.setAttribute ("globalBypassOn", flags.globalBypassOn ? 1 : 0);
 
-    juce::String textA, textB;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
-        captureLiveState (isStateA.load() ? stateBlobA : stateBlobB);
-        textA = SlotBlobText::encode (stateBlobA);
-        textB = SlotBlobText::encode (stateBlobB);
-    }
-
-    root.createNewChildElement ("STATE_A")->addTextElement (textA);
-    root.createNewChildElement ("STATE_B")->addTextElement (textB);
+    const auto blobs = slots.storeLiveSlotAndCopyBlobs();
+    root.createNewChildElement ("STATE_A")->addTextElement (SlotBlobText::encode (blobs[0]));
+    root.createNewChildElement ("STATE_B")->addTextElement (SlotBlobText::encode (blobs[1]));
     root.setAttribute ("pluginVersion", JucePlugin_VersionString);
+
+    const auto slotA = slots.getSlotStatus (0);
+    const auto slotB = slots.getSlotStatus (1);
 
     // A preset id comes from a file name, which may hold characters that an XML document
     // cannot; JUCE would write them as references that XML forbids. Our reader takes those as
     // U+FFFD, so writing U+FFFD here keeps the state XML 1.0 and restores the id as written.
-    const auto presetA = StrictXml::withOnlyXmlCharacters (getSlotPresetPath (0));
-    const auto presetB = StrictXml::withOnlyXmlCharacters (getSlotPresetPath (1));
+    const auto presetA = StrictXml::withOnlyXmlCharacters (slotA.presetId);
+    const auto presetB = StrictXml::withOnlyXmlCharacters (slotB.presetId);
 
     auto* ui = root.createNewChildElement ("UI");
     ui->setAttribute ("presetAPath", presetA);
     ui->setAttribute ("presetBPath", presetB);
     ui->setAttribute ("presetA", presetA);
     ui->setAttribute ("presetB", presetB);
-    ui->setAttribute ("dirtyA", slotDirty[0].load() ? 1 : 0);
-    ui->setAttribute ("dirtyB", slotDirty[1].load() ? 1 : 0);
-    ui->setAttribute ("hasBaselineA", slotHasBaseline[0].load() ? 1 : 0);
-    ui->setAttribute ("hasBaselineB", slotHasBaseline[1].load() ? 1 : 0);
-    ui->setAttribute ("baselineA01", BaselineList::format (loadBaseline (slotBaseline[0])));
-    ui->setAttribute ("baselineB01", BaselineList::format (loadBaseline (slotBaseline[1])));
+    ui->setAttribute ("dirtyA", slotA.dirty ? 1 : 0);
+    ui->setAttribute ("dirtyB", slotB.dirty ? 1 : 0);
+    ui->setAttribute ("hasBaselineA", slotA.hasBaseline ? 1 : 0);
+    ui->setAttribute ("hasBaselineB", slotB.hasBaseline ? 1 : 0);
+    ui->setAttribute ("baselineA01", BaselineList::format (baselineOf (slots, 0)));
+    ui->setAttribute ("baselineB01", BaselineList::format (baselineOf (slots, 1)));
 
     destData.reset();
-    copyXmlToBinary (root, destData);
+    juce::AudioProcessor::copyXmlToBinary (root, destData);
 }
 
-void QelAudioProcessor::restoreState (const void* data, int sizeInBytes)
+std::optional<SavedState::HostFlags> SavedState::restore (CompareSlots& slots, const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 0)
-        return;
+        return {};
 
     const auto xml = StateXml::parseBinary (data, (size_t) sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateRootType))
-        return;
+        return {};
 
     // The slot blobs are decoded and migrated here and only swapped in under the lock. A text
     // that cannot be decoded, or whose bytes hold neither nothing nor a whole document (a count
@@ -145,69 +111,34 @@ void QelAudioProcessor::restoreState (const void* data, int sizeInBytes)
     const auto* elementA = xml->getChildByName ("STATE_A");
     const auto* elementB = xml->getChildByName ("STATE_B");
     const auto hasA = elementA != nullptr && SlotBlobText::decode (elementA->getAllSubText(), decodedA)
-                   && (decodedA.isEmpty() || migrateStoredState (decodedA));
+                   && (decodedA.isEmpty() || slots.migrateStoredState (decodedA));
     const auto hasB = elementB != nullptr && SlotBlobText::decode (elementB->getAllSubText(), decodedB)
-                   && (decodedB.isEmpty() || migrateStoredState (decodedB));
+                   && (decodedB.isEmpty() || slots.migrateStoredState (decodedB));
 
-    {
-        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+    slots.restoreBlobs (hasA ? &decodedA : nullptr, hasB ? &decodedB : nullptr);
 
-        if (hasA)
-            stateBlobA.swapWith (decodedA);
-        else
-            migrateStoredState (stateBlobA);
-
-        if (hasB)
-            stateBlobB.swapWith (decodedB);
-        else
-            migrateStoredState (stateBlobB);
-
-        // Under the same lock as the first activation's fill, so that the fill cannot come
-        // between and put the live values into a slot restored as empty.
-        slotsInitialised = true;
-    }
-
-    uiShortcutsEnabled = readFlagAttribute (*xml, "uiShortcutsEnabled", true);
-    const auto savedBypass = readFlagAttribute (*xml, "globalBypassOn", false);
+    HostFlags flags;
+    flags.uiShortcutsEnabled = readFlagAttribute (*xml, "uiShortcutsEnabled", true);
+    flags.globalBypassOn = readFlagAttribute (*xml, "globalBypassOn", false);
 
     // Until the live slot's flag is recomputed below, parameter changes (the live blob's values,
     // automation on another thread) must not overwrite the flags as read.
-    suppressDirtyTracking();
+    slots.suppressDirtyTracking();
 
     if (const auto* ui = xml->getChildByName ("UI"))
     {
         // Stored as read: neither trimmed nor resolved.
-        const auto presetA = ui->getStringAttribute ("presetA", defaultPresetId);
-        const auto presetB = ui->getStringAttribute ("presetB", defaultPresetId);
-        setSlotPresetPath (0, ui->getStringAttribute ("presetAPath", presetA));
-        setSlotPresetPath (1, ui->getStringAttribute ("presetBPath", presetB));
+        const auto presetA = ui->getStringAttribute ("presetA", DefaultPreset::id);
+        const auto presetB = ui->getStringAttribute ("presetB", DefaultPreset::id);
+        slots.setSlotPresetPath (0, ui->getStringAttribute ("presetAPath", presetA));
+        slots.setSlotPresetPath (1, ui->getStringAttribute ("presetBPath", presetB));
 
-        slotDirty[0] = readFlagAttribute (*ui, "dirtyA", false);
-        slotDirty[1] = readFlagAttribute (*ui, "dirtyB", false);
-        slotHasBaseline[0] = readFlagAttribute (*ui, "hasBaselineA", false);
-        slotHasBaseline[1] = readFlagAttribute (*ui, "hasBaselineB", false);
-        storeBaseline (slotBaseline[0], BaselineList::parse (ui->getStringAttribute ("baselineA01")));
-        storeBaseline (slotBaseline[1], BaselineList::parse (ui->getStringAttribute ("baselineB01")));
+        slots.restoreSlotFlags (0, readFlagAttribute (*ui, "dirtyA", false), readFlagAttribute (*ui, "hasBaselineA", false),
+                                BaselineList::parse (ui->getStringAttribute ("baselineA01")));
+        slots.restoreSlotFlags (1, readFlagAttribute (*ui, "dirtyB", false), readFlagAttribute (*ui, "hasBaselineB", false),
+                                BaselineList::parse (ui->getStringAttribute ("baselineB01")));
     }
 
-    isStateA = xml->getBoolAttribute ("isStateA", true);
-    const auto live = liveSlot();
-
-    // An empty live blob leaves the live values as they are.
-    loadStateBlob (copyOfStoredBlob (live));
-
-    captureBaselineIfMissing (live);
-    updateDirtyFlag (live);
-    clearDirtySuppression();
-
-    if (auto* bypass = parameters.getParameter (ParameterIds::bypassOn))
-    {
-        const auto target = savedBypass ? 1.0f : 0.0f;
-        const auto current = bypass->getValue();
-
-        if (std::isnan (current) || current != target)
-            bypass->setValueNotifyingHost (target);
-    }
-
-    slotsInitialised = true;
+    slots.makeRestoredSlotLive (xml->getBoolAttribute ("isStateA", true) ? 0 : 1);
+    return flags;
 }

@@ -3,7 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "state/NormalisedValue.h"
 #include "state/ParameterValueReading.h"
-#include "state/PresetParamEntries.h"
+#include "state/ParamEntries.h"
 
 #include <cmath>
 
@@ -194,6 +194,22 @@ namespace StateTree
             if (written == nullptr || (float) *written != current)
                 node.setProperty (valueProperty, current, nullptr);
         }
+    }
+
+    bool setBoundValue (juce::ValueTree& tree, const juce::String& id, float value)
+    {
+        for (int i = tree.getNumChildren(); --i >= 0;)
+        {
+            auto node = tree.getChild (i);
+
+            if (node.getProperty (idProperty).toString() == id)
+            {
+                node.setProperty (valueProperty, value, nullptr);
+                return true;
+            }
+        }
+
+        return false;
     }
 
     bool serialiseStateTree (const juce::ValueTree& tree, juce::MemoryBlock& blob)

@@ -4,7 +4,7 @@
 
 // Edits applied to every parameter tree that is stored in or loaded from a compare slot. They
 // never record undo and compare types, ids and property names exactly. (hasParamEntry and
-// ensureParamEntry, shared with the preset loader, are in PresetParamEntries.h.)
+// ensureParamEntry, shared with the preset loader, are in ParamEntries.h.)
 namespace StateTree
 {
     /** The tree of an element read from outside, as juce::ValueTree::fromXml builds it but with
@@ -58,6 +58,10 @@ namespace StateTree
         A parameter whose value is not finite (a host can set one to NaN) is written as its
         default, so that no "nan" is ever saved. */
     void writeParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+
+    /** Writes value (as the float it is) into the node JUCE binds the parameter id to: the last
+        direct child carrying the id, whatever its type. False when the tree has none. */
+    bool setBoundValue (juce::ValueTree& tree, const juce::String& id, float value);
 
     /** Writes the tree as a slot blob; false (and an empty blob) when it yields no XML. */
     bool serialiseStateTree (const juce::ValueTree& tree, juce::MemoryBlock& blob);

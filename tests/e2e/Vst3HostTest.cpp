@@ -6,11 +6,23 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// The VST3 interfaces, to reach the hosted component as a host that is not built on JUCE does.
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <malloc.h>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -825,4 +837,151 @@ TEST_F (Vst3HostWindow, AClickDuringTheStateMenusFadeReachesTheControlUnderIt)
     EXPECT_NE (duringTheFade, withoutMenu); // the click came while the menu still showed
     EXPECT_EQ (uiAttribute (*instance, "presetBPath"), "Factory/Drums Big Rooms");
     EXPECT_EQ (pluginStateXml (saveState (*instance))->getStringAttribute ("isStateA"), "0");
+}
+
+//==============================================================================
+namespace
+{
+    /** A host's own thread that saves the plug-in's state every 2 ms, as an autosave does, or
+        restores a state saved at its start every 2 ms, as undoing or reloading a project does.
+        It calls the VST3 component directly: JUCE's hosting would hold the message manager's lock
+        around each call, which a host need not do. */
+    class HostStateThread
+    {
+    public:
+        HostStateThread (juce::AudioPluginInstance& instance, bool restoring)
+            : component (componentOf (instance))
+        {
+            if (component == nullptr)
+                return;
+
+            thread = std::thread ([this, restoring]
+                                  {
+                juce::MemoryBlock saved;
+
+                for (; ! stop.load(); ++calls)
+                {
+                    if (restoring && ! saved.isEmpty())
+                    {
+                        Steinberg::MemoryStream stream (saved.getData(), (Steinberg::TSize) saved.getSize());
+                        component->setState (&stream);
+                    }
+                    else
+                    {
+                        Steinberg::MemoryStream stream;
+                        component->getState (&stream);
+                        saved.replaceAll (stream.getData(), (size_t) stream.getSize());
+                    }
+
+                    std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                } });
+        }
+
+        ~HostStateThread()
+        {
+            stop = true;
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+        bool isRunning() const { return thread.joinable(); }
+
+        std::atomic<int> calls { 0 };
+
+    private:
+        static Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+        {
+            struct Visitor : juce::ExtensionsVisitor
+            {
+                void visitVST3Client (const VST3Client& client) override { found = client.getIComponentPtr(); }
+                Steinberg::Vst::IComponent* found = nullptr;
+            } visitor;
+
+            instance.getExtensions (visitor);
+            return visitor.found;
+        }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+        std::atomic<bool> stop { false };
+        std::thread thread;
+    };
+
+    /** Ends the process with a message when it lives longer than the given time: a thread stuck
+        on a lock, the message thread included, could not report it otherwise. */
+    class Watchdog
+    {
+    public:
+        Watchdog (const char* whatIsWatched, std::chrono::seconds limit)
+            : thread ([this, whatIsWatched, limit]
+                      {
+                std::unique_lock<std::mutex> lock (mutex);
+
+                if (! finished.wait_for (lock, limit, [this] { return done; }))
+                {
+                    std::fprintf (stderr, "Stuck for %d s: %s\n", (int) limit.count(), whatIsWatched);
+                    std::fflush (stderr);
+                    std::_Exit (EXIT_FAILURE);
+                } })
+        {
+        }
+
+        ~Watchdog()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                done = true;
+            }
+
+            finished.notify_all();
+            thread.join();
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::thread thread;
+    };
+} // namespace
+
+// The musician steps through the presets with Shift+Left/Right while the host saves, then
+// restores, on a thread of its own.
+TEST_F (Vst3HostWindow, PresetStepsWhileTheHostSavesOrRestoresOnItsOwnThread)
+{
+    const auto typeShifted = [this] (const char* key)
+    {
+        driver->typeKey (key, true);
+        qel::test::pumpMessagesFor (10);
+    };
+
+    plugin->click (Spot::nowhere);
+    typeShifted ("Right");
+    qel::test::pumpMessagesFor (100);
+    ASSERT_EQ (uiAttribute (*instance, "presetAPath"), "Factory/Drums Big Rooms") << "the keys do not reach the plug-in's window";
+
+    for (const auto restoring : { false, true })
+    {
+        SCOPED_TRACE (restoring ? "restoring" : "saving");
+        const Watchdog watchdog (restoring ? "stepping presets while the host restores" : "stepping presets while the host saves",
+                                 std::chrono::seconds (30));
+        HostStateThread host (*instance, restoring);
+        ASSERT_TRUE (host.isRunning());
+
+        for (int i = 0; i < 100; ++i)
+            typeShifted (i % 4 == 3 ? "Left" : "Right");
+
+        EXPECT_GT (host.calls.load(), 0);
+    }
+
+    // The instance still answers: its state reads back, and the next key still loads a preset.
+    qel::test::pumpMessagesFor (100);
+    const auto before = uiAttribute (*instance, "presetAPath");
+    EXPECT_TRUE (before.startsWith ("Factory/")) << before;
+    typeShifted ("Right");
+    qel::test::pumpMessagesFor (100);
+    EXPECT_NE (uiAttribute (*instance, "presetAPath"), before);
+
+    for (const auto& text : parameterTexts (*instance))
+        EXPECT_FALSE (text.endsWith ("=")) << text;
 }

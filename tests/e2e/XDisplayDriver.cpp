@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -91,6 +92,31 @@ namespace qel::test
         XTestFakeMotionEvent (display, DefaultScreen (display), screenX, screenY, CurrentTime);
         XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
         XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
+        XSync (display, False);
+    }
+
+    void XDisplayDriver::typeKey (const char* keysymName, bool withShift)
+    {
+        auto* display = connection->display;
+
+        if (! isUsable())
+            return;
+
+        const auto key = XKeysymToKeycode (display, XStringToKeysym (keysymName));
+        const auto shift = XKeysymToKeycode (display, XK_Shift_L);
+
+        if (key == 0 || shift == 0)
+            return;
+
+        if (withShift)
+            XTestFakeKeyEvent (display, shift, True, CurrentTime);
+
+        XTestFakeKeyEvent (display, key, True, CurrentTime);
+        XTestFakeKeyEvent (display, key, False, CurrentTime);
+
+        if (withShift)
+            XTestFakeKeyEvent (display, shift, False, CurrentTime);
+
         XSync (display, False);
     }
 

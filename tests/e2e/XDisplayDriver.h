@@ -27,6 +27,10 @@ namespace qel::test
             4 and 5 the wheel). */
         void click (unsigned long window, int x, int y, int button = 1);
 
+        /** Presses and releases a key, named as X names its keysym ("Left", "Right", "a"), with
+            Shift held when asked; the key goes to whichever window has the keyboard focus. */
+        void typeKey (const char* keysymName, bool withShift = false);
+
         /** Gives the keyboard focus to window, as a host does that keeps it for its own window. */
         void focus (unsigned long window);
 

@@ -5,7 +5,7 @@
 // parameter rounds a NaN to its first choice itself). It never makes the audio non-finite.
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
-#include "state/SlotBlobText.h"
+#include "state/slots/SlotBlobText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "tests/engine/ProcessorTestAccess.h"
 #include "tests/support/BusesLayouts.h"
 #include "tests/support/MessagePump.h"
 
@@ -84,9 +85,9 @@ TEST (ProcessorLifecycle, TuningValuesStartAtTheirDefaults)
     EXPECT_FALSE (processor.v3Enabled.load());
     EXPECT_EQ (processor.v3Amount.load(), 1.0f);
     EXPECT_TRUE (processor.tanh27Enabled.load());
-    EXPECT_TRUE (processor.uiShortcutsEnabled.load());
-    EXPECT_TRUE (processor.isStateA.load());
-    EXPECT_FALSE (processor.slotsInitialised.load());
+    EXPECT_TRUE (processor.areShortcutsEnabled());
+    EXPECT_TRUE ((processor.getSlots().liveSlot() == 0));
+    EXPECT_FALSE (processor.getSlots().areSlotsInitialised());
 }
 
 TEST (ProcessorLifecycle, PreparedBlockIsNeverBelow32768Samples)
@@ -118,7 +119,7 @@ TEST (ProcessorLifecycle, UiRequestsFromTwoThreadsCoalesceIntoOneChangeMessage)
     qel::test::pumpMessages();
 
     EXPECT_EQ (counter.count, 1);
-    EXPECT_FALSE (processor.uiUpdatePending.load());
+    EXPECT_FALSE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
 
     processor.requestUIUpdate();
     qel::test::pumpMessages();
@@ -137,7 +138,7 @@ TEST (ProcessorLifecycle, ReleaseResourcesCancelsAPendingUiRequest)
     processor.releaseResources();
     qel::test::pumpMessages();
     EXPECT_EQ (counter.count, 0);
-    EXPECT_FALSE (processor.uiUpdatePending.load());
+    EXPECT_FALSE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
 
     processor.requestUIUpdate();
     qel::test::pumpMessages();
@@ -151,9 +152,9 @@ TEST (ProcessorLifecycle, RequestWithoutListenerOnlyClearsTheFlag)
     QelAudioProcessor processor;
 
     processor.requestUIUpdate();
-    EXPECT_TRUE (processor.uiUpdatePending.load());
+    EXPECT_TRUE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
     qel::test::pumpMessages();
-    EXPECT_FALSE (processor.uiUpdatePending.load());
+    EXPECT_FALSE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
 }
 
 TEST (ProcessorLifecycle, DestroyingWithARequestPendingDeliversNothing)

@@ -2,9 +2,9 @@
 
 #include "engine/QelAudioProcessor.h"
 
-/** The processor's engine stages, opened up for tests (the processor names this struct its
-    friend): each accessor returns the stage of the same name, whose own interface the tests then
-    use. */
+/** The processor's engine stages and its UI notification flag, opened up for tests (the
+    processor names this struct its friend): each accessor returns the member of the same name,
+    whose own interface the tests then use. */
 struct QelAudioProcessorTestAccess
 {
     explicit QelAudioProcessorTestAccess (QelAudioProcessor& p)
@@ -22,4 +22,7 @@ struct QelAudioProcessorTestAccess
     FixedFilters& fixedFilters() { return processor.fixedFilters; }
     Limiter& limiter() { return processor.limiter; }
     DryWetMix& dryWetMixer() { return processor.dryWetMixer; }
+
+    /** Whether a UI notification is queued and not yet delivered. */
+    bool uiUpdatePending() const { return processor.uiUpdatePending.load(); }
 };

@@ -333,8 +333,9 @@ TEST_F (RealtimeSafetyTest, DirtyFlipsUnderAutomationNeitherAllocateNorLock)
 
     std::vector<Move> moves;
 
-    for (auto* parameter : processor.trackedParams)
+    for (const auto& id : processor.getSlots().getTrackedParamIds())
     {
+        auto* parameter = processor.parameters.getParameter (id);
         const auto baseline = parameter->getValue();
         moves.push_back ({ parameter, baseline, baseline < 0.5f ? 0.9f : 0.1f });
     }
@@ -358,9 +359,9 @@ TEST_F (RealtimeSafetyTest, DirtyFlipsUnderAutomationNeitherAllocateNorLock)
             for (const auto& move : moves)
             {
                 setAndNotify (move.parameter, move.away);
-                flips += processor.slotDirty[0].load() ? 1 : 0;
+                flips += processor.getSlots().isDirty (0) ? 1 : 0;
                 setAndNotify (move.parameter, move.baseline);
-                flips += processor.slotDirty[0].load() ? 0 : 1;
+                flips += processor.getSlots().isDirty (0) ? 0 : 1;
                 changes += 2;
             }
         }
@@ -385,10 +386,10 @@ TEST_F (RealtimeSafetyTest, DirtyFlipsUnderAutomationNeitherAllocateNorLock)
         {
             move.parameter->setValue (move.away);
             processorAsListener().parameterChanged (move.parameter->paramID, 0.0f);
-            flips += processor.slotDirty[0].load() ? 1 : 0;
+            flips += processor.getSlots().isDirty (0) ? 1 : 0;
             move.parameter->setValue (move.baseline);
             processorAsListener().parameterChanged (move.parameter->paramID, 0.0f);
-            flips += processor.slotDirty[0].load() ? 0 : 1;
+            flips += processor.getSlots().isDirty (0) ? 0 : 1;
             changes += 2;
         }
 

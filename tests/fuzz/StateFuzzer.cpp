@@ -76,11 +76,7 @@ namespace
     {
         for (int slot = 0; slot < 2; ++slot)
         {
-            const auto blob = [&]
-            {
-                const juce::SpinLock::ScopedLockType lock (processor.stateBlobLock);
-                return slot == 0 ? processor.stateBlobA : processor.stateBlobB;
-            }();
+            const auto blob = processor.getSlots().copyOfStoredBlob (slot);
 
             const auto tree = StateXml::parseBinary (blob);
 
@@ -163,7 +159,7 @@ namespace
             setReal (processor, ParameterIds::tubeMix, 60.0f);
             setReal (processor, ParameterIds::clipMode, 2.0f);
             setReal (processor, ParameterIds::bypassOn, 1.0f);
-            processor.uiShortcutsEnabled = false;
+            processor.setShortcutsEnabled (false);
             writeSeed (folder, "b-live-bypassed", save (processor));
         }
 
@@ -289,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! isReadableState (data, size) && save (processor) != freshState)
         fail ("a state the reader refuses changed the processor");
 
-    const auto startedOnA = processor.isStateA.load();
+    const auto startedOnA = (processor.getSlots().liveSlot() == 0);
     startedOnA ? processor.switchToB() : processor.switchToA();
     checkAllParametersAreFinite (processor);
     startedOnA ? processor.switchToA() : processor.switchToB();

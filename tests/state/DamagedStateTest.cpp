@@ -69,9 +69,9 @@ TEST_F (DamagedState, UnreadableBlocksChangeNothing)
         setReal (fresh, ParameterIds::toneTilt, 22.0f);
         fresh.setStateInformation (block.getData(), (int) block.getSize());
 
-        EXPECT_FALSE (fresh.slotsInitialised.load()) << why;
+        EXPECT_FALSE (fresh.getSlots().areSlotsInitialised()) << why;
         EXPECT_EQ (real (fresh, ParameterIds::toneTilt), 22.0f) << why;
-        EXPECT_TRUE (fresh.isStateA.load()) << why;
+        EXPECT_TRUE ((fresh.getSlots().liveSlot() == 0)) << why;
         EXPECT_TRUE (storedBlob (fresh, 0).isEmpty()) << why;
 
         processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -107,8 +107,8 @@ TEST_F (DamagedState, AbsurdBase64CountsLeaveOnlyThatBlob)
         restoreState (processor, state);
 
         EXPECT_EQ (storedBlob (processor, 1), blobBBefore) << count;
-        EXPECT_FALSE (processor.isStateA.load()) << count;
-        EXPECT_FALSE (processor.uiShortcutsEnabled.load()) << count;
+        EXPECT_FALSE ((processor.getSlots().liveSlot() == 0)) << count;
+        EXPECT_FALSE (processor.areShortcutsEnabled()) << count;
         EXPECT_EQ (processor.getSlotPresetPath (1), "User/After") << count;
         EXPECT_EQ (real (processor, ParameterIds::toneTilt), 37.0f) << count << ": B's stored values are live";
     }
@@ -133,7 +133,7 @@ TEST_F (DamagedState, ASlotOfAnotherTreeTypeRestoresItsValuesUnderTheLiveType)
     EXPECT_EQ (real (processor, ParameterIds::tubeMix), 61.0f);
     EXPECT_EQ (real (processor, ParameterIds::outLowCutFreq), 0.0f) << "an unmarked tree is migrated: 10 Hz meant OFF";
     EXPECT_EQ (real (processor, ParameterIds::bypassOn), 0.0f) << "the bypass is the processor's";
-    EXPECT_EQ (processor.liveTreeType().toString(), "QELParamsV3_RESET");
+    EXPECT_EQ (processor.parameters.copyState().getType().toString(), "QELParamsV3_RESET");
 
     processor.switchToB();
     EXPECT_EQ (real (processor, ParameterIds::toneTilt), 71.0f);
@@ -169,8 +169,8 @@ TEST_F (DamagedState, HugeAndOddAttributeValuesReadAsTheTablesSay)
 
     restoreState (processor, state);
 
-    EXPECT_FALSE (processor.isStateA.load()) << "true only for a leading 1, t or y";
-    EXPECT_TRUE (processor.uiShortcutsEnabled.load()) << "non-zero";
+    EXPECT_FALSE ((processor.getSlots().liveSlot() == 0)) << "true only for a leading 1, t or y";
+    EXPECT_TRUE (processor.areShortcutsEnabled()) << "non-zero";
     EXPECT_EQ (real (processor, ParameterIds::bypassOn), 0.0f) << "2^32 reads as 0, as JUCE reads it";
     EXPECT_EQ (processor.getSlotPresetPath (1).length(), 10000);
 

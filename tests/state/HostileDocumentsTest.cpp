@@ -261,7 +261,7 @@ TEST (HostileDocuments, EveryPrefixOfASavedStateChangesNothing)
     source.setSlotPresetPath (0, "User/Warm");
     source.switchToB();
     setReal (source, ParameterIds::tubeMix, 60.0f);
-    source.uiShortcutsEnabled = false;
+    source.setShortcutsEnabled (false);
     const auto good = saveState (source);
 
     QelAudioProcessor target;
@@ -274,7 +274,7 @@ TEST (HostileDocuments, EveryPrefixOfASavedStateChangesNothing)
     {
         target.setStateInformation (good.getData(), size);
         ASSERT_EQ (saveState (target), before) << "a prefix of " << size << " of " << good.getSize() << " bytes";
-        ASSERT_FALSE (target.slotsInitialised.load()) << size;
+        ASSERT_FALSE (target.getSlots().areSlotsInitialised()) << size;
     }
 
     restoreState (target, good);
@@ -527,7 +527,7 @@ TEST (HostileDocuments, AStateAnEarlierBuildWroteWithAControlCharacterInAPresetI
     QelAudioProcessor processor;
     restoreState (processor, written);
 
-    EXPECT_TRUE (processor.slotsInitialised.load());
+    EXPECT_TRUE (processor.getSlots().areSlotsInitialised());
     EXPECT_EQ (processor.getSlotPresetPath (0), juce::String (juce::CharPointer_UTF8 ("User/Take\xef\xbf\xbdMix")));
     EXPECT_EQ (processor.getSlotPresetPath (1), "Factory/Default");
     EXPECT_EQ (real (processor, ParameterIds::toneTilt), 31.0f);

@@ -37,7 +37,7 @@ namespace
         setReal (processor, ParameterIds::outHighCutFreq, 9000.0f);
         setReal (processor, ParameterIds::clipMode, 2.0f);
         processor.setSlotPresetPath (1, "Factory/FX Old Radio");
-        processor.uiShortcutsEnabled = false;
+        processor.setShortcutsEnabled (false);
         setReal (processor, ParameterIds::bypassOn, 1.0f);
     }
 } // namespace
@@ -90,9 +90,9 @@ TEST (SavedState, EverythingSurvivesARestoreIntoANewInstance)
     QelAudioProcessor target;
     restoreState (target, state);
 
-    EXPECT_FALSE (target.isStateA.load());
-    EXPECT_FALSE (target.uiShortcutsEnabled.load());
-    EXPECT_TRUE (target.slotsInitialised.load());
+    EXPECT_FALSE ((target.getSlots().liveSlot() == 0));
+    EXPECT_FALSE (target.areShortcutsEnabled());
+    EXPECT_TRUE (target.getSlots().areSlotsInitialised());
     EXPECT_EQ (real (target, ParameterIds::bypassOn), 1.0f);
     EXPECT_EQ (real (target, ParameterIds::outHighCutFreq), 9000.0f);
     EXPECT_EQ (real (target, ParameterIds::clipMode), 2.0f);
@@ -101,8 +101,8 @@ TEST (SavedState, EverythingSurvivesARestoreIntoANewInstance)
 
     for (int slot = 0; slot < 2; ++slot)
     {
-        EXPECT_EQ (target.slotDirty[slot].load(), source.slotDirty[slot].load()) << slot;
-        EXPECT_EQ (target.slotHasBaseline[slot].load(), source.slotHasBaseline[slot].load()) << slot;
+        EXPECT_EQ (target.getSlots().isDirty (slot), source.getSlots().isDirty (slot)) << slot;
+        EXPECT_EQ (target.getSlots().getSlotStatus (slot).hasBaseline, source.getSlots().getSlotStatus (slot).hasBaseline) << slot;
         EXPECT_EQ (target.getSlotBaseline (slot), source.getSlotBaseline (slot)) << slot;
     }
 
@@ -145,10 +145,7 @@ TEST (SavedState, SavingRightAfterARestoreGivesTheSameBytes)
           } },
         { "after a preset load", [] (QelAudioProcessor& p)
           {
-              // What the editor does: load the file, name it, capture its baseline.
-              p.presetManager->loadPresetFile (p.presetManager->resolvePresetFile ("Factory/FX Old Radio"));
-              p.setSlotPresetPath (0, "Factory/FX Old Radio");
-              p.captureBaseline (0);
+              loadPresetIntoLiveSlot (p, "Factory/FX Old Radio");
               setReal (p, ParameterIds::toneTilt, 51.0f);
           } },
         { "everything", fillEverything },
@@ -221,12 +218,12 @@ TEST (SavedState, MissingPartsTakeTheirDefaults)
     const Case cases[] {
         { "<QELStateV3_RESET/>", [] (QelAudioProcessor& p)
           {
-              EXPECT_TRUE (p.isStateA.load());
-              EXPECT_TRUE (p.uiShortcutsEnabled.load());
-              EXPECT_TRUE (p.slotsInitialised.load());
+              EXPECT_TRUE ((p.getSlots().liveSlot() == 0));
+              EXPECT_TRUE (p.areShortcutsEnabled());
+              EXPECT_TRUE (p.getSlots().areSlotsInitialised());
               EXPECT_EQ (p.getSlotPresetPath (0), "Factory/Default");
-              EXPECT_TRUE (p.slotHasBaseline[0].load()) << "the live slot gains a baseline";
-              EXPECT_FALSE (p.slotHasBaseline[1].load());
+              EXPECT_TRUE (p.getSlots().getSlotStatus (0).hasBaseline) << "the live slot gains a baseline";
+              EXPECT_FALSE (p.getSlots().getSlotStatus (1).hasBaseline);
           } },
         { "<QELStateV3_RESET><UI presetA=\"User/Old\" presetB=\"User/Other\" presetBPath=\"User/New\"/></QELStateV3_RESET>", [] (QelAudioProcessor& p)
           {
@@ -243,16 +240,16 @@ TEST (SavedState, MissingPartsTakeTheirDefaults)
               const std::vector<float> a { 0.1f, 0.2f, 0.3f, 0, 0, 0, 0, 0, 0, 0, 0 };
               EXPECT_EQ (p.getSlotBaseline (0), a);
               EXPECT_EQ (p.getSlotBaseline (1), std::vector<float> (11, 0.0f));
-              EXPECT_FALSE (p.slotHasBaseline[1].load()) << "\"yes\" is not a non-zero integer";
+              EXPECT_FALSE (p.getSlots().getSlotStatus (1).hasBaseline) << "\"yes\" is not a non-zero integer";
           } },
         { "<QELStateV3_RESET isStateA=\" yes\" uiShortcutsEnabled=\"0\"/>", [] (QelAudioProcessor& p)
           {
-              EXPECT_TRUE (p.isStateA.load());
-              EXPECT_FALSE (p.uiShortcutsEnabled.load());
+              EXPECT_TRUE ((p.getSlots().liveSlot() == 0));
+              EXPECT_FALSE (p.areShortcutsEnabled());
           } },
         { "<qelstatev3_reset isStateA=\"0\"/>", [] (QelAudioProcessor& p)
           {
-              EXPECT_FALSE (p.isStateA.load()) << "the root's letter case does not matter";
+              EXPECT_FALSE ((p.getSlots().liveSlot() == 0)) << "the root's letter case does not matter";
           } },
     };
 
@@ -285,7 +282,7 @@ TEST (SavedState, BaselineWithoutListIsAllZeros)
     restoreState (processor, blockOfXml ("<QELStateV3_RESET><UI hasBaselineA=\"1\" dirtyA=\"0\"/></QELStateV3_RESET>"));
 
     EXPECT_EQ (processor.getSlotBaseline (0), std::vector<float> (11, 0.0f));
-    EXPECT_TRUE (processor.slotDirty[0].load()) << "the live values differ from an all-zero baseline";
+    EXPECT_TRUE (processor.getSlots().isDirty (0)) << "the live values differ from an all-zero baseline";
 }
 
 TEST (SavedState, EmptyLiveBlobKeepsTheLiveValues)
@@ -297,7 +294,7 @@ TEST (SavedState, EmptyLiveBlobKeepsTheLiveValues)
 
     restoreState (processor, blockOfXml ("<QELStateV3_RESET isStateA=\"0\"><STATE_B></STATE_B></QELStateV3_RESET>"));
 
-    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE ((processor.getSlots().liveSlot() == 0));
     EXPECT_EQ (storedBlob (processor, 1), blobBBefore) << "a text without '.' leaves the blob";
     EXPECT_EQ (real (processor, ParameterIds::toneTilt), 50.0f) << "B's stored values became live";
 

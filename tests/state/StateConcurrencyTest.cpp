@@ -4,9 +4,12 @@
 // atomic or a lock, the main build that the outcomes stay consistent.
 #include "tests/state/StateTestSupport.h"
 
+#include "state/presets/PresetFactoryInstaller.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -76,6 +79,7 @@ namespace
         first();
         other.join();
     }
+
 } // namespace
 
 TEST (StateConcurrency, AutomationDuringSlotOperationsAndSaves)
@@ -146,6 +150,61 @@ TEST (StateConcurrency, SavesAndRestoresOnTheHostThreadWhileTheEditorSwitches)
         EXPECT_TRUE (processor.isValidStateBlob (storedBlob (processor, slot))) << slot;
 }
 
+// Stepping through presets while the host saves and restores on its own thread, as an autosave
+// or a project reload does: a preset reaches the live parameters through the parameter tree, which
+// the host's state calls read and replace.
+TEST (StateConcurrency, PresetLoadsWhileTheHostSavesAndRestores)
+{
+    QelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    setReal (processor, ParameterIds::bypassOn, 1.0f);
+
+    juce::StringArray ids;
+
+    for (const auto& preset : getShippedPresetList())
+        ids.add (preset.relativePath.upToLastOccurrenceOf (".velquin", false, false));
+
+    std::atomic<bool> loading { true };
+    auto hostRounds = 0;
+
+    runTogether (
+        [&]
+        {
+            for (int round = 0; round < 20; ++round)
+                for (const auto& id : ids)
+                    loadPresetIntoLiveSlot (processor, id);
+
+            loading = false;
+        },
+        [&]
+        {
+            auto state = saveState (processor);
+
+            for (; loading.load(); ++hostRounds)
+            {
+                if (hostRounds % 2 == 0)
+                    restoreState (processor, state);
+                else
+                    processor.getStateInformation (state);
+            }
+        });
+
+    EXPECT_GT (hostRounds, 0);
+
+    for (auto* p : processor.getParameters())
+    {
+        const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*p);
+        EXPECT_TRUE (std::isfinite (ranged.getValue())) << ranged.paramID;
+        EXPECT_TRUE (std::isfinite (real (processor, ranged.paramID.toRawUTF8()))) << ranged.paramID;
+    }
+
+    // Whatever interleaving happened, the state the host saves last restores to itself.
+    const auto saved = saveState (processor);
+    restoreState (processor, saved);
+    EXPECT_EQ (saveState (processor), saved) << describe (saved);
+    EXPECT_EQ (saveThroughAFreshInstance (saved), saved) << describe (saved);
+}
+
 // The first activation's fill must not come between a restore's blobs and its "initialised"
 // mark: a slot restored as empty stays empty whichever runs first.
 TEST (StateConcurrency, FirstActivationNeverFillsASlotRestoredAsEmpty)
@@ -175,7 +234,7 @@ TEST (StateConcurrency, FirstActivationNeverFillsASlotRestoredAsEmpty)
                      });
 
         EXPECT_TRUE (storedBlob (processor, 1).isEmpty()) << "round " << i;
-        EXPECT_TRUE (processor.slotsInitialised.load());
+        EXPECT_TRUE (processor.getSlots().areSlotsInitialised());
     }
 }
 
@@ -189,7 +248,7 @@ TEST (StateConcurrency, BaselinesCapturedDuringAutomation)
     for (int i = 0; i < 500; ++i)
     {
         processor.captureBaseline (i % 2);
-        EXPECT_EQ (processor.dirtySuppressUntilMs.load(), 0u);
+        EXPECT_FALSE (processor.isDirtyTrackingSuppressed());
     }
 
     // The listener keeps running: the automation goes on marking the live slot as edited.
@@ -198,7 +257,7 @@ TEST (StateConcurrency, BaselinesCapturedDuringAutomation)
     for (int round = 0; round < 1000 && ! markedDirty; ++round)
     {
         automation.waitForRounds (1);
-        markedDirty = processor.slotDirty[processor.isStateA.load() ? 0 : 1].load();
+        markedDirty = processor.getSlots().isDirty ((processor.getSlots().liveSlot() == 0) ? 0 : 1);
     }
 
     EXPECT_TRUE (markedDirty);

@@ -3,7 +3,7 @@
 // slot's dirty flag changes on the way.
 #include "tests/state/StateTestSupport.h"
 
-#include "state/PresetFactoryInstaller.h"
+#include "state/presets/PresetFactoryInstaller.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ namespace
         const auto baseline = from.getSlotBaseline (fromSlot);
 
         if (to.setSlotState (toSlot, blob))
-            to.setSlotMeta (toSlot, from.getSlotPresetPath (fromSlot), from.slotDirty[fromSlot].load(), from.slotHasBaseline[fromSlot].load(), baseline);
+            to.setSlotMeta (toSlot, from.getSlotPresetPath (fromSlot), from.getSlots().isDirty (fromSlot), from.getSlots().getSlotStatus (fromSlot).hasBaseline, baseline);
     }
 
     const std::vector<Step>& steps()
@@ -77,13 +77,9 @@ namespace
               { paste (p, anySlot (r), p, anySlot (r)); } },
             { "a preset load", [] (QelAudioProcessor& p, juce::Random& r)
               {
-                  // What the editor does: load the file, name it, capture its baseline.
                   const auto presets = getShippedPresetList();
                   const auto id = presets[(size_t) r.nextInt ((int) presets.size())].relativePath.upToLastOccurrenceOf (".velquin", false, false);
-                  p.presetManager->loadPresetFile (p.presetManager->resolvePresetFile (id));
-                  const auto live = p.isStateA.load() ? 0 : 1;
-                  p.setSlotPresetPath (live, id);
-                  p.captureBaseline (live);
+                  loadPresetIntoLiveSlot (p, id);
               } },
             { "a reset", [] (QelAudioProcessor& p, juce::Random& r)
               { p.resetSlotToDefaults (anySlot (r)); } },
@@ -125,7 +121,7 @@ TEST (StateRoundTrip, AnySequenceSavesRestoresAndSavesToTheSameBytes)
                                  << describe (again);
 
         for (int slot = 0; slot < 2; ++slot)
-            EXPECT_EQ (restored.slotDirty[slot].load(), processor.slotDirty[slot].load()) << "slot " << slot;
+            EXPECT_EQ (restored.getSlots().isDirty (slot), processor.getSlots().isDirty (slot)) << "slot " << slot;
 
         restoreState (processor, saved);
         ASSERT_EQ (saveState (processor), saved) << "restored into the instance that wrote it";

@@ -105,10 +105,19 @@ namespace qel::test
         return {};
     }
 
+    /** Loads a preset into the live slot as the editor does: the store's load of the file, then
+        the slots' half (the bypass kept, the slot's id and baseline). */
+    inline bool loadPresetIntoLiveSlot (QelAudioProcessor& processor, const juce::String& id)
+    {
+        auto& presets = processor.getPresets();
+        const auto file = presets.resolvePresetFile (id);
+        return processor.getSlots().loadPresetIntoLiveSlot (id, [&]
+                                                            { return presets.loadPresetFile (file); });
+    }
+
     inline juce::MemoryBlock storedBlob (QelAudioProcessor& processor, int slot)
     {
-        const juce::SpinLock::ScopedLockType lock (processor.stateBlobLock);
-        return slot == 0 ? processor.stateBlobA : processor.stateBlobB;
+        return processor.getSlots().copyOfStoredBlob (slot);
     }
 
     /** A slot blob holding the live tree's PARAM entries with the given values changed. */

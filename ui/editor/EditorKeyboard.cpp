@@ -19,7 +19,7 @@ bool InfoKeyListener::keyPressed (const juce::KeyPress& key, juce::Component*)
     if (target == nullptr || QelAudioProcessorEditor::isTextEditorFocused())
         return false;
 
-    if (! target->audioProcessor.uiShortcutsEnabled.load())
+    if (! target->audioProcessor.areShortcutsEnabled())
         return false;
 
     const auto command = QelAudioProcessorEditor::commandForShortcut (key);

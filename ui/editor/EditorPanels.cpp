@@ -187,7 +187,7 @@ void QelAudioProcessorEditor::flashPresetLoad()
 //==============================================================================
 void QelAudioProcessorEditor::refreshShortcutsButton()
 {
-    const auto enabled = audioProcessor.uiShortcutsEnabled.load();
+    const auto enabled = audioProcessor.areShortcutsEnabled();
     shortcutsButton.setToggleState (enabled, juce::dontSendNotification);
     applyButtonColours (shortcutsButton, panelButtonColours (enabled));
 }

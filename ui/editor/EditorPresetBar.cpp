@@ -2,7 +2,7 @@
 // preset into the live slot.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "engine/ParameterIds.h"
+#include "state/presets/DefaultPreset.h"
 #include "ui/toolkit/DialogContents.h"
 
 namespace
@@ -13,11 +13,7 @@ namespace
 
 void QelAudioProcessorEditor::scanPresets()
 {
-    // Without a preset manager the catalogue stays empty and unscanned.
-    if (presetManager == nullptr)
-        return;
-
-    presetList = PresetCatalogue::scanPresets (presetManager);
+    presetList = PresetCatalogue::scanPresets (&presetManager);
     presetListScanned = true;
 }
 
@@ -38,15 +34,14 @@ void QelAudioProcessorEditor::syncSlotFromProcessor (int slot)
             scanPresets();
 
         slotPresetIdCopy[slot] = PresetCatalogue::findDefaultPresetId (presetList);
-        audioProcessor.setSlotPresetPath (slot, slotPresetIdCopy[slot]);
+        compareSlots.setSlotPresetPath (slot, slotPresetIdCopy[slot]);
     }
 
     // Without a baseline the slot could never show the dirty marker.
-    audioProcessor.captureBaselineIfMissing (slot);
+    compareSlots.captureBaselineIfMissing (slot);
 
-    slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
-    slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
-
+    // The editor's own id stays: only the flags are taken.
+    copySlotStatus (slot, false);
     refreshPresetDisplay();
 }
 
@@ -58,7 +53,7 @@ void QelAudioProcessorEditor::stepPreset (int step)
     if (! presetListScanned)
         scanPresets();
 
-    if (presetManager == nullptr || presetList.empty())
+    if (presetList.empty())
         return;
 
     auto key = slotPresetIdCopy[liveSlot()];
@@ -78,9 +73,6 @@ void QelAudioProcessorEditor::stepPreset (int step)
 
 void QelAudioProcessorEditor::loadPreset (const juce::String& id)
 {
-    if (presetManager == nullptr)
-        return;
-
     auto key = id;
 
     if (key.isEmpty())
@@ -91,38 +83,21 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
         key = PresetCatalogue::findDefaultPresetId (presetList);
     }
 
-    const auto resolve = [this] (const juce::String& reference)
+    const auto fileOf = [this] (const juce::String& reference)
     {
-        return reference.isEmpty() ? juce::File() : presetManager->resolvePresetFile (reference);
+        return reference.isEmpty() ? juce::File() : presetManager.resolvePresetFile (reference);
     };
 
-    auto file = resolve (key);
+    const auto loadable = DefaultPreset::firstThatNamesAFile (key, [&fileOf] (const juce::String& reference)
+                                                              { return fileOf (reference).existsAsFile(); });
 
-    if (! file.existsAsFile())
-    {
-        for (const auto* fallback : { PresetCatalogue::factoryDefaultPresetId, PresetCatalogue::defaultPresetId })
-        {
-            if (key.equalsIgnoreCase (fallback))
-                continue;
-
-            const auto fallbackFile = resolve (fallback);
-
-            if (fallbackFile.existsAsFile())
-            {
-                key = fallback;
-                file = fallbackFile;
-                break;
-            }
-        }
-    }
-
-    if (! file.existsAsFile())
+    if (! loadable.has_value())
     {
         // Nothing on disk to load: the slot only records the catalogue's default id.
         const auto live = liveSlot();
         key = PresetCatalogue::findDefaultPresetId (presetList);
         slotPresetIdCopy[live] = key;
-        audioProcessor.setSlotPresetPath (live, key);
+        compareSlots.setSlotPresetPath (live, key);
         refreshPresetDisplay();
         refreshClipModeButton();
         refreshToggleButtons();
@@ -130,17 +105,14 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
         return;
     }
 
-    loadIntoLiveSlot (key, file);
+    loadIntoLiveSlot (*loadable, fileOf (*loadable));
 }
 
 // An entry of the catalogue is loaded as itself or not at all: loading another preset in its
 // place would overwrite the musician's settings with something they did not choose.
 void QelAudioProcessorEditor::loadListedPreset (const juce::String& id)
 {
-    if (presetManager == nullptr)
-        return;
-
-    const auto file = id.isEmpty() ? juce::File() : presetManager->resolvePresetFile (id);
+    const auto file = id.isEmpty() ? juce::File() : presetManager.resolvePresetFile (id);
 
     if (! file.existsAsFile())
     {
@@ -161,35 +133,21 @@ void QelAudioProcessorEditor::loadIntoLiveSlot (const juce::String& id, const ju
     if (presetBrowserBox != nullptr)
         closePresetBrowser();
 
-    const auto wasBypassed = isParameterOn (ParameterIds::bypassOn);
     const auto live = liveSlot();
-
     suppressDirtyDisplay (presetLoadDirtySuppressMs);
 
-    if (! presetManager->loadPresetFile (file))
+    if (! compareSlots.loadPresetIntoLiveSlot (id, [this, &file]
+                                               { return presetManager.loadPresetFile (file); }))
     {
         // The parameters are as they were, so the slot keeps its preset, baseline and marker.
         showLoadFailure();
         return;
     }
 
-    if (auto* bypass = audioProcessor.parameters.getParameter (ParameterIds::bypassOn))
-    {
-        const auto wanted = wasBypassed ? 1.0f : 0.0f;
-
-        if (bypass->getValue() != wanted)
-            bypass->setValueNotifyingHost (wanted);
-    }
-
-    // The slot keeps the id actually loaded, after the fallbacks.
-    slotPresetIdCopy[live] = id;
-    audioProcessor.setSlotPresetPath (live, id);
-
     flashPresetLoad();
 
-    audioProcessor.captureBaseline (live);
-    slotDirtyCopy[live] = audioProcessor.slotDirty[live].load();
-    slotHasBaselineCopy[live] = audioProcessor.slotHasBaseline[live].load();
+    // The slot keeps the id actually loaded, after the fallbacks.
+    copySlotStatus (live, true);
 
     requestDisplayRefresh();
     refreshClipModeButton();

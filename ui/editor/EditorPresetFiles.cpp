@@ -2,6 +2,7 @@
 // each through the editor's embedded dialogs.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
+#include "state/presets/DefaultPreset.h"
 #include "ui/toolkit/DialogContents.h"
 
 namespace
@@ -55,7 +56,7 @@ void QelAudioProcessorEditor::showSavePresetDialog()
     juce::String initial ("My Preset");
     const auto liveId = slotPresetIdCopy[liveSlot()].trim();
 
-    if (liveId.isNotEmpty() && ! liveId.equalsIgnoreCase (PresetCatalogue::factoryDefaultPresetId))
+    if (liveId.isNotEmpty() && ! liveId.equalsIgnoreCase (DefaultPreset::id))
         initial = PresetCatalogue::displayNameForId (liveId);
 
     showPresetNameDialog (this, "Save Preset", "Enter a name for the new preset", initial,
@@ -68,7 +69,7 @@ void QelAudioProcessorEditor::showSavePresetDialog()
 
 void QelAudioProcessorEditor::onPresetNameEntered (int result, const juce::String& text)
 {
-    if (result != 1 || presetManager == nullptr)
+    if (result != 1)
     {
         repaint();
         return;
@@ -83,7 +84,7 @@ void QelAudioProcessorEditor::onPresetNameEntered (int result, const juce::Strin
         return;
     }
 
-    if (presetManager->userPresetFileForName (name).existsAsFile())
+    if (presetManager.userPresetFileForName (name).existsAsFile())
     {
         showConfirmDialog (this, "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "OVERWRITE", "CANCEL",
                            [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), name] (int confirmed)
@@ -105,12 +106,9 @@ void QelAudioProcessorEditor::onPresetNameEntered (int result, const juce::Strin
 
 void QelAudioProcessorEditor::saveAndLoadUserPreset (const juce::String& name)
 {
-    if (presetManager == nullptr)
-        return;
-
     juce::String id;
     juce::File file;
-    const auto result = presetManager->saveUserPreset (name, id, file);
+    const auto result = presetManager.saveUserPreset (name, id, file);
 
     if (result.code == SaveResult::ok)
     {
@@ -164,13 +162,13 @@ void QelAudioProcessorEditor::showDeletePresetDialog()
 
 void QelAudioProcessorEditor::deleteLiveSlotPreset (int result, const juce::String& id)
 {
-    if (result != 1 || presetManager == nullptr)
+    if (result != 1)
     {
         repaint();
         return;
     }
 
-    const auto deleted = presetManager->deleteUserPreset (id);
+    const auto deleted = presetManager.deleteUserPreset (id);
     scanPresets();
 
     if (! deleted)
@@ -184,7 +182,7 @@ void QelAudioProcessorEditor::deleteLiveSlotPreset (int result, const juce::Stri
     // The default replaces the deleted preset in the live slot; a preset loaded while the dialog
     // was open stays.
     if (slotPresetIdCopy[liveSlot()].equalsIgnoreCase (id))
-        loadPreset (PresetCatalogue::factoryDefaultPresetId);
+        loadPreset (DefaultPreset::id);
     else
         refreshPresetDisplay();
 

@@ -63,7 +63,7 @@ bool QelAudioProcessorEditor::copyLiveSlotDirtyFlag()
     if (! slotHasBaselineCopy[slot].load())
         return false;
 
-    const auto processorDirty = audioProcessor.slotDirty[slot].load();
+    const auto processorDirty = compareSlots.isDirty (slot);
     return slotDirtyCopy[slot].exchange (processorDirty) != processorDirty;
 }
 
@@ -133,17 +133,12 @@ void QelAudioProcessorEditor::requestDisplayRefresh()
 
 void QelAudioProcessorEditor::suppressDirtyDisplay (int ms)
 {
-    const auto target = now() + (juce::uint32) juce::jmax (ms, 1);
-    auto deadline = dirtyDisplaySuppressedUntil.load();
-
-    while (target > deadline)
-        if (dirtyDisplaySuppressedUntil.compare_exchange_weak (deadline, target))
-            break;
+    dirtyDisplaySuppressedUntil.raiseTo (now() + (juce::uint32) juce::jmax (ms, 1));
 }
 
 bool QelAudioProcessorEditor::isDirtyDisplaySuppressed() const
 {
-    return now() < dirtyDisplaySuppressedUntil.load();
+    return dirtyDisplaySuppressedUntil.isPending (now());
 }
 
 //==============================================================================

@@ -2,7 +2,8 @@
 // process-wide clipboard that carries a slot from one plug-in instance to another.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "state/CompareSlotIndex.h"
+#include "state/slots/CompareSlotIndex.h"
+#include "state/slots/SlotBlob.h"
 #include "ui/toolkit/StateMenu.h"
 
 namespace
@@ -20,9 +21,9 @@ void QelAudioProcessorEditor::selectSlot (int slot)
     suppressDirtyDisplay (slotSwitchDirtySuppressMs);
 
     if (clampSlot (slot) == 0)
-        audioProcessor.switchToA();
+        compareSlots.switchToA();
     else
-        audioProcessor.switchToB();
+        compareSlots.switchToB();
 
     const auto live = liveSlot();
     slotAButton.setSelected (live == 0);
@@ -37,7 +38,7 @@ void QelAudioProcessorEditor::copyLiveSlotToOther()
     const auto live = liveSlot();
     const auto other = 1 - live;
 
-    if (audioProcessor.copySlot (live, other))
+    if (compareSlots.copySlot (live, other))
     {
         pullSlotFromProcessor (other);
         flashSlotButton (other);
@@ -64,7 +65,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
         presetBrowserBox = nullptr;
     }
 
-    const auto pasteEnabled = StateClipboard::holdsState (getStateClipboard().read().state, audioProcessor.liveTreeType());
+    const auto pasteEnabled = SlotBlob::holdsLiveTypeTree (getStateClipboard().read().state);
     const auto other = 1 - slot;
 
     juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
@@ -74,7 +75,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
         pasteEnabled,
         [safeThis, slot, other]
         {
-            if (safeThis != nullptr && safeThis->audioProcessor.copySlot (slot, other))
+            if (safeThis != nullptr && safeThis->compareSlots.copySlot (slot, other))
             {
                 safeThis->pullSlotFromProcessor (other);
                 safeThis->flashSlotButton (other);
@@ -92,7 +93,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
         },
         [safeThis, slot]
         {
-            if (safeThis != nullptr && safeThis->audioProcessor.resetSlotToDefaults (slot))
+            if (safeThis != nullptr && safeThis->compareSlots.resetSlotToDefaults (slot))
             {
                 safeThis->pullSlotFromProcessor (slot);
                 safeThis->flashSlotButton (slot);
@@ -140,20 +141,12 @@ void QelAudioProcessorEditor::closeStateMenu()
 //==============================================================================
 bool QelAudioProcessorEditor::copySlotToClipboard (int slot)
 {
-    slot = clampSlot (slot);
+    SlotRecord record;
 
-    juce::MemoryBlock blob;
-
-    if (! audioProcessor.getSlotState (slot, blob))
+    if (! compareSlots.getSlotRecord (slot, record))
         return false;
 
-    auto presetId = audioProcessor.getSlotPresetPath (slot).trim();
-
-    if (presetId.isEmpty())
-        presetId = PresetCatalogue::factoryDefaultPresetId;
-
-    getStateClipboard().replace ({ blob, presetId, audioProcessor.slotDirty[slot].load(),
-                                   audioProcessor.slotHasBaseline[slot].load(), audioProcessor.getSlotBaseline (slot) });
+    getStateClipboard().replace (record);
     return true;
 }
 
@@ -161,26 +154,29 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 {
     slot = clampSlot (slot);
 
-    const auto copy = getStateClipboard().read();
-
-    if (! StateClipboard::holdsState (copy.state, audioProcessor.liveTreeType()))
+    // The slots refuse anything that is not a blob of the live tree's type, as the menu did when
+    // it offered the paste.
+    if (! compareSlots.setSlotRecord (slot, getStateClipboard().read()))
         return false;
 
-    if (! audioProcessor.setSlotState (slot, copy.state))
-        return false;
-
-    audioProcessor.setSlotMeta (slot, copy.presetId.isEmpty() ? juce::String (PresetCatalogue::factoryDefaultPresetId) : copy.presetId,
-                                copy.dirty, copy.hasBaseline, copy.baseline);
     pullSlotFromProcessor (slot);
     return true;
 }
 
 void QelAudioProcessorEditor::pullSlotFromProcessor (int slot)
 {
-    slot = clampSlot (slot);
-
-    slotPresetIdCopy[slot] = audioProcessor.getSlotPresetPath (slot);
-    slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
-    slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
+    copySlotStatus (clampSlot (slot), true);
     refreshPresetDisplay();
+}
+
+void QelAudioProcessorEditor::copySlotStatus (int slot, bool includingPresetId)
+{
+    slot = clampSlot (slot);
+    const auto status = compareSlots.getSlotStatus (slot);
+
+    if (includingPresetId)
+        slotPresetIdCopy[slot] = status.presetId;
+
+    slotDirtyCopy[slot] = status.dirty;
+    slotHasBaselineCopy[slot] = status.hasBaseline;
 }

@@ -1,6 +1,7 @@
 #include "ui/editor/PresetCatalogue.h"
 
-#include "state/PresetManager.h"
+#include "state/presets/DefaultPreset.h"
+#include "state/presets/PresetManager.h"
 
 #include <algorithm>
 
@@ -8,8 +9,8 @@ namespace PresetCatalogue
 {
     namespace
     {
-        const juce::String factoryDefaultId (factoryDefaultPresetId);
-        const juce::String defaultId (defaultPresetId);
+        const juce::String factoryDefaultId (DefaultPreset::id);
+        const juce::String defaultId (DefaultPreset::bareName);
         const juce::String factoryFolder ("Factory");
 
         // Natural order first; what it calls equal (letter case, runs of spaces) falls back to

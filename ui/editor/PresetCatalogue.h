@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/PresetPaths.h"
+#include "state/presets/PresetPaths.h"
 
 #include <juce_core/juce_core.h>
 
@@ -44,10 +44,6 @@ namespace PresetCatalogue
     /** The extension preset files carry; on Linux only names ending exactly in it are listed,
         the same rule the PresetManager resolves by. */
     inline constexpr const char* presetExtension = PresetPaths::presetExtension;
-
-    /** The preset a slot falls back to, and the bare name tried after it. */
-    inline constexpr const char* factoryDefaultPresetId = "Factory/Default";
-    inline constexpr const char* defaultPresetId = "Default";
 
     /** The catalogue on disk: the presets root, then each older root the manager reports, with
         every id kept once (the main root wins), sorted with comparePresetIds. Only files that the

@@ -72,7 +72,8 @@ namespace
 QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorToControl)
     : juce::AudioProcessorEditor (processorToControl)
     , audioProcessor (processorToControl)
-    , presetManager (processorToControl.presetManager.get())
+    , compareSlots (processorToControl.getSlots())
+    , presetManager (processorToControl.getPresets())
     , presetDisplay ("Default", UiFonts::montserratMediumWithFallback (17.0f))
     , prevPresetButton ("<", UiFonts::montserratMedium (barFontHeight))
     , nextPresetButton (">", UiFonts::montserratMedium (barFontHeight))
@@ -340,8 +341,8 @@ void QelAudioProcessorEditor::buildPresetBar()
 
     setUpBarButton (slotAButton, false, leftEnd, barCornerRadius);
     setUpBarButton (slotBButton, false, rightEnd, barCornerRadius);
-    slotAButton.setSelected (audioProcessor.isStateA.load());
-    slotBButton.setSelected (! audioProcessor.isStateA.load());
+    slotAButton.setSelected (liveSlot() == 0);
+    slotBButton.setSelected (liveSlot() == 1);
     slotAButton.onRightClick = [this] (const juce::MouseEvent&)
     { showStateMenu (0, slotAButton); };
     slotBButton.onRightClick = [this] (const juce::MouseEvent&)
@@ -392,7 +393,7 @@ void QelAudioProcessorEditor::buildSlotState()
     scanPresets();
 
     for (int slot = 0; slot < 2; ++slot)
-        slotPresetIdCopy[slot] = audioProcessor.getSlotPresetPath (slot);
+        copySlotStatus (slot, true);
 
     if (slotPresetIdCopy[0].isEmpty() || slotPresetIdCopy[1].isEmpty())
     {
@@ -402,14 +403,8 @@ void QelAudioProcessorEditor::buildSlotState()
             if (id.isEmpty())
                 id = defaultId;
 
-        audioProcessor.setSlotPresetPath (0, slotPresetIdCopy[0]);
-        audioProcessor.setSlotPresetPath (1, slotPresetIdCopy[1]);
-    }
-
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        slotHasBaselineCopy[slot] = audioProcessor.slotHasBaseline[slot].load();
-        slotDirtyCopy[slot] = audioProcessor.slotDirty[slot].load();
+        compareSlots.setSlotPresetPath (0, slotPresetIdCopy[0]);
+        compareSlots.setSlotPresetPath (1, slotPresetIdCopy[1]);
     }
 
     // Each sync ends by showing the live slot's preset name.
@@ -421,7 +416,8 @@ void QelAudioProcessorEditor::buildSlotState()
 // touches exists. The index is never changed again.
 void QelAudioProcessorEditor::listenToParameters()
 {
-    trackedParameterIds.assign (std::begin (audioProcessor.trackedParamIds), std::end (audioProcessor.trackedParamIds));
+    const auto& trackedIds = compareSlots.getTrackedParamIds();
+    trackedParameterIds.assign (std::begin (trackedIds), std::end (trackedIds));
 
     for (int i = 0; i < (int) trackedParameterIds.size(); ++i)
         trackedParameterIndex.emplace (trackedParameterIds[(size_t) i], i);
@@ -620,7 +616,7 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
         juce::URL (EditorConstants::homePageUrl).launchInDefaultBrowser();
     else if (button == &shortcutsButton)
     {
-        audioProcessor.uiShortcutsEnabled = ! audioProcessor.uiShortcutsEnabled.load();
+        audioProcessor.setShortcutsEnabled (! audioProcessor.areShortcutsEnabled());
         refreshShortcutsButton();
     }
     else if (button == &clipModeButton)
@@ -720,5 +716,5 @@ void QelAudioProcessorEditor::componentVisibilityChanged (juce::Component& compo
 
 int QelAudioProcessorEditor::liveSlot() const
 {
-    return audioProcessor.isStateA.load() ? 0 : 1;
+    return compareSlots.liveSlot();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/QelAudioProcessor.h"
+#include "state/slots/RaiseOnlyDeadline.h"
 #include "ui/editor/EditorConstants.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/InfoKeyListener.h"
@@ -102,6 +103,10 @@ public:
     /** Fills the editor's copies of one slot from the processor, giving the slot a baseline
         when it has none, then refreshes the display. */
     void syncSlotFromProcessor (int slot);
+
+    /** The one place the editor's copies of a slot are filled from the slots: its dirty and
+        baseline flags from one SlotStatus, and its preset id too when includingPresetId. */
+    void copySlotStatus (int slot, bool includingPresetId);
 
     /** Rebuilds the preset catalogue from disk. */
     void scanPresets();
@@ -211,12 +216,13 @@ public:
     std::atomic<bool> slotHasBaselineCopy[2] { false, false };
     std::vector<juce::String> trackedParameterIds;
     std::unordered_map<juce::String, int> trackedParameterIndex;
-    std::atomic<juce::uint32> dirtyDisplaySuppressedUntil { 0 };
+    RaiseOnlyDeadline dirtyDisplaySuppressedUntil; // on the toolkit's UiClock
 
     QelAudioProcessor& audioProcessor;
+    CompareSlots& compareSlots;
     PhatLookAndFeel phatLookAndFeel;
     juce::Image backgroundImage;
-    PresetManager* presetManager = nullptr;
+    PresetManager& presetManager;
     std::vector<PresetInfo> presetList;
     bool presetListScanned = false;
     std::map<juce::String, bool> folderExpansion;
@@ -282,7 +288,8 @@ public:
 private:
     void setMenuHoverLock (bool locked);
 
-    /** The common end of both loads: file into the live slot under id, bypass kept. */
+    /** The common end of both loads: file into the live slot under id (the slots keep the
+        bypass and take a fresh baseline). */
     void loadIntoLiveSlot (const juce::String& id, const juce::File& file);
     void showLoadFailure();
 

@@ -1,38 +1,21 @@
 #include "ui/editor/StateClipboard.h"
 
 #include "state/BlockCopy.h"
-#include "state/StateTreeEdits.h"
-#include "state/StateXml.h"
 
-StateClipboard::Contents StateClipboard::read() const
+SlotRecord StateClipboard::read() const
 {
     const juce::ScopedLock sl (lock);
-    return { state, presetId, dirty, hasBaseline, baseline };
+    return record;
 }
 
-void StateClipboard::replace (const Contents& contents)
+void StateClipboard::replace (const SlotRecord& newRecord)
 {
     const juce::ScopedLock sl (lock);
-    BlockCopy::assign (state, contents.state);
-    presetId = contents.presetId;
-    dirty = contents.dirty;
-    hasBaseline = contents.hasBaseline;
-    baseline = contents.baseline;
-}
-
-bool StateClipboard::holdsState (const juce::MemoryBlock& state, const juce::Identifier& liveTreeType)
-{
-    if (state.isEmpty())
-        return false;
-
-    // Read as every slot blob is read: the clipboard may hold what another instance wrote.
-    const auto xml = StateXml::parseBinary (state);
-
-    if (xml == nullptr)
-        return false;
-
-    const auto tree = StateTree::fromXml (*xml);
-    return tree.isValid() && tree.getType() == liveTreeType;
+    BlockCopy::assign (record.state, newRecord.state);
+    record.presetId = newRecord.presetId;
+    record.dirty = newRecord.dirty;
+    record.hasBaseline = newRecord.hasBaseline;
+    record.baseline = newRecord.baseline;
 }
 
 StateClipboard& getStateClipboard()

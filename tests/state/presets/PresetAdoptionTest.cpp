@@ -1,4 +1,4 @@
-#include "state/PresetLegacyAdoption.h"
+#include "state/presets/PresetLegacyAdoption.h"
 #include "tests/state/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // It prints what it finds as key=value lines.
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
-#include "state/PresetFactoryInstaller.h"
+#include "state/presets/PresetFactoryInstaller.h"
 #include "tests/state/presets/PresetTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -94,8 +94,8 @@ namespace
             setenv ("HOME", args[1].toRawUTF8(), 1);
             QelAudioProcessor processor;
             print ("toneTilt", processor.parameters.getRawParameterValue (ParameterIds::toneTilt)->load());
-            print ("slotA", processor.slotPresetPath[0]);
-            print ("dirtyA", processor.slotDirty[0].load());
+            print ("slotA", processor.getSlotPresetPath (0));
+            print ("dirtyA", processor.getSlots().isDirty (0));
             return 0;
         }
 

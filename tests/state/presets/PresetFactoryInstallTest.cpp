@@ -1,5 +1,5 @@
-#include "state/PresetAtomicWrite.h"
-#include "state/PresetFactoryInstaller.h"
+#include "state/presets/PresetAtomicWrite.h"
+#include "state/presets/PresetFactoryInstaller.h"
 #include "tests/state/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>

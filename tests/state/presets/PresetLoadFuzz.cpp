@@ -13,7 +13,7 @@
 //         resources/presets tests/state/presets/corpus
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
-#include "state/PresetFileReader.h"
+#include "state/presets/PresetFileReader.h"
 #include "tests/state/StateTestSupport.h"
 #include "tests/state/presets/PresetTestSupport.h"
 #include "tests/support/MessagePump.h"

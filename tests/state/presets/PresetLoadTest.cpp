@@ -1,5 +1,5 @@
 #include "engine/ParameterIds.h"
-#include "state/PresetFileReader.h"
+#include "state/presets/PresetFileReader.h"
 #include "tests/state/presets/PresetManagerFixture.h"
 
 #include <gtest/gtest.h>

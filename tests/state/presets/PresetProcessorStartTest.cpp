@@ -1,5 +1,6 @@
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "tests/engine/ProcessorTestAccess.h"
 #include "tests/state/presets/PresetTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -69,13 +70,13 @@ TEST (PresetProcessorStart, AFreshProcessorStartsOnTheFactoryDefault)
 
     for (int slot = 0; slot < 2; ++slot)
     {
-        EXPECT_EQ (processor.slotPresetPath[slot], "Factory/Default");
-        EXPECT_FALSE (processor.slotDirty[slot].load());
-        EXPECT_FALSE (processor.slotHasBaseline[slot].load());
+        EXPECT_EQ (processor.getSlotPresetPath (slot), "Factory/Default");
+        EXPECT_FALSE (processor.getSlots().isDirty (slot));
+        EXPECT_FALSE (processor.getSlots().getSlotStatus (slot).hasBaseline);
     }
 
     // The load at construction asked for no editor refresh.
-    EXPECT_FALSE (processor.uiUpdatePending.load());
+    EXPECT_FALSE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
     ChangeCounter counter;
     processor.addChangeListener (&counter);
     pumpMessages();

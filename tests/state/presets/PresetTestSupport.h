@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ParameterLayout.h"
-#include "state/PresetManager.h"
+#include "state/presets/PresetManager.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

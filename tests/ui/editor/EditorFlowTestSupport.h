@@ -63,7 +63,7 @@ namespace qel::test
             showWindowWithKeyboardFocus (*editor);
         }
 
-        int live() const { return processor->isStateA.load() ? 0 : 1; }
+        int live() const { return processor->getSlots().liveSlot(); }
         juce::String liveId() const { return editor->slotPresetIdCopy[live()]; }
         juce::String displayText() const { return editor->presetDisplay.getButtonText(); }
 
@@ -82,7 +82,7 @@ namespace qel::test
         /** Ends the editor's and the processor's windows in which changes are not counted as edits. */
         void endSuppressionWindows()
         {
-            editor->dirtyDisplaySuppressedUntil = 0;
+            editor->dirtyDisplaySuppressedUntil.clear();
             processor->clearDirtySuppression();
         }
 

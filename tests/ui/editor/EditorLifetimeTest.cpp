@@ -108,7 +108,7 @@ TEST_F (EditorLifetime, ClosingAWindowWhosePanelsAreFadingCancelsTheFades)
 TEST_F (EditorLifetime, TenOpeningsAndClosingsLeaveTheProcessorAsItWas)
 {
     const auto idA = processor->getSlotPresetPath (0);
-    const auto shortcuts = processor->uiShortcutsEnabled.load();
+    const auto shortcuts = processor->areShortcutsEnabled();
 
     for (int i = 0; i < 10; ++i)
     {
@@ -120,7 +120,7 @@ TEST_F (EditorLifetime, TenOpeningsAndClosingsLeaveTheProcessorAsItWas)
     }
 
     EXPECT_EQ (processor->getSlotPresetPath (0), idA);
-    EXPECT_EQ (processor->uiShortcutsEnabled.load(), shortcuts);
+    EXPECT_EQ (processor->areShortcutsEnabled(), shortcuts);
 }
 
 TEST_F (EditorLifetime, ClosingTheEditorAtAnyMomentOfTheStateMenusFadeLeavesNothingBehind)

@@ -167,12 +167,12 @@ TEST_F (EditorPanels, ParameterSwitchesReachTheirParametersThroughTheirAttachmen
 TEST_F (EditorPanels, ShortcutsButtonSwitchesTheShortcutsAndLightsUp)
 {
     click (editor->shortcutsButton);
-    EXPECT_FALSE (processor->uiShortcutsEnabled.load());
+    EXPECT_FALSE (processor->areShortcutsEnabled());
     EXPECT_FALSE (editor->shortcutsButton.getToggleState());
     EXPECT_EQ (hoverColourOf (editor->shortcutsButton), 0xff4c4c4cu);
 
     click (editor->shortcutsButton);
-    EXPECT_TRUE (processor->uiShortcutsEnabled.load());
+    EXPECT_TRUE (processor->areShortcutsEnabled());
     EXPECT_EQ (hoverColourOf (editor->shortcutsButton), 0xffdc91c2u);
 }
 
@@ -375,8 +375,8 @@ TEST_F (EditorPanels, ReopeningLeavesTheSlotDataAndStartsWithEverythingClosed)
     EXPECT_EQ (processor->getSlotPresetPath (0), idA);
     EXPECT_EQ (processor->getSlotPresetPath (1), idB);
     EXPECT_EQ (processor->getSlotBaseline (0), baselineA);
-    EXPECT_TRUE (processor->slotHasBaseline[0].load());
-    EXPECT_TRUE (processor->slotHasBaseline[1].load());
+    EXPECT_TRUE (processor->getSlots().getSlotStatus (0).hasBaseline);
+    EXPECT_TRUE (processor->getSlots().getSlotStatus (1).hasBaseline);
 
     for (auto* c : std::initializer_list<juce::Component*> { &editor->advancedPanel, &editor->infoPanel, &editor->tuningPanel,
                                                              &editor->infoPanelClickAway })

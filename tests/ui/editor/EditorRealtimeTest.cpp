@@ -43,6 +43,7 @@ TEST_F (EditorRealtime, ParameterListenerNeitherAllocatesNorLocksOnTheCallingThr
     std::vector<juce::String> parameterIds (std::begin (ids), std::end (ids));
     parameterIds.emplace_back ("notTracked");
 
+    const auto kept = slotFlags (0);
     qel::test::RealtimeViolations violations;
     int dirtyFlips = 0;
 
@@ -53,7 +54,7 @@ TEST_F (EditorRealtime, ParameterListenerNeitherAllocatesNorLocksOnTheCallingThr
                                  for (int round = 0; round < 50; ++round)
                                  {
                                      // The processor's own listener would have flipped its flag first.
-                                     processor->slotDirty[0] = (round % 2) == 0;
+                                     setProcessorDirtyFlag (0, (round % 2) == 0, kept);
 
                                      for (const auto& id : parameterIds)
                                          editor->parameterChanged (id, (float) (round % 3) * 0.5f);
@@ -76,7 +77,7 @@ TEST_F (EditorRealtime, ParameterListenerNeitherAllocatesNorLocksOnTheCallingThr
     EXPECT_TRUE (editor->clipButtonNeedsRefresh.load());
     EXPECT_TRUE (editor->displayNeedsRefresh.load());
 
-    processor->slotDirty[0] = false;
+    setProcessorDirtyFlag (0, false, kept);
     qel::test::pumpMessages();
 #endif
 }

@@ -126,7 +126,7 @@ TEST_F (EditorRefresh, AutomationMarksThePresetDirtyAndMovingBackClearsIt)
 TEST_F (EditorRefresh, NoDirtyFlagIsCopiedWhileSuppressed)
 {
     editor->suppressDirtyDisplay (60000);
-    processor->slotDirty[0] = true;
+    setProcessorDirtyFlag (0, true, slotFlags (0));
     editor->parameterChanged (ParameterIds::tubeMix, 0.9f);
     qel::test::pumpMessages();
 
@@ -134,15 +134,16 @@ TEST_F (EditorRefresh, NoDirtyFlagIsCopiedWhileSuppressed)
     EXPECT_EQ (display(), " Default ");
 
     // A shorter window never shortens a running one.
-    const auto deadline = editor->dirtyDisplaySuppressedUntil.load();
+    const auto deadline = editor->dirtyDisplaySuppressedUntil.get();
     editor->suppressDirtyDisplay (1);
-    EXPECT_EQ (editor->dirtyDisplaySuppressedUntil.load(), deadline);
+    EXPECT_EQ (editor->dirtyDisplaySuppressedUntil.get(), deadline);
     EXPECT_TRUE (editor->isDirtyDisplaySuppressed());
 }
 
 TEST_F (EditorRefresh, DirtyFlagsAreCopiedOnlyForTrackedParametersOfASlotWithABaseline)
 {
-    processor->slotDirty[0] = true;
+    const auto kept = slotFlags (0);
+    setProcessorDirtyFlag (0, true, kept);
 
     editor->parameterChanged ("notAParameter", 1.0f);
     EXPECT_FALSE (editor->slotDirtyCopy[0].load());
@@ -161,7 +162,7 @@ TEST_F (EditorRefresh, DirtyFlagsAreCopiedOnlyForTrackedParametersOfASlotWithABa
 
     qel::test::pumpMessages();
     EXPECT_EQ (display(), " Default * ");
-    processor->slotDirty[0] = false;
+    setProcessorDirtyFlag (0, false, kept);
 }
 
 TEST_F (EditorRefresh, PresetDisplayShowsTheNamePartOfTheLiveId)

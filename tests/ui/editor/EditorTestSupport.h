@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <dlfcn.h>
 #include <memory>
 #include <thread>
@@ -74,6 +76,29 @@ namespace qel::test
             std::thread automation ([&p, normalisedValue]
                                     { p.setValueNotifyingHost (normalisedValue); });
             automation.join();
+        }
+
+        /** What setProcessorDirtyFlag keeps of slot 0: its baseline flag and values. Message thread. */
+        struct SlotFlags
+        {
+            bool hasBaseline = false;
+            std::array<float, CompareSlots::numTrackedParameters> baseline {};
+        };
+
+        SlotFlags slotFlags (int slot)
+        {
+            SlotFlags flags;
+            flags.hasBaseline = processor->getSlots().getSlotStatus (slot).hasBaseline;
+            const auto baseline = processor->getSlots().getSlotBaseline (slot);
+            std::copy (baseline.begin(), baseline.end(), flags.baseline.begin());
+            return flags;
+        }
+
+        /** Sets the processor's dirty flag of a slot as its own listener would, without a
+            parameter change: lock- and allocation-free, so any thread. */
+        void setProcessorDirtyFlag (int slot, bool dirty, const SlotFlags& kept)
+        {
+            processor->getSlots().restoreSlotFlags (slot, dirty, kept.hasBaseline, kept.baseline);
         }
 
         /** Ticks an overlay's fade to its end, as its 16 ms timer would. */

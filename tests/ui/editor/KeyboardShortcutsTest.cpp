@@ -45,7 +45,7 @@ namespace
 
         Snapshot snapshot()
         {
-            return { editor->advancedPanelButton.getToggleState(), editor->tuningPanelOpen, processor->isStateA.load(),
+            return { editor->advancedPanelButton.getToggleState(), editor->tuningPanelOpen, (processor->getSlots().liveSlot() == 0),
                      editor->isParameterOn (ParameterIds::bypassOn), editor->isParameterOn (ParameterIds::trafoOn),
                      browserBox() != nullptr, liveId(), editor->slotPresetIdCopy[1 - live()] };
         }
@@ -54,7 +54,7 @@ namespace
 
 TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
 {
-    ASSERT_TRUE (processor->uiShortcutsEnabled.load());
+    ASSERT_TRUE (processor->areShortcutsEnabled());
 
     const auto start = snapshot();
 
@@ -79,10 +79,10 @@ TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
     EXPECT_EQ (editor->isParameterOn (ParameterIds::trafoOn), start.trafo);
 
     EXPECT_TRUE (press (letter ('a')));
-    EXPECT_FALSE (processor->isStateA.load());
+    EXPECT_FALSE ((processor->getSlots().liveSlot() == 0));
     EXPECT_TRUE (editor->slotBButton.isSelected());
     EXPECT_TRUE (press (letter ('A')));
-    EXPECT_TRUE (processor->isStateA.load());
+    EXPECT_TRUE ((processor->getSlots().liveSlot() == 0));
 
     EXPECT_TRUE (press (letter ('p')));
     EXPECT_NE (browserBox(), nullptr);
@@ -137,7 +137,7 @@ TEST_F (KeyboardShortcuts, ASlotSwitchByKeyIsNotAnEdit)
 
 TEST_F (KeyboardShortcuts, WithShortcutsOffOnlyGActs)
 {
-    processor->uiShortcutsEnabled = false;
+    processor->setShortcutsEnabled (false);
     const auto start = snapshot();
 
     for (const auto& key : { letter ('i'), letter ('a'), letter ('b'), letter ('c'), letter ('m'), letter ('p'),
@@ -152,7 +152,7 @@ TEST_F (KeyboardShortcuts, WithShortcutsOffOnlyGActs)
     EXPECT_TRUE (press (letter ('G')));
     EXPECT_FALSE (editor->tuningPanelOpen);
 
-    processor->uiShortcutsEnabled = true;
+    processor->setShortcutsEnabled (true);
     EXPECT_TRUE (press (letter ('g')));
     EXPECT_TRUE (editor->tuningPanelOpen);
 }

@@ -92,7 +92,7 @@ TEST_F (PresetBar, ASingleEntryCatalogueLoadsThatEntryEitherWay)
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 40.0f);
 }
 
-TEST_F (PresetBar, NothingMovesWithoutACatalogueOrAPresetManager)
+TEST_F (PresetBar, NothingMovesWithoutACatalogue)
 {
     setLiveId ("Factory/Default");
     const auto tube = valueOf (ParameterIds::tubeMix);
@@ -100,12 +100,7 @@ TEST_F (PresetBar, NothingMovesWithoutACatalogueOrAPresetManager)
     editor->presetList.clear();
     editor->presetListScanned = true;
     EXPECT_EQ (next(), "Factory/Default");
-
-    editor->presetManager = nullptr;
-    editor->presetListScanned = false;
     EXPECT_EQ (previous(), "Factory/Default");
-    editor->loadPreset ("Factory/Vox Presence");
-    EXPECT_EQ (liveId(), "Factory/Default");
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), tube);
 }
 
@@ -139,8 +134,8 @@ TEST_F (PresetBar, ALoadedPresetIsCleanAndALaterEditMarksItAgain)
     pumpMessages();
 
     EXPECT_EQ (displayText(), " Warm ");
-    EXPECT_FALSE (processor->slotDirty[live()].load());
-    EXPECT_TRUE (processor->slotHasBaseline[live()].load());
+    EXPECT_FALSE (processor->getSlots().isDirty (live()));
+    EXPECT_TRUE (processor->getSlots().getSlotStatus (live()).hasBaseline);
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 55.0f);
 
     // Changes inside the editor's window after the load do not mark the slot on the display...
@@ -175,7 +170,7 @@ TEST_F (PresetBar, AMissingPresetFallsBackToFactoryDefaultThenDefault)
     editor->loadPreset ("User/Missing");
     EXPECT_EQ (liveId(), PresetCatalogue::findDefaultPresetId (editor->presetList));
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 66.0f);
-    EXPECT_TRUE (processor->slotDirty[live()].load());
+    EXPECT_TRUE (processor->getSlots().isDirty (live()));
     EXPECT_EQ (openDialogHost(), nullptr);
 }
 
@@ -222,7 +217,7 @@ TEST_F (PresetBar, ABrokenPresetKeepsThePreviousOneAndSaysSo)
     EXPECT_EQ (processor->getSlotPresetPath (live()), "User/Good");
     EXPECT_EQ (displayText(), before);
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tapeMix), 40.0f);
-    EXPECT_TRUE (processor->slotDirty[live()].load());
+    EXPECT_TRUE (processor->getSlots().isDirty (live()));
 
     EXPECT_TRUE (answerConfirm (true));
     EXPECT_EQ (openDialogHost(), nullptr);

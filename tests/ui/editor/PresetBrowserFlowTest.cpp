@@ -344,7 +344,7 @@ TEST_F (PresetBrowserFlow, AnEntryThatCannotBeLoadedSaysSoAndKeepsTheLiveSetting
     EXPECT_EQ (browserBox(), nullptr);
     EXPECT_EQ (liveId(), idBefore);
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::toneTilt), 35.0f);
-    EXPECT_TRUE (processor->slotDirty[live()].load());
+    EXPECT_TRUE (processor->getSlots().isDirty (live()));
 
     // The catalogue has been read again: the entry is gone from the list and from "<" and ">".
     for (const auto& row : rows())

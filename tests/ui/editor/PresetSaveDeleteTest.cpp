@@ -64,7 +64,7 @@ TEST_F (PresetSaveDelete, SavingMakesTheNewPresetLiveAndClean)
     EXPECT_EQ (liveId(), "User/Night Drive");
     EXPECT_EQ (processor->getSlotPresetPath (live()), "User/Night Drive");
     EXPECT_EQ (displayText(), " Night Drive ");
-    EXPECT_FALSE (processor->slotDirty[live()].load());
+    EXPECT_FALSE (processor->getSlots().isDirty (live()));
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 33.0f);
 
     const auto ids = editor->presetList;

@@ -16,28 +16,7 @@ namespace
 
         return blob;
     }
-
-    const juce::Identifier liveType ("QELParamsV3_RESET");
 } // namespace
-
-TEST (StateClipboard, HoldsAStateOnlyForABlobOfTheLiveTreeType)
-{
-    juce::MemoryBlock truncated = blobOf ("<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"10\"/></QELParamsV3_RESET>");
-    truncated.setSize (truncated.getSize() / 2);
-
-    const std::vector<std::pair<juce::MemoryBlock, bool>> cases {
-        { {}, false },
-        { juce::MemoryBlock ("not a blob", 10), false },
-        { blobOf ("<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"10\"/></QELParamsV3_RESET>"), true },
-        { blobOf ("<QELParamsV3_RESET/>"), true },
-        { blobOf ("<QELStateV3_RESET isStateA=\"1\"/>"), false },
-        { blobOf ("<OtherPlugin/>"), false },
-        { truncated, false },
-    };
-
-    for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ (StateClipboard::holdsState (cases[i].first, liveType), cases[i].second) << "case " << i;
-}
 
 TEST (StateClipboard, IsOneObjectForTheWholeProcess)
 {

@@ -1,4 +1,4 @@
-#include "state/PresetParamEntries.h"
+#include "state/ParamEntries.h"
 
 namespace
 {

@@ -1,9 +1,13 @@
-#include "state/PresetManager.h"
+#include "state/presets/PresetManager.h"
 
 #include "engine/ParameterIds.h"
+#include "state/LiveParameterTree.h"
 #include "state/ParameterValueReading.h"
-#include "state/PresetFileReader.h"
+#include "state/presets/PresetFileReader.h"
 #include "state/StateTreeEdits.h"
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -30,7 +34,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
         return false;
 
     auto& parameters = *processorParameters;
-    const auto liveType = parameters.state.getType();
+    const auto& liveType = LiveParameterTree::type();
 
     if (tree.getType() != liveType)
     {
@@ -52,29 +56,25 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     auto reduced = StateTree::reduceToBoundParameters (tree, parameters);
     ensureParamEntry (reduced, ParameterIds::tonePost, 0.0f);
 
-    // The parameters take the file's values as they stand, as they take a file's entries one by
-    // one, so the live tree keeps its mark. Without it every state saved from now on would read
+    // The parameters take the file's values as they stand, as they take those of a file with
+    // usable entries, so the live tree keeps its mark. Without it every state saved from now on would read
     // as written before the cut filters had OFF values of their own: a restore would migrate it
     // and save different bytes.
     StateTree::markFilterOffSentinels (reduced);
-    parameters.replaceState (reduced);
-    return true;
+
+    return LiveParameterTree::replace (parameters, [&reduced] (juce::ValueTree)
+                                       { return reduced; });
 }
 
 bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
 {
     auto& parameters = *processorParameters;
 
-    // The tree follows the parameters on a timer; a value still waiting there would make a
-    // preset value that equals the stale one look like no change, and the parameter would keep
-    // its newer value. Copying the state flushes them all first.
-    parameters.copyState();
-
     juce::Array<juce::ValueTree> entries;
     collectParamEntries (tree, entries);
 
+    std::vector<std::pair<juce::String, float>> values;
     bool sawTonePost = false;
-    bool applied = false;
 
     for (const auto& entry : entries)
     {
@@ -103,13 +103,28 @@ bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
         if (! value.has_value())
             continue;
 
-        parameters.getParameterAsValue (id).setValue (*value);
-        applied = true;
+        values.emplace_back (id, *value);
     }
 
-    if (applied && ! sawTonePost)
+    if (values.empty())
+        return false;
+
+    // Written into the entries the parameters are bound to, in the file's order, so that a
+    // parameter named twice takes its last value. Parameters the file does not name keep theirs:
+    // the copy is flushed, so it holds every parameter's current value.
+    LiveParameterTree::replace (parameters, [&values] (juce::ValueTree live)
+                                {
+                                    for (const auto& [id, value] : values)
+                                        StateTree::setBoundValue (live, id, value);
+
+                                    return live; });
+
+    // Set on the parameter itself, not through the tree: a switch already off may still hold a
+    // normalised value other than 0 (a host's 0.2 reads as off), which the tree would leave, and
+    // the baseline captured next would keep it.
+    if (! sawTonePost)
         if (auto* tonePost = parameters.getParameter (ParameterIds::tonePost))
             tonePost->setValueNotifyingHost (tonePost->convertTo0to1 (0.0f));
 
-    return applied;
+    return true;
 }

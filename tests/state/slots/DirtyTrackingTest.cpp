@@ -59,10 +59,10 @@ TEST_F (DirtyTracking, ToneFollowsWholeNumbersAndEachFlipNotifiesOnce)
 
     for (const auto step : { Step { 50.4f, false }, Step { 50.6f, true }, Step { 50.2f, false }, Step { 60.0f, true }, Step { 62.0f, true } })
     {
-        const auto wasDirty = processor.slotDirty[0].load();
+        const auto wasDirty = processor.getSlots().isDirty (0);
         setReal (processor, ParameterIds::toneTilt, step.tilt);
 
-        EXPECT_EQ (processor.slotDirty[0].load(), step.dirty) << step.tilt;
+        EXPECT_EQ (processor.getSlots().isDirty (0), step.dirty) << step.tilt;
         EXPECT_EQ (notifications(), wasDirty != step.dirty ? 1 : 0) << step.tilt;
     }
 }
@@ -95,26 +95,29 @@ TEST_F (DirtyTracking, ComparesQuantisedBaselinesTheWayTheTextsRead)
         auto& p = parameter (fresh, c.id);
         fresh.captureBaseline (0);
 
-        const auto index = std::distance (std::begin (fresh.trackedParamIds), std::find (std::begin (fresh.trackedParamIds), std::end (fresh.trackedParamIds), juce::String (c.id)));
-        fresh.slotBaseline[0][index] = p.getNormalisableRange().convertTo0to1 (c.baselineReal);
+        const auto& ids = fresh.getSlots().getTrackedParamIds();
+        const auto index = std::distance (std::begin (ids), std::find (std::begin (ids), std::end (ids), juce::String (c.id)));
+        auto baseline = fresh.getSlotBaseline (0);
+        baseline[(size_t) index] = p.getNormalisableRange().convertTo0to1 (c.baselineReal);
+        fresh.setSlotMeta (0, fresh.getSlotPresetPath (0), false, true, baseline);
         p.setValueNotifyingHost (p.convertTo0to1 (c.liveReal));
         fresh.updateDirtyFlag (0); // a value that snaps onto the current one notifies no listener
 
-        EXPECT_EQ (fresh.slotDirty[0].load(), c.dirty) << c.id << " baseline " << c.baselineReal << " live " << c.liveReal;
+        EXPECT_EQ (fresh.getSlots().isDirty (0), c.dirty) << c.id << " baseline " << c.baselineReal << " live " << c.liveReal;
     }
 }
 
 TEST_F (DirtyTracking, BypassAndSlotsWithoutBaselineNeverDirty)
 {
     setReal (processor, ParameterIds::toneTilt, 90.0f);
-    EXPECT_FALSE (processor.slotDirty[0].load()) << "no baseline yet";
+    EXPECT_FALSE (processor.getSlots().isDirty (0)) << "no baseline yet";
 
     processor.updateDirtyFlag (0);
-    EXPECT_FALSE (processor.slotDirty[0].load());
+    EXPECT_FALSE (processor.getSlots().isDirty (0));
 
     processor.captureBaseline (0);
     setReal (processor, ParameterIds::bypassOn, 1.0f);
-    EXPECT_FALSE (processor.slotDirty[0].load());
+    EXPECT_FALSE (processor.getSlots().isDirty (0));
     EXPECT_EQ (notifications(), 0);
 }
 
@@ -127,16 +130,16 @@ TEST_F (DirtyTracking, SwitchingKeepsTheFlagOfTheSlotBeingLeft)
     processor.captureBaseline (1);
     processor.switchToA();
     setReal (processor, ParameterIds::tubeMix, 55.0f);
-    ASSERT_TRUE (processor.slotDirty[0].load());
+    ASSERT_TRUE (processor.getSlots().isDirty (0));
 
     processor.switchToB(); // loads B's tilt and tube while A is still named live
 
-    EXPECT_TRUE (processor.slotDirty[0].load());
-    EXPECT_FALSE (processor.slotDirty[1].load());
+    EXPECT_TRUE (processor.getSlots().isDirty (0));
+    EXPECT_FALSE (processor.getSlots().isDirty (1));
     EXPECT_EQ (savedUi()->getStringAttribute ("dirtyA"), "1");
 
     ASSERT_TRUE (processor.copySlot (0, 1));
-    EXPECT_TRUE (processor.slotDirty[1].load()) << "Copy A to B carries A's flag";
+    EXPECT_TRUE (processor.getSlots().isDirty (1)) << "Copy A to B carries A's flag";
 
     // And the other way round: B dirty, A clean.
     processor.switchToA();
@@ -144,14 +147,14 @@ TEST_F (DirtyTracking, SwitchingKeepsTheFlagOfTheSlotBeingLeft)
     processor.switchToB();
     processor.captureBaseline (1);
     setReal (processor, ParameterIds::outputGain, 4.0f);
-    ASSERT_TRUE (processor.slotDirty[1].load());
+    ASSERT_TRUE (processor.getSlots().isDirty (1));
 
     processor.switchToA();
 
-    EXPECT_TRUE (processor.slotDirty[1].load());
+    EXPECT_TRUE (processor.getSlots().isDirty (1));
     EXPECT_EQ (savedUi()->getStringAttribute ("dirtyB"), "1");
     ASSERT_TRUE (processor.copySlot (1, 0));
-    EXPECT_TRUE (processor.slotDirty[0].load());
+    EXPECT_TRUE (processor.getSlots().isDirty (0));
 }
 
 TEST_F (DirtyTracking, AnInactiveSlotBaselinedWhenTheEditorOpensShowsItsOwnDifferences)
@@ -164,22 +167,22 @@ TEST_F (DirtyTracking, AnInactiveSlotBaselinedWhenTheEditorOpensShowsItsOwnDiffe
     setReal (processor, ParameterIds::tapeMix, 5.0f);
 
     // The editor's slot sync: every slot without a baseline takes the live values.
-    processor.slotHasBaseline[1] = false;
+    processor.getSlots().restoreSlotFlags (1, false, false, {});
     processor.captureBaseline (0);
     processor.captureBaseline (1);
 
     processor.switchToB();
-    EXPECT_TRUE (processor.slotDirty[1].load()) << "B's tilt 65 differs from the 40 live at the sync";
+    EXPECT_TRUE (processor.getSlots().isDirty (1)) << "B's tilt 65 differs from the 40 live at the sync";
 
     setReal (processor, ParameterIds::toneTilt, 40.0f);
     setReal (processor, ParameterIds::tapeMix, 5.0f);
-    EXPECT_FALSE (processor.slotDirty[1].load());
+    EXPECT_FALSE (processor.getSlots().isDirty (1));
 }
 
 TEST_F (DirtyTracking, ChangesDuringTheSuppressionWindowAreIgnored)
 {
     processor.captureBaseline (0);
-    EXPECT_EQ (processor.dirtySuppressUntilMs.load(), 0u) << "capturing ends its own window";
+    EXPECT_FALSE (processor.isDirtyTrackingSuppressed()) << "capturing ends its own window";
 
     processor.suppressDirtyTracking();
     ASSERT_TRUE (processor.isDirtyTrackingSuppressed());
@@ -188,17 +191,11 @@ TEST_F (DirtyTracking, ChangesDuringTheSuppressionWindowAreIgnored)
     std::thread automation ([this]
                             { setReal (processor, ParameterIds::toneTilt, 10.0f); });
     automation.join();
-    EXPECT_FALSE (processor.slotDirty[0].load());
-
-    // The window is only ever raised by suppressing.
-    const auto deadline = processor.dirtySuppressUntilMs.load();
-    processor.dirtySuppressUntilMs = deadline + 5000;
-    processor.suppressDirtyTracking();
-    EXPECT_EQ (processor.dirtySuppressUntilMs.load(), deadline + 5000);
+    EXPECT_FALSE (processor.getSlots().isDirty (0));
 
     processor.clearDirtySuppression();
     EXPECT_FALSE (processor.isDirtyTrackingSuppressed());
 
     setReal (processor, ParameterIds::toneTilt, 11.0f);
-    EXPECT_TRUE (processor.slotDirty[0].load());
+    EXPECT_TRUE (processor.getSlots().isDirty (0));
 }

@@ -1,4 +1,4 @@
-#include "state/TrackedValueComparison.h"
+#include "state/slots/TrackedValueComparison.h"
 
 #include "engine/ParameterIds.h"
 #include "state/NormalisedValue.h"

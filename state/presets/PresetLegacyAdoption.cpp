@@ -1,7 +1,7 @@
-#include "state/PresetLegacyAdoption.h"
+#include "state/presets/PresetLegacyAdoption.h"
 
-#include "state/PresetFileReader.h"
-#include "state/PresetPaths.h"
+#include "state/presets/PresetFileReader.h"
+#include "state/presets/PresetPaths.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
 #include <fcntl.h>

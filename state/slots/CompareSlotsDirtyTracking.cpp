@@ -2,9 +2,10 @@
 // whether they have been changed since. The listener runs on whichever thread changed a tracked
 // parameter, the host's audio thread under automation included, so everything it reaches is
 // atomic, takes no lock and allocates nothing.
-#include "engine/QelAudioProcessor.h"
-#include "state/CompareSlotIndex.h"
+#include "state/slots/CompareSlots.h"
+
 #include "state/NormalisedValue.h"
+#include "state/slots/CompareSlotIndex.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ namespace
     }
 } // namespace
 
-void QelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+void CompareSlots::parameterChanged (const juce::String& parameterID)
 {
     if (isDirtyTrackingSuppressed())
         return;
@@ -37,7 +38,7 @@ void QelAudioProcessor::parameterChanged (const juce::String& parameterID, float
     }
 }
 
-void QelAudioProcessor::updateDirtyFlag (int slot)
+void CompareSlots::updateDirtyFlag (int slot)
 {
     slot = clampSlot (slot);
 
@@ -66,7 +67,7 @@ void QelAudioProcessor::updateDirtyFlag (int slot)
         requestUIUpdate();
 }
 
-void QelAudioProcessor::captureBaseline (int slot)
+void CompareSlots::captureBaseline (int slot)
 {
     slot = clampSlot (slot);
 
@@ -83,7 +84,7 @@ void QelAudioProcessor::captureBaseline (int slot)
     clearDirtySuppression();
 }
 
-void QelAudioProcessor::captureBaselineIfMissing (int slot)
+void CompareSlots::captureBaselineIfMissing (int slot)
 {
     slot = clampSlot (slot);
 
@@ -91,23 +92,17 @@ void QelAudioProcessor::captureBaselineIfMissing (int slot)
         captureBaseline (slot);
 }
 
-void QelAudioProcessor::suppressDirtyTracking()
+void CompareSlots::suppressDirtyTracking()
 {
-    const auto until = juce::Time::getMillisecondCounter() + suppressionMs;
-    auto current = dirtySuppressUntilMs.load();
-
-    // Only ever raises the deadline.
-    while (current < until && ! dirtySuppressUntilMs.compare_exchange_weak (current, until))
-    {
-    }
+    dirtySuppressUntilMs.raiseTo (juce::Time::getMillisecondCounter() + suppressionMs);
 }
 
-void QelAudioProcessor::clearDirtySuppression()
+void CompareSlots::clearDirtySuppression()
 {
-    dirtySuppressUntilMs = 0;
+    dirtySuppressUntilMs.clear();
 }
 
-bool QelAudioProcessor::isDirtyTrackingSuppressed() const
+bool CompareSlots::isDirtyTrackingSuppressed() const
 {
-    return juce::Time::getMillisecondCounter() < dirtySuppressUntilMs.load();
+    return dirtySuppressUntilMs.isPending (juce::Time::getMillisecondCounter());
 }

@@ -1,4 +1,4 @@
-#include "state/PresetFileReader.h"
+#include "state/presets/PresetFileReader.h"
 
 #include "state/StrictXml.h"
 

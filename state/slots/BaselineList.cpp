@@ -1,4 +1,4 @@
-#include "state/BaselineList.h"
+#include "state/slots/BaselineList.h"
 
 #include "engine/ParameterLayout.h"
 

@@ -1,6 +1,6 @@
-#include "state/PresetAtomicWrite.h"
+#include "state/presets/PresetAtomicWrite.h"
 
-#include "state/PresetPaths.h"
+#include "state/presets/PresetPaths.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "state/PresetManager.h"
+#include "state/presets/PresetManager.h"
 
-#include "state/PresetFactoryInstaller.h"
-#include "state/PresetLegacyAdoption.h"
-#include "state/PresetPaths.h"
+#include "state/presets/PresetFactoryInstaller.h"
+#include "state/presets/PresetLegacyAdoption.h"
+#include "state/presets/PresetPaths.h"
 
 #include <algorithm>
 

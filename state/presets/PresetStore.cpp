@@ -1,7 +1,7 @@
-#include "state/PresetManager.h"
+#include "state/presets/PresetManager.h"
 
-#include "state/PresetAtomicWrite.h"
-#include "state/PresetPaths.h"
+#include "state/presets/PresetAtomicWrite.h"
+#include "state/presets/PresetPaths.h"
 #include "state/StateTreeEdits.h"
 
 namespace

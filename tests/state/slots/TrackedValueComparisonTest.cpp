@@ -1,6 +1,6 @@
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
-#include "state/TrackedValueComparison.h"
+#include "state/slots/TrackedValueComparison.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "state/SlotBlobText.h"
+#include "state/slots/SlotBlobText.h"
 
 #include <gtest/gtest.h>
 

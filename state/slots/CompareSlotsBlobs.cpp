@@ -1,42 +1,23 @@
 // Slot blobs: the parameter tree of a compare slot serialised with copyXmlToBinary, and the
 // moves between them and the live parameters.
+#include "state/slots/CompareSlots.h"
+
 #include "engine/ParameterIds.h"
-#include "engine/QelAudioProcessor.h"
 #include "state/BlockCopy.h"
-#include "state/CompareSlotIndex.h"
+#include "state/LiveParameterTree.h"
 #include "state/StateTreeEdits.h"
-#include "state/StateXml.h"
-
-namespace
-{
-    juce::ValueTree treeOfBlob (const juce::MemoryBlock& blob)
-    {
-        if (blob.isEmpty())
-            return {};
-
-        if (const auto xml = StateXml::parseBinary (blob))
-            return StateTree::fromXml (*xml);
-
-        return {};
-    }
-} // namespace
+#include "state/slots/CompareSlotIndex.h"
+#include "state/slots/SlotBlob.h"
 
 //==============================================================================
-juce::MemoryBlock QelAudioProcessor::copyOfStoredBlob (int slot)
+juce::MemoryBlock CompareSlots::copyOfStoredBlob (int slot)
 {
     // Copied by construction, which is safe for an empty block (see BlockCopy).
     const juce::SpinLock::ScopedLockType lock (stateBlobLock);
     return slot == 0 ? stateBlobA : stateBlobB;
 }
 
-juce::Identifier QelAudioProcessor::liveTreeType()
-{
-    // Through copyState: the tree itself may be replaced on the host's state thread meanwhile,
-    // and only its lock makes reading it safe.
-    return parameters.copyState().getType();
-}
-
-juce::ValueTree QelAudioProcessor::copyOfLiveTree()
+juce::ValueTree CompareSlots::copyOfLiveTree()
 {
     // JUCE writes a parameter's value into the tree only when the parameter changes, so a value
     // a restored slot spelled otherwise (out of range, inside an OFF zone, on an element that is
@@ -46,7 +27,7 @@ juce::ValueTree QelAudioProcessor::copyOfLiveTree()
     return tree;
 }
 
-juce::ValueTree QelAudioProcessor::migratedAndReduced (juce::ValueTree tree)
+juce::ValueTree CompareSlots::migratedAndReduced (juce::ValueTree tree)
 {
     StateTree::migrateFilterOffSentinels (tree);
     auto reduced = StateTree::reduceToBoundParameters (tree, parameters);
@@ -55,20 +36,20 @@ juce::ValueTree QelAudioProcessor::migratedAndReduced (juce::ValueTree tree)
     // A slot an older version stored under another tree type keeps its values, as an older
     // preset does, but never its type: were the live tree to take it, every preset and slot of
     // this plug-in would count as foreign from then on.
-    const auto liveType = liveTreeType();
+    const auto& liveType = LiveParameterTree::type();
     return reduced.hasType (liveType) ? reduced : StateTree::retyped (reduced, liveType);
 }
 
-bool QelAudioProcessor::captureLiveState (juce::MemoryBlock& blob)
+bool CompareSlots::captureLiveState (juce::MemoryBlock& blob)
 {
     auto tree = copyOfLiveTree();
     StateTree::sanitiseStateTree (tree);
     return StateTree::serialiseStateTree (tree, blob);
 }
 
-bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
+bool CompareSlots::loadStateBlob (const juce::MemoryBlock& blob)
 {
-    const auto read = treeOfBlob (blob);
+    const auto read = SlotBlob::treeOf (blob);
 
     if (! read.isValid())
         return false;
@@ -76,17 +57,36 @@ bool QelAudioProcessor::loadStateBlob (const juce::MemoryBlock& blob)
     auto tree = migratedAndReduced (read);
 
     // The bypass belongs to the processor: whatever the slot held, the live bypass stays.
-    const auto liveCopy = parameters.copyState();
-    StateTree::carryOverParam (liveCopy, tree, ParameterIds::bypassOn);
-
-    parameters.replaceState (tree);
+    LiveParameterTree::replace (parameters, [&tree] (juce::ValueTree live)
+                                {
+                                    StateTree::carryOverParam (live, tree, ParameterIds::bypassOn);
+                                    return tree; });
     requestUIUpdate();
     return true;
 }
 
-bool QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
+bool CompareSlots::loadPresetIntoLiveSlot (const juce::String& presetId, const std::function<bool()>& applyPreset)
 {
-    const auto tree = treeOfBlob (blob);
+    auto* bypass = parameters.getParameter (ParameterIds::bypassOn);
+    const auto wasBypassed = bypass != nullptr && bypass->getValue() > 0.5f;
+    const auto live = liveSlot();
+
+    if (! applyPreset())
+        return false;
+
+    // As with a slot's values: whatever the preset held, the live bypass stays.
+    if (bypass != nullptr)
+        if (const auto wanted = wasBypassed ? 1.0f : 0.0f; bypass->getValue() != wanted)
+            bypass->setValueNotifyingHost (wanted);
+
+    setSlotPresetPath (live, presetId);
+    captureBaseline (live);
+    return true;
+}
+
+bool CompareSlots::migrateStoredState (juce::MemoryBlock& blob)
+{
+    const auto tree = SlotBlob::treeOf (blob);
 
     if (! tree.isValid())
         return false;
@@ -94,27 +94,26 @@ bool QelAudioProcessor::migrateStoredState (juce::MemoryBlock& blob)
     if (const auto xml = migratedAndReduced (tree).createXml())
     {
         juce::MemoryBlock migrated;
-        copyXmlToBinary (*xml, migrated);
+        juce::AudioProcessor::copyXmlToBinary (*xml, migrated);
         blob.swapWith (migrated);
     }
 
     return true;
 }
 
-bool QelAudioProcessor::isValidStateBlob (const juce::MemoryBlock& blob)
+bool CompareSlots::isValidStateBlob (const juce::MemoryBlock& blob)
 {
-    const auto tree = treeOfBlob (blob);
-    return tree.isValid() && tree.getType() == liveTreeType();
+    return SlotBlob::holdsLiveTypeTree (blob);
 }
 
 //==============================================================================
-bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
+bool CompareSlots::setSlotState (int slot, const juce::MemoryBlock& blob)
 {
     slot = clampSlot (slot);
 
-    const auto read = treeOfBlob (blob);
+    const auto read = SlotBlob::liveTypeTreeOf (blob);
 
-    if (! read.isValid() || read.getType() != liveTreeType())
+    if (! read.isValid())
         return false;
 
     // Stored reduced and sanitised but not migrated; loading migrates.
@@ -136,7 +135,7 @@ bool QelAudioProcessor::setSlotState (int slot, const juce::MemoryBlock& blob)
     return loadStateBlob (sanitised);
 }
 
-bool QelAudioProcessor::getSlotState (int slot, juce::MemoryBlock& blob)
+bool CompareSlots::getSlotState (int slot, juce::MemoryBlock& blob)
 {
     slot = clampSlot (slot);
 
@@ -144,20 +143,39 @@ bool QelAudioProcessor::getSlotState (int slot, juce::MemoryBlock& blob)
     {
         // The live slot's stored blob is stale while it is live: serialise the parameters.
         auto tree = copyOfLiveTree();
-        const auto liveType = tree.getType();
         StateTree::sanitiseStateTree (tree);
 
         if (! StateTree::serialiseStateTree (tree, blob))
             return false;
 
-        return treeOfBlob (blob).getType() == liveType;
+        return SlotBlob::holdsLiveTypeTree (blob);
     }
 
     blob = copyOfStoredBlob (slot);
+    return SlotBlob::holdsLiveTypeTree (blob);
+}
 
-    if (blob.isEmpty())
-        return false;
+//==============================================================================
+std::array<juce::MemoryBlock, 2> CompareSlots::storeLiveSlotAndCopyBlobs()
+{
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+    captureLiveState (isStateA.load() ? stateBlobA : stateBlobB);
+    return { stateBlobA, stateBlobB };
+}
 
-    const auto tree = treeOfBlob (blob);
-    return tree.isValid() && tree.getType() == liveTreeType();
+void CompareSlots::restoreBlobs (juce::MemoryBlock* blobA, juce::MemoryBlock* blobB)
+{
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+
+    if (blobA != nullptr)
+        stateBlobA.swapWith (*blobA);
+    else
+        migrateStoredState (stateBlobA);
+
+    if (blobB != nullptr)
+        stateBlobB.swapWith (*blobB);
+    else
+        migrateStoredState (stateBlobB);
+
+    slotsInitialised = true;
 }

@@ -1,4 +1,4 @@
-#include "state/PresetNameSanitiser.h"
+#include "state/presets/PresetNameSanitiser.h"
 
 namespace
 {

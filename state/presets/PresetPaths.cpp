@@ -1,4 +1,4 @@
-#include "state/PresetPaths.h"
+#include "state/presets/PresetPaths.h"
 
 namespace PresetPaths
 {

@@ -6,24 +6,24 @@ using namespace qel::test;
 
 namespace
 {
-    class CompareSlots : public ::testing::Test
+    class CompareSlotOperations : public ::testing::Test
     {
     protected:
         QelAudioProcessor processor;
     };
 } // namespace
 
-TEST_F (CompareSlots, SwitchingBeforeAnyActivationStartsTheOtherSlotFromTheLiveValues)
+TEST_F (CompareSlotOperations, SwitchingBeforeAnyActivationStartsTheOtherSlotFromTheLiveValues)
 {
     setReal (processor, ParameterIds::toneTilt, 30.0f);
     ASSERT_TRUE (storedBlob (processor, 1).isEmpty());
 
     processor.switchToB();
 
-    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE ((processor.getSlots().liveSlot() == 0));
     EXPECT_EQ (real (processor, ParameterIds::toneTilt), 30.0f);
-    EXPECT_TRUE (processor.slotHasBaseline[1].load());
-    EXPECT_FALSE (processor.slotDirty[1].load());
+    EXPECT_TRUE (processor.getSlots().getSlotStatus (1).hasBaseline);
+    EXPECT_FALSE (processor.getSlots().isDirty (1));
     EXPECT_EQ (paramText (treeOfBlob (storedBlob (processor, 0)), ParameterIds::toneTilt), "30.0");
 
     // Back to A: A's values return, B's are kept in its blob.
@@ -36,7 +36,7 @@ TEST_F (CompareSlots, SwitchingBeforeAnyActivationStartsTheOtherSlotFromTheLiveV
     EXPECT_EQ (real (processor, ParameterIds::toneTilt), 30.0f);
 }
 
-TEST_F (CompareSlots, SlotNumbersAreClamped)
+TEST_F (CompareSlotOperations, SlotNumbersAreClamped)
 {
     processor.switchToB();
     setReal (processor, ParameterIds::tubeMix, 40.0f);
@@ -54,7 +54,7 @@ TEST_F (CompareSlots, SlotNumbersAreClamped)
     EXPECT_EQ (processor.getSlotBaseline (-1).size(), 11u);
 }
 
-TEST_F (CompareSlots, CopyingOntoTheLiveSlotLoadsTheValuesButKeepsTheBypass)
+TEST_F (CompareSlotOperations, CopyingOntoTheLiveSlotLoadsTheValuesButKeepsTheBypass)
 {
     processor.switchToB();
     setReal (processor, ParameterIds::toneTilt, 20.0f);
@@ -67,7 +67,7 @@ TEST_F (CompareSlots, CopyingOntoTheLiveSlotLoadsTheValuesButKeepsTheBypass)
     EXPECT_EQ (real (processor, ParameterIds::bypassOn), 1.0f);
 }
 
-TEST_F (CompareSlots, ResettingTheInactiveSlotLeavesTheLiveValues)
+TEST_F (CompareSlotOperations, ResettingTheInactiveSlotLeavesTheLiveValues)
 {
     setReal (processor, ParameterIds::toneTilt, 10.0f);
     processor.switchToB();
@@ -78,18 +78,18 @@ TEST_F (CompareSlots, ResettingTheInactiveSlotLeavesTheLiveValues)
 
     EXPECT_EQ (real (processor, ParameterIds::outputGain), -6.0f);
     EXPECT_EQ (processor.getSlotPresetPath (0), "Factory/Default");
-    EXPECT_FALSE (processor.slotHasBaseline[0].load());
-    EXPECT_FALSE (processor.slotDirty[0].load());
+    EXPECT_FALSE (processor.getSlots().getSlotStatus (0).hasBaseline);
+    EXPECT_FALSE (processor.getSlots().isDirty (0));
     EXPECT_EQ ((float) treeOfBlob (storedBlob (processor, 0)).getChildWithProperty ("id", ParameterIds::toneTilt)["value"], 50.0f);
 
     // The live slot: its defaults become its baseline.
     ASSERT_TRUE (processor.resetSlotToDefaults (1));
     EXPECT_EQ (real (processor, ParameterIds::outputGain), 0.0f);
-    EXPECT_TRUE (processor.slotHasBaseline[1].load());
-    EXPECT_FALSE (processor.slotDirty[1].load());
+    EXPECT_TRUE (processor.getSlots().getSlotStatus (1).hasBaseline);
+    EXPECT_FALSE (processor.getSlots().isDirty (1));
 }
 
-TEST_F (CompareSlots, SetSlotStateTakesOnlySlotBlobsOfTheLiveType)
+TEST_F (CompareSlotOperations, SetSlotStateTakesOnlySlotBlobsOfTheLiveType)
 {
     processor.prepareToPlay (48000.0, 512);
     juce::MemoryBlock wholeState;
@@ -120,7 +120,7 @@ TEST_F (CompareSlots, SetSlotStateTakesOnlySlotBlobsOfTheLiveType)
     EXPECT_EQ (real (processor, ParameterIds::bypassOn), 0.0f);
 }
 
-TEST_F (CompareSlots, GetSlotStateSerialisesTheLiveSlotAndHandsOutStoredBytes)
+TEST_F (CompareSlotOperations, GetSlotStateSerialisesTheLiveSlotAndHandsOutStoredBytes)
 {
     setReal (processor, ParameterIds::bypassOn, 1.0f);
     setReal (processor, ParameterIds::tapeMix, 12.0f);
@@ -139,12 +139,12 @@ TEST_F (CompareSlots, GetSlotStateSerialisesTheLiveSlotAndHandsOutStoredBytes)
     EXPECT_EQ (blob, storedBlob (processor, 1));
 }
 
-TEST_F (CompareSlots, FirstActivationFillsTheInactiveSlotOnce)
+TEST_F (CompareSlotOperations, FirstActivationFillsTheInactiveSlotOnce)
 {
     setReal (processor, ParameterIds::toneTilt, 25.0f);
     processor.prepareToPlay (48000.0, 512);
 
-    EXPECT_TRUE (processor.slotsInitialised.load());
+    EXPECT_TRUE (processor.getSlots().areSlotsInitialised());
     EXPECT_EQ (paramText (treeOfBlob (storedBlob (processor, 1)), ParameterIds::toneTilt), "25.0");
 
     setReal (processor, ParameterIds::toneTilt, 75.0f);
@@ -152,7 +152,7 @@ TEST_F (CompareSlots, FirstActivationFillsTheInactiveSlotOnce)
     EXPECT_EQ (paramText (treeOfBlob (storedBlob (processor, 1)), ParameterIds::toneTilt), "25.0");
 }
 
-TEST_F (CompareSlots, FirstActivationLeavesARestoredEmptySlotEmpty)
+TEST_F (CompareSlotOperations, FirstActivationLeavesARestoredEmptySlotEmpty)
 {
     const auto state = blockOfXml ("<QELStateV3_RESET isStateA=\"1\"><STATE_A>0.</STATE_A><STATE_B>0.</STATE_B></QELStateV3_RESET>");
     restoreState (processor, state);
@@ -161,13 +161,13 @@ TEST_F (CompareSlots, FirstActivationLeavesARestoredEmptySlotEmpty)
     EXPECT_TRUE (storedBlob (processor, 1).isEmpty());
 }
 
-TEST_F (CompareSlots, SlotMetaFallsBackToPresetsThatExistAndClampsTheBaseline)
+TEST_F (CompareSlotOperations, SlotMetaFallsBackToPresetsThatExistAndClampsTheBaseline)
 {
     processor.setSlotMeta (1, "  User/Missing  ", true, true, { -0.5f, 1.7f, 0.25f, 0.5f, std::nanf ("") });
 
     EXPECT_EQ (processor.getSlotPresetPath (1), "Factory/Default");
-    EXPECT_TRUE (processor.slotDirty[1].load()) << "taken as given, not recomputed";
-    EXPECT_TRUE (processor.slotHasBaseline[1].load());
+    EXPECT_TRUE (processor.getSlots().isDirty (1)) << "taken as given, not recomputed";
+    EXPECT_TRUE (processor.getSlots().getSlotStatus (1).hasBaseline);
 
     const auto baseline = processor.getSlotBaseline (1);
     const std::vector<float> expected { 0.0f, 1.0f, 0.25f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
@@ -183,4 +183,35 @@ TEST_F (CompareSlots, SlotMetaFallsBackToPresetsThatExistAndClampsTheBaseline)
     ASSERT_TRUE (processor.presetManager->resolvePresetFile ("Factory/Default").deleteFile());
     processor.setSlotMeta (0, "User/Missing", false, false, {});
     EXPECT_EQ (processor.getSlotPresetPath (0), "Default");
+}
+
+TEST_F (CompareSlotOperations, APresetLoadKeepsTheLiveBypassAndCleansTheLiveSlot)
+{
+    processor.switchToB();
+    setReal (processor, ParameterIds::bypassOn, 1.0f);
+    processor.captureBaseline (1);
+    setReal (processor, ParameterIds::toneTilt, 80.0f);
+    ASSERT_TRUE (processor.getSlots().isDirty (1));
+
+    // What the preset store's load does: values that bring the bypass down with them.
+    const auto applyPreset = [this]
+    {
+        setReal (processor, ParameterIds::toneTilt, 20.0f);
+        setReal (processor, ParameterIds::bypassOn, 0.0f);
+        return true;
+    };
+
+    ASSERT_TRUE (processor.getSlots().loadPresetIntoLiveSlot ("User/Loaded", applyPreset));
+    EXPECT_EQ (real (processor, ParameterIds::bypassOn), 1.0f);
+    EXPECT_EQ (real (processor, ParameterIds::toneTilt), 20.0f);
+    EXPECT_EQ (processor.getSlotPresetPath (1), "User/Loaded");
+    EXPECT_EQ (processor.getSlotPresetPath (0), "Factory/Default");
+    EXPECT_FALSE (processor.getSlots().isDirty (1));
+
+    // A load that applied nothing leaves the slot's id, baseline and flag as they were.
+    setReal (processor, ParameterIds::toneTilt, 60.0f);
+    EXPECT_FALSE (processor.getSlots().loadPresetIntoLiveSlot ("User/Broken", []
+                                                               { return false; }));
+    EXPECT_EQ (processor.getSlotPresetPath (1), "User/Loaded");
+    EXPECT_TRUE (processor.getSlots().isDirty (1));
 }

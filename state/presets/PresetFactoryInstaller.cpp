@@ -1,10 +1,10 @@
-#include "state/PresetFactoryInstaller.h"
+#include "state/presets/PresetFactoryInstaller.h"
 
 #include "resources/EmbeddedResources.h"
-#include "state/PresetAtomicWrite.h"
-#include "state/PresetFileReader.h"
-#include "state/PresetManager.h"
-#include "state/PresetPaths.h"
+#include "state/presets/PresetAtomicWrite.h"
+#include "state/presets/PresetFileReader.h"
+#include "state/presets/PresetManager.h"
+#include "state/presets/PresetPaths.h"
 
 #include <atomic>
 #include <cstring>

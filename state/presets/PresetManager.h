@@ -2,9 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "state/PresetNameSanitiser.h"
-#include "state/PresetParamEntries.h"
-#include "state/PresetSaveResult.h"
+#include "state/presets/PresetNameSanitiser.h"
+#include "state/ParamEntries.h"
+#include "state/presets/PresetSaveResult.h"
 
 /** The plug-in's preset folders on disk: it turns preset references into files and preset files
     into parameter values, installs the factory presets, adopts presets from older folder names
@@ -51,9 +51,10 @@ public:
         flags and the bypass state are the caller's business. */
     bool loadPresetFile (const juce::File& file);
 
-    /** Writes the PARAM values of tree into the live parameters, each notifying the host and the
-        listeners at once; tonePost is set to 0 when the tree names none. True when any entry
-        was applied. */
+    /** Writes the PARAM values of tree into the live parameters, tonePost 0 when the tree names
+        none, through a copy of the live tree that then replaces it (LiveParameterTree): each
+        parameter it changes notifies the host and the listeners. True when any entry was
+        applied. */
     bool applyPresetParams (const juce::ValueTree& tree);
 
     /** The older presets roots that exist, in search order; computed afresh on every call. */

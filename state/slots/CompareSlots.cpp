@@ -1,0 +1,258 @@
+// The two compare slots A (0) and B (1): switching, copying, resetting and their metadata. One
+// slot is live in the parameters; the other exists only as its stored blob.
+#include "state/slots/CompareSlots.h"
+
+#include "engine/ParameterIds.h"
+#include "state/NormalisedValue.h"
+#include "state/StateTreeEdits.h"
+#include "state/presets/DefaultPreset.h"
+#include "state/slots/CompareSlotIndex.h"
+
+#include <iterator>
+#include <utility>
+
+namespace
+{
+    constexpr const char* trackedParameterOrder[] {
+        ParameterIds::inputGain, ParameterIds::toneTilt, ParameterIds::outputGain, ParameterIds::tubeMix,
+        ParameterIds::tapeMix, ParameterIds::clipMode, ParameterIds::trafoOn, ParameterIds::globalMix,
+        ParameterIds::outLowCutFreq, ParameterIds::outHighCutFreq, ParameterIds::tonePost
+    };
+
+    static_assert (std::size (trackedParameterOrder) == CompareSlots::numTrackedParameters);
+} // namespace
+
+//==============================================================================
+CompareSlots::CompareSlots (juce::AudioProcessorValueTreeState& parametersToUse,
+                            std::function<void()> requestUIUpdateToUse,
+                            std::function<bool (const juce::String& presetId)> presetIdNamesAFileToUse)
+    : parameters (parametersToUse)
+    , requestUIUpdate (std::move (requestUIUpdateToUse))
+    , presetIdNamesAFile (std::move (presetIdNamesAFileToUse))
+{
+    for (int i = 0; i < numTrackedParameters; ++i)
+    {
+        trackedParamIds[i] = trackedParameterOrder[i];
+        trackedParams[i] = parameters.getParameter (trackedParamIds[i]);
+        trackedRules[i] = trackedValueRuleFor (trackedParamIds[i]);
+    }
+}
+
+//==============================================================================
+int CompareSlots::liveSlot() const
+{
+    return isStateA.load() ? 0 : 1;
+}
+
+juce::String CompareSlots::getSlotPresetPath (int slot) const
+{
+    const juce::ScopedLock lock (presetPathLock);
+    return slotPresetPath[clampSlot (slot)];
+}
+
+void CompareSlots::setSlotPresetPath (int slot, const juce::String& presetId)
+{
+    const juce::ScopedLock lock (presetPathLock);
+    slotPresetPath[clampSlot (slot)] = presetId;
+}
+
+bool CompareSlots::isDirty (int slot) const
+{
+    return slotDirty[clampSlot (slot)].load();
+}
+
+SlotStatus CompareSlots::getSlotStatus (int slot) const
+{
+    slot = clampSlot (slot);
+    return { getSlotPresetPath (slot), slotDirty[slot].load(), slotHasBaseline[slot].load() };
+}
+
+const juce::String (&CompareSlots::getTrackedParamIds() const)[CompareSlots::numTrackedParameters]
+{
+    return trackedParamIds;
+}
+
+std::vector<float> CompareSlots::getSlotBaseline (int slot) const
+{
+    std::vector<float> baseline;
+    baseline.reserve (numTrackedParameters);
+
+    for (const auto& value : slotBaseline[clampSlot (slot)])
+        baseline.push_back (value.load());
+
+    return baseline;
+}
+
+//==============================================================================
+void CompareSlots::switchToA()
+{
+    switchTo (0);
+}
+
+void CompareSlots::switchToB()
+{
+    switchTo (1);
+}
+
+void CompareSlots::switchTo (int slot)
+{
+    if (liveSlot() == slot)
+        return;
+
+    const auto leaving = 1 - slot;
+
+    // The other slot's values arrive one parameter at a time while isStateA still names the slot
+    // being left; tracked, each would recompute that slot's dirty flag against its baseline.
+    suppressDirtyTracking();
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+        captureLiveState (leaving == 0 ? stateBlobA : stateBlobB);
+    }
+
+    const auto incoming = copyOfStoredBlob (slot);
+
+    // An empty or unreadable blob leaves the live values: the slot starts from the one left.
+    loadStateBlob (incoming);
+
+    isStateA = (slot == 0);
+    captureBaselineIfMissing (slot);
+    updateDirtyFlag (slot);
+    clearDirtySuppression();
+    requestUIUpdate();
+}
+
+//==============================================================================
+bool CompareSlots::copySlot (int fromSlot, int toSlot)
+{
+    fromSlot = clampSlot (fromSlot);
+    toSlot = clampSlot (toSlot);
+
+    if (fromSlot == toSlot)
+        return true;
+
+    SlotRecord record;
+    return getSlotRecord (fromSlot, record) && setSlotRecord (toSlot, record);
+}
+
+bool CompareSlots::getSlotRecord (int slot, SlotRecord& record)
+{
+    slot = clampSlot (slot);
+
+    SlotRecord copy;
+
+    if (! getSlotState (slot, copy.state))
+        return false;
+
+    copy.presetId = getSlotPresetPath (slot).trim();
+
+    if (copy.presetId.isEmpty())
+        copy.presetId = DefaultPreset::id;
+
+    copy.dirty = slotDirty[slot].load();
+    copy.hasBaseline = slotHasBaseline[slot].load();
+    copy.baseline = getSlotBaseline (slot);
+    record = std::move (copy);
+    return true;
+}
+
+bool CompareSlots::setSlotRecord (int slot, const SlotRecord& record)
+{
+    if (! setSlotState (slot, record.state))
+        return false;
+
+    setSlotMeta (slot, record.presetId, record.dirty, record.hasBaseline, record.baseline);
+    return true;
+}
+
+bool CompareSlots::resetSlotToDefaults (int slot)
+{
+    slot = clampSlot (slot);
+
+    auto tree = parameters.copyState();
+    StateTree::resetParamValuesToDefaults (tree, parameters);
+    StateTree::sanitiseStateTree (tree);
+
+    juce::MemoryBlock defaults;
+
+    if (! StateTree::serialiseStateTree (tree, defaults))
+        return false;
+
+    if (! setSlotState (slot, defaults))
+        return false;
+
+    if (slot == liveSlot())
+        captureBaseline (slot);
+    else
+        slotHasBaseline[slot] = false;
+
+    setSlotPresetPath (slot, DefaultPreset::id);
+    slotDirty[slot] = false;
+    requestUIUpdate();
+    return true;
+}
+
+//==============================================================================
+void CompareSlots::setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline)
+{
+    slot = clampSlot (slot);
+
+    auto id = presetId.trim();
+
+    if (id.isEmpty())
+        id = DefaultPreset::id;
+
+    // "Default" is the last resort even when no file has that name.
+    setSlotPresetPath (slot, DefaultPreset::firstThatNamesAFile (id, presetIdNamesAFile).value_or (DefaultPreset::bareName));
+    slotDirty[slot] = dirty;
+    slotHasBaseline[slot] = hasBaseline;
+
+    for (size_t i = 0; i < (size_t) numTrackedParameters; ++i)
+        slotBaseline[slot][i] = i < baseline.size() ? clampNormalised (baseline[i]) : 0.0f;
+
+    requestUIUpdate();
+}
+
+void CompareSlots::restoreSlotFlags (int slot, bool dirty, bool hasBaseline, const std::array<float, numTrackedParameters>& baseline)
+{
+    slot = clampSlot (slot);
+    slotDirty[slot] = dirty;
+    slotHasBaseline[slot] = hasBaseline;
+
+    for (size_t i = 0; i < baseline.size(); ++i)
+        slotBaseline[slot][i] = baseline[i];
+}
+
+//==============================================================================
+void CompareSlots::makeRestoredSlotLive (int slot)
+{
+    slot = clampSlot (slot);
+    isStateA = (slot == 0);
+
+    // An empty blob leaves the live values as they are.
+    loadStateBlob (copyOfStoredBlob (slot));
+
+    captureBaselineIfMissing (slot);
+    updateDirtyFlag (slot);
+    clearDirtySuppression();
+}
+
+void CompareSlots::fillInactiveSlotOnFirstActivation()
+{
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+
+    if (slotsInitialised.load())
+        return;
+
+    auto& inactive = isStateA.load() ? stateBlobB : stateBlobA;
+
+    if (inactive.isEmpty())
+        captureLiveState (inactive);
+
+    slotsInitialised = true;
+}
+
+bool CompareSlots::areSlotsInitialised() const
+{
+    return slotsInitialised.load();
+}
