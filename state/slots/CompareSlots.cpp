@@ -36,6 +36,10 @@ CompareSlots::CompareSlots (juce::AudioProcessorValueTreeState& parametersToUse,
         trackedParams[i] = parameters.getParameter (trackedParamIds[i]);
         trackedRules[i] = trackedValueRuleFor (trackedParamIds[i]);
     }
+
+    for (int slot = 0; slot < 2; ++slot)
+        for (int i = 0; i < numTrackedParameters; ++i)
+            setBaselineValue (slot, i, 0.0f);
 }
 
 //==============================================================================
@@ -208,7 +212,7 @@ void CompareSlots::setSlotMeta (int slot, const juce::String& presetId, bool dir
     slotHasBaseline[slot] = hasBaseline;
 
     for (size_t i = 0; i < (size_t) numTrackedParameters; ++i)
-        slotBaseline[slot][i] = i < baseline.size() ? clampNormalised (baseline[i]) : 0.0f;
+        setBaselineValue (slot, (int) i, i < baseline.size() ? clampNormalised (baseline[i]) : 0.0f);
 
     requestUIUpdate();
 }
@@ -220,7 +224,7 @@ void CompareSlots::restoreSlotFlags (int slot, bool dirty, bool hasBaseline, con
     slotHasBaseline[slot] = hasBaseline;
 
     for (size_t i = 0; i < baseline.size(); ++i)
-        slotBaseline[slot][i] = baseline[i];
+        setBaselineValue (slot, (int) i, baseline[i]);
 }
 
 //==============================================================================

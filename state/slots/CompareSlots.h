@@ -173,6 +173,8 @@ private:
         migrated, reduced to what binds to a parameter, sanitised, of the live tree's type. */
     juce::ValueTree migratedAndReduced (juce::ValueTree tree);
 
+    void setBaselineValue (int slot, int trackedIndex, float normalised);
+
     //==============================================================================
     juce::AudioProcessorValueTreeState& parameters;
     const std::function<void()> requestUIUpdate;
@@ -187,6 +189,10 @@ private:
     std::atomic<bool> slotDirty[2] { false, false };
     std::atomic<bool> slotHasBaseline[2] { false, false };
     std::atomic<float> slotBaseline[2][numTrackedParameters] {};
+
+    // Each baseline value's compare key, kept beside it so that the listener works out only the
+    // key of the value that changed. Written only through setBaselineValue.
+    std::atomic<double> slotBaselineKey[2][numTrackedParameters] {};
 
     // The parameters whose changes count for the dirty flags, in the order of every baseline list.
     juce::String trackedParamIds[numTrackedParameters];

@@ -63,8 +63,7 @@ void CompareSlots::updateDirtyFlag (int slot, int changedFirst)
 
         const auto& rule = trackedRules[i];
         const auto current = quantiseTrackedValue (parameter, rule, currentNormalised (*parameter));
-        const auto baseline = quantiseTrackedValue (parameter, rule, slotBaseline[slot][i].load());
-        return ! trackedValuesMatch (parameter, rule, current, baseline);
+        return trackedCompareKey (*parameter, rule, current) != slotBaselineKey[slot][i].load();
     };
 
     // Dirty when any parameter differs, so the one that just changed may answer alone.
@@ -77,6 +76,17 @@ void CompareSlots::updateDirtyFlag (int slot, int changedFirst)
         requestUIUpdate();
 }
 
+void CompareSlots::setBaselineValue (int slot, int trackedIndex, float normalised)
+{
+    slotBaseline[slot][trackedIndex] = normalised;
+
+    if (const auto* parameter = trackedParams[trackedIndex])
+    {
+        const auto& rule = trackedRules[trackedIndex];
+        slotBaselineKey[slot][trackedIndex] = trackedCompareKey (*parameter, rule, quantiseTrackedValue (parameter, rule, normalised));
+    }
+}
+
 void CompareSlots::captureBaseline (int slot)
 {
     slot = clampSlot (slot);
@@ -86,7 +96,7 @@ void CompareSlots::captureBaseline (int slot)
     suppressDirtyTracking();
 
     for (int i = 0; i < numTrackedParameters; ++i)
-        slotBaseline[slot][i] = trackedParams[i] != nullptr ? clampNormalised (currentNormalised (*trackedParams[i])) : 0.0f;
+        setBaselineValue (slot, i, trackedParams[i] != nullptr ? clampNormalised (currentNormalised (*trackedParams[i])) : 0.0f);
 
     slotHasBaseline[slot] = true;
     slotDirty[slot] = false;

@@ -149,12 +149,17 @@ juce::String trackedValueCompareText (const juce::String& id, float realValue)
     return withTwoDecimals (v);
 }
 
+double trackedCompareKey (const juce::RangedAudioParameter& parameter, const TrackedValueRule& rule, float quantised) noexcept
+{
+    return compareKey (rule.text, trackedRealValue (parameter, clampNormalised (quantised)));
+}
+
 bool trackedValuesMatch (const juce::RangedAudioParameter* parameter, const TrackedValueRule& rule, float a, float b) noexcept
 {
     if (parameter == nullptr)
         return std::abs ((double) a - (double) b) <= 0.000001;
 
-    return compareKey (rule.text, trackedRealValue (*parameter, clampNormalised (a))) == compareKey (rule.text, trackedRealValue (*parameter, clampNormalised (b)));
+    return trackedCompareKey (*parameter, rule, a) == trackedCompareKey (*parameter, rule, b);
 }
 
 bool trackedValuesMatch (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float a, float b)

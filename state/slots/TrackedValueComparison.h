@@ -48,6 +48,10 @@ float quantiseTrackedValue (juce::AudioProcessorValueTreeState& parameters, cons
 /** The text a real value is compared by (allocates; the reference for trackedValuesMatch). */
 juce::String trackedValueCompareText (const juce::String& id, float realValue);
 
+/** The number a quantised normalised value of the parameter is compared by: two such values
+    count as the same exactly when their keys are equal. Allocation-free. */
+double trackedCompareKey (const juce::RangedAudioParameter& parameter, const TrackedValueRule& rule, float quantised) noexcept;
+
 /** Whether two quantised normalised values of a parameter count as the same; without a
     parameter, whether they differ by at most 0.000001. Allocation-free. */
 bool trackedValuesMatch (const juce::RangedAudioParameter* parameter, const TrackedValueRule& rule, float a, float b) noexcept;
