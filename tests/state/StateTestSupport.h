@@ -3,6 +3,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "state/StateXml.h"
+#include "tests/support/XmlBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,16 +52,6 @@ namespace qel::test
     }
 
     /** A block in the form the host stores: copyXmlToBinary of the given XML text. */
-    inline juce::MemoryBlock blockOfXml (const juce::String& xmlText)
-    {
-        juce::MemoryBlock block;
-
-        if (auto xml = juce::parseXML (xmlText))
-            juce::AudioProcessor::copyXmlToBinary (*xml, block);
-
-        return block;
-    }
-
     inline std::unique_ptr<juce::XmlElement> xmlOfBlock (const juce::MemoryBlock& block)
     {
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());

@@ -1,4 +1,5 @@
 #include "state/slots/SlotBlob.h"
+#include "tests/support/XmlBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -7,31 +8,20 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
-    juce::MemoryBlock blobOf (const juce::String& xmlText)
-    {
-        juce::MemoryBlock blob;
-
-        if (const auto xml = juce::parseXML (xmlText))
-            juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-
-        return blob;
-    }
-} // namespace
+using qel::test::blockOfXml;
 
 TEST (SlotBlob, HoldsALiveTypeTreeOnlyForABlobOfTheLiveTreeType)
 {
-    juce::MemoryBlock truncated = blobOf ("<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"10\"/></QELParamsV3_RESET>");
+    juce::MemoryBlock truncated = blockOfXml ("<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"10\"/></QELParamsV3_RESET>");
     truncated.setSize (truncated.getSize() / 2);
 
     const std::vector<std::pair<juce::MemoryBlock, bool>> cases {
         { {}, false },
         { juce::MemoryBlock ("not a blob", 10), false },
-        { blobOf ("<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"10\"/></QELParamsV3_RESET>"), true },
-        { blobOf ("<QELParamsV3_RESET/>"), true },
-        { blobOf ("<QELStateV3_RESET isStateA=\"1\"/>"), false },
-        { blobOf ("<OtherPlugin/>"), false },
+        { blockOfXml ("<QELParamsV3_RESET><PARAM id=\"tubeMix\" value=\"10\"/></QELParamsV3_RESET>"), true },
+        { blockOfXml ("<QELParamsV3_RESET/>"), true },
+        { blockOfXml ("<QELStateV3_RESET isStateA=\"1\"/>"), false },
+        { blockOfXml ("<OtherPlugin/>"), false },
         { truncated, false },
     };
 

@@ -1,22 +1,12 @@
 #include "ui/editor/StateClipboard.h"
+#include "tests/support/XmlBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-namespace
-{
-    juce::MemoryBlock blobOf (const juce::String& xmlText)
-    {
-        juce::MemoryBlock blob;
-
-        if (const auto xml = juce::parseXML (xmlText))
-            juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-
-        return blob;
-    }
-} // namespace
+using qel::test::blockOfXml;
 
 TEST (StateClipboard, IsOneObjectForTheWholeProcess)
 {
@@ -35,7 +25,7 @@ TEST (StateClipboard, CopiesAllFiveFieldsInAndOutTogether)
     EXPECT_TRUE (clipboard.read().state.isEmpty());
     EXPECT_TRUE (clipboard.read().presetId.isEmpty());
 
-    const auto blob = blobOf ("<QELParamsV3_RESET/>");
+    const auto blob = blockOfXml ("<QELParamsV3_RESET/>");
     clipboard.replace ({ blob, "User/Mine", true, true, std::vector<float> (11, 0.25f) });
 
     auto copy = clipboard.read();
