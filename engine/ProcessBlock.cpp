@@ -1,6 +1,6 @@
 #include "engine/QelAudioProcessor.h"
 
-#include "engine/InputGuard.h"
+#include "engine/stages/InputGuard.h"
 
 #include <cmath>
 

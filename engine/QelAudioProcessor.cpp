@@ -1,7 +1,7 @@
 #include "engine/QelAudioProcessor.h"
 
-#include "engine/ParameterIds.h"
-#include "engine/ParameterLayout.h"
+#include "engine/parameters/ParameterIds.h"
+#include "engine/parameters/ParameterLayout.h"
 #include "state/LiveParameterTree.h"
 #include "state/SavedState.h"
 #include "state/presets/DefaultPreset.h"

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/CharacterCore.h"
-#include "engine/DryWetMix.h"
-#include "engine/FixedFilters.h"
-#include "engine/GainStage.h"
-#include "engine/Limiter.h"
-#include "engine/OutputFilters.h"
-#include "engine/ParameterSnapshot.h"
-#include "engine/TransformerStage.h"
-#include "engine/V3AndCrosstalk.h"
+#include "engine/stages/CharacterCore.h"
+#include "engine/stages/DryWetMix.h"
+#include "engine/stages/FixedFilters.h"
+#include "engine/stages/GainStage.h"
+#include "engine/stages/Limiter.h"
+#include "engine/stages/OutputFilters.h"
+#include "engine/parameters/ParameterSnapshot.h"
+#include "engine/stages/TransformerStage.h"
+#include "engine/stages/V3AndCrosstalk.h"
 #include "state/presets/PresetManager.h"
 #include "state/slots/CompareSlots.h"
 

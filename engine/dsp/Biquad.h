@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FilterStability.h"
+#include "engine/dsp/FilterStability.h"
 
 #include <juce_dsp/juce_dsp.h>
 

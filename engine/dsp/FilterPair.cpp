@@ -1,6 +1,6 @@
-#include "engine/FilterPair.h"
+#include "engine/dsp/FilterPair.h"
 
-#include "engine/StereoBiquad.h"
+#include "engine/dsp/StereoBiquad.h"
 
 void FilterPair::reset() noexcept
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Biquad.h"
-#include "engine/BiquadDesign.h"
+#include "engine/dsp/Biquad.h"
+#include "engine/dsp/BiquadDesign.h"
 
 #include <juce_dsp/juce_dsp.h>
 

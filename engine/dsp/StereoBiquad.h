@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Biquad.h"
-#include "engine/StereoFloat.h"
+#include "engine/dsp/Biquad.h"
+#include "engine/dsp/StereoFloat.h"
 
 inline namespace QEL_STEREO_LANES
 {

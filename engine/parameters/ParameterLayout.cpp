@@ -1,6 +1,6 @@
-#include "engine/ParameterLayout.h"
+#include "engine/parameters/ParameterLayout.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 
 #include <cmath>
 #include <limits>

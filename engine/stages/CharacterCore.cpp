@@ -1,6 +1,6 @@
-#include "engine/CharacterCore.h"
+#include "engine/stages/CharacterCore.h"
 
-#include "engine/Saturation.h"
+#include "engine/dsp/Saturation.h"
 
 #include <algorithm>
 #include <cmath>

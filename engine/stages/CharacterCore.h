@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/CharacterChain.h"
-#include "engine/CharacterCoefficients.h"
-#include "engine/LinearSmoother.h"
-#include "engine/TapeGate.h"
-#include "engine/ToneOrderCrossfade.h"
+#include "engine/stages/character/CharacterChain.h"
+#include "engine/stages/character/CharacterCoefficients.h"
+#include "engine/dsp/LinearSmoother.h"
+#include "engine/stages/character/TapeGate.h"
+#include "engine/stages/character/ToneOrderCrossfade.h"
 
 #include <juce_dsp/juce_dsp.h>
 

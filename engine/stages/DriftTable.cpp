@@ -1,4 +1,4 @@
-#include "engine/DriftTable.h"
+#include "engine/stages/DriftTable.h"
 
 #include <algorithm>
 #include <cmath>

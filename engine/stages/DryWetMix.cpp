@@ -1,4 +1,4 @@
-#include "engine/DryWetMix.h"
+#include "engine/stages/DryWetMix.h"
 
 void DryWetMix::prepare (const juce::dsp::ProcessSpec& spec)
 {

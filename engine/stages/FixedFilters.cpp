@@ -1,6 +1,6 @@
-#include "engine/FixedFilters.h"
+#include "engine/stages/FixedFilters.h"
 
-#include "engine/StereoBiquad.h"
+#include "engine/dsp/StereoBiquad.h"
 
 namespace
 {

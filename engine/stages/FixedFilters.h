@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FilterPair.h"
+#include "engine/dsp/FilterPair.h"
 
 #include <juce_dsp/juce_dsp.h>
 

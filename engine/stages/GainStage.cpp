@@ -1,6 +1,6 @@
-#include "engine/GainStage.h"
+#include "engine/stages/GainStage.h"
 
-#include "engine/Decibels.h"
+#include "engine/dsp/Decibels.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "engine/Limiter.h"
+#include "engine/stages/Limiter.h"
 
-#include "engine/StereoFloat.h"
+#include "engine/dsp/StereoFloat.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LinearSmoother.h"
+#include "engine/dsp/LinearSmoother.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,7 +1,7 @@
-#include "engine/OutputFilters.h"
+#include "engine/stages/OutputFilters.h"
 
-#include "engine/CutFilterValues.h"
-#include "engine/StereoFloat.h"
+#include "engine/parameters/CutFilterValues.h"
+#include "engine/dsp/StereoFloat.h"
 
 #include <type_traits>
 

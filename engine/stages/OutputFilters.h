@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/LinearSmoother.h"
-#include "engine/TptFilter.h"
+#include "engine/dsp/LinearSmoother.h"
+#include "engine/dsp/TptFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 

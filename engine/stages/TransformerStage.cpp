@@ -1,8 +1,8 @@
-#include "engine/TransformerStage.h"
+#include "engine/stages/TransformerStage.h"
 
-#include "engine/Saturation.h"
-#include "engine/StereoBiquad.h"
-#include "engine/StereoFloat.h"
+#include "engine/dsp/Saturation.h"
+#include "engine/dsp/StereoBiquad.h"
+#include "engine/dsp/StereoFloat.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/FilterPair.h"
-#include "engine/LinearSmoother.h"
+#include "engine/dsp/FilterPair.h"
+#include "engine/dsp/LinearSmoother.h"
 
 #include <juce_dsp/juce_dsp.h>
 

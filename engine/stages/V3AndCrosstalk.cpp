@@ -1,8 +1,8 @@
-#include "engine/V3AndCrosstalk.h"
+#include "engine/stages/V3AndCrosstalk.h"
 
-#include "engine/DriftTable.h"
-#include "engine/Saturation.h"
-#include "engine/StereoFloat.h"
+#include "engine/stages/DriftTable.h"
+#include "engine/dsp/Saturation.h"
+#include "engine/dsp/StereoFloat.h"
 
 namespace
 {

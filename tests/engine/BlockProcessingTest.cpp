@@ -1,6 +1,6 @@
 // The block driver: splitting of over-long blocks, the dry path and its bit-exact output, the
 // mix and bypass transitions, block-size independence, mono, and the tuning values read per block.
-#include "engine/GainStage.h"
+#include "engine/stages/GainStage.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
 

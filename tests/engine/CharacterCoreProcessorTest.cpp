@@ -1,6 +1,6 @@
 // The character core and the tone-order crossfade inside the whole processor: known signals
 // through the chain, the fade between the two tone orders, and stability at every sample rate.
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"

@@ -1,8 +1,8 @@
 // prepareToPlay: the prepared block size, the ramp lengths with their single- and
 // double-precision constants, the sample-rate coefficients, the shared and fixed coefficient
 // sets, and the states every smoother and switch starts from.
-#include "engine/CutFilterValues.h"
-#include "engine/Limiter.h"
+#include "engine/parameters/CutFilterValues.h"
+#include "engine/stages/Limiter.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
 

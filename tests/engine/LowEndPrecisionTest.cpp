@@ -1,7 +1,7 @@
 // The low end at every rate: every filter runs within 0.01 dB of its exact design, and the round-off
 // of the whole chain stays far below the signal, so two renders that differ in one input sample
 // come back together instead of keeping a low-frequency difference for ever.
-#include "engine/CharacterCoefficients.h"
+#include "engine/stages/character/CharacterCoefficients.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
 

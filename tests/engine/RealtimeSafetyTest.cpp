@@ -1,7 +1,7 @@
 // The audio thread must never allocate, lock or wait. These tests run processBlock, the engine's
 // stage objects and the processor's parameter listener under a ScopedRealtimeCheck, which counts
 // every heap call and every blocking call made on the checking thread.
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "tests/support/RealtimeGuard.h"
 

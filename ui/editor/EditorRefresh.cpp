@@ -2,7 +2,7 @@
 // asynchronous update that does the work on the message thread, and the refresh operations.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "ui/toolkit/UiClock.h"
 
 namespace

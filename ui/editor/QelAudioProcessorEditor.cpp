@@ -1,6 +1,6 @@
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/toolkit/UiFonts.h"
 

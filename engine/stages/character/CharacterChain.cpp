@@ -1,10 +1,10 @@
 // The run of one character chain over a block: the tone filters, the tube stage and the tape stage
 // with its level detector, both channels at once in the two lanes.
-#include "engine/CharacterChain.h"
+#include "engine/stages/character/CharacterChain.h"
 
-#include "engine/StereoBiquad.h"
-#include "engine/TapeStage.h"
-#include "engine/TubeStage.h"
+#include "engine/dsp/StereoBiquad.h"
+#include "engine/stages/character/TapeStage.h"
+#include "engine/stages/character/TubeStage.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/CharacterCoefficients.h"
-#include "engine/FilterPair.h"
-#include "engine/LinearSmoother.h"
+#include "engine/stages/character/CharacterCoefficients.h"
+#include "engine/dsp/FilterPair.h"
+#include "engine/dsp/LinearSmoother.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,6 +1,6 @@
-#include "engine/CharacterCoefficients.h"
+#include "engine/stages/character/CharacterCoefficients.h"
 
-#include "engine/Decibels.h"
+#include "engine/dsp/Decibels.h"
 
 #include <algorithm>
 #include <cmath>

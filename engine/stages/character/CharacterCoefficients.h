@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BiquadDesign.h"
+#include "engine/dsp/BiquadDesign.h"
 
 #include <juce_dsp/juce_dsp.h>
 

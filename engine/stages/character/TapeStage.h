@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/CharacterChain.h"
-#include "engine/Decibels.h"
-#include "engine/FastExpLog.h"
-#include "engine/Saturation.h"
-#include "engine/Smoothstep.h"
-#include "engine/StereoBiquad.h"
-#include "engine/TapeGate.h"
+#include "engine/stages/character/CharacterChain.h"
+#include "engine/dsp/Decibels.h"
+#include "engine/dsp/FastExpLog.h"
+#include "engine/dsp/Saturation.h"
+#include "engine/dsp/Smoothstep.h"
+#include "engine/dsp/StereoBiquad.h"
+#include "engine/stages/character/TapeGate.h"
 
 #include <algorithm>
 #include <array>

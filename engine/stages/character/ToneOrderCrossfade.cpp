@@ -1,4 +1,4 @@
-#include "engine/ToneOrderCrossfade.h"
+#include "engine/stages/character/ToneOrderCrossfade.h"
 
 void ToneOrderCrossfade::prepare (const juce::dsp::ProcessSpec& spec)
 {

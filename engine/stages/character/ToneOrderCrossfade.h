@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/LinearSmoother.h"
-#include "engine/Smoothstep.h"
+#include "engine/dsp/LinearSmoother.h"
+#include "engine/dsp/Smoothstep.h"
 
 #include <juce_dsp/juce_dsp.h>
 

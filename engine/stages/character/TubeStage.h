@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/CharacterChain.h"
-#include "engine/Decibels.h"
-#include "engine/FastExpLog.h"
-#include "engine/Saturation.h"
-#include "engine/StereoBiquad.h"
-#include "engine/StereoFloat.h"
+#include "engine/stages/character/CharacterChain.h"
+#include "engine/dsp/Decibels.h"
+#include "engine/dsp/FastExpLog.h"
+#include "engine/dsp/Saturation.h"
+#include "engine/dsp/StereoBiquad.h"
+#include "engine/dsp/StereoFloat.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Biquad, StereoBiquad and StereoPreciseBiquad stand in for juce::dsp::IIR::Filter<float> and
 // Filter<double> on the audio path; they must compute exactly what those compute.
-#include "engine/Biquad.h"
-#include "engine/BiquadDesign.h"
-#include "engine/StereoBiquad.h"
+#include "engine/dsp/Biquad.h"
+#include "engine/dsp/BiquadDesign.h"
+#include "engine/dsp/StereoBiquad.h"
 
 #include <gtest/gtest.h>
 

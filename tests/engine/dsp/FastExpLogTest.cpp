@@ -1,8 +1,8 @@
 // The inline exponential and square root stand in for the maths library on the audio thread. They
 // must be accurate enough that a float made from them is the library's but for rare rounding steps,
 // and keep the conversions' rules at the edges.
-#include "engine/Decibels.h"
-#include "engine/FastExpLog.h"
+#include "engine/dsp/Decibels.h"
+#include "engine/dsp/FastExpLog.h"
 
 #include <gtest/gtest.h>
 

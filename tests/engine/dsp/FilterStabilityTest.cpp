@@ -1,7 +1,7 @@
 // Every sample rate a host may use: no filter is designed at or above half the sample rate or
 // runs unstable, the filters far below the sample rate (the 10 Hz DC blocker, the low bumps and
 // shelves) run in double precision, and hostile input gives finite output.
-#include "engine/FilterStability.h"
+#include "engine/dsp/FilterStability.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/PinnedRender.h"
 #include "tests/engine/ProcessorTestAccess.h"

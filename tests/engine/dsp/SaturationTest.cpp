@@ -1,4 +1,4 @@
-#include "engine/Saturation.h"
+#include "engine/dsp/Saturation.h"
 
 #include <gtest/gtest.h>
 

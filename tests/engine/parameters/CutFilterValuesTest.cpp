@@ -1,6 +1,6 @@
 // What the audio path makes of the two cut-filter parameter values: whole hertz, the OFF values,
 // and the cutoffs the output filters use, which stay below half the sample rate at every rate.
-#include "engine/CutFilterValues.h"
+#include "engine/parameters/CutFilterValues.h"
 
 #include <gtest/gtest.h>
 

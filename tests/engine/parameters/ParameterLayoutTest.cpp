@@ -1,5 +1,5 @@
-#include "engine/ParameterIds.h"
-#include "engine/ParameterLayout.h"
+#include "engine/parameters/ParameterIds.h"
+#include "engine/parameters/ParameterLayout.h"
 #include "engine/QelAudioProcessor.h"
 
 #include <gtest/gtest.h>

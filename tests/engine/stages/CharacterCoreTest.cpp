@@ -1,7 +1,7 @@
 // The character core on bare buffers: the object the processor ships, driven block by block with
 // its plain controls and measured with known signals.
-#include "engine/CharacterCore.h"
-#include "engine/Saturation.h"
+#include "engine/stages/CharacterCore.h"
+#include "engine/dsp/Saturation.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The limiter with its two release modes and its blend, and the chunked dry/wet mix.
-#include "engine/DryWetMix.h"
-#include "engine/Limiter.h"
+#include "engine/stages/DryWetMix.h"
+#include "engine/stages/Limiter.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
 

@@ -1,11 +1,11 @@
 // The stages around the character core: the transformer, the V3 stage with its drift table,
 // crosstalk, the output cut filters with their engage blends, and the fixed filters.
-#include "engine/CutFilterValues.h"
-#include "engine/DriftTable.h"
-#include "engine/FixedFilters.h"
-#include "engine/OutputFilters.h"
-#include "engine/TransformerStage.h"
-#include "engine/V3AndCrosstalk.h"
+#include "engine/parameters/CutFilterValues.h"
+#include "engine/stages/DriftTable.h"
+#include "engine/stages/FixedFilters.h"
+#include "engine/stages/OutputFilters.h"
+#include "engine/stages/TransformerStage.h"
+#include "engine/stages/V3AndCrosstalk.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ProcessorTestAccess.h"
 

@@ -1,10 +1,10 @@
 // The stages run both channels of a stereo block together, in the two lanes of one register. Each
 // lane must compute exactly what the one-channel path computes for that channel alone.
-#include "engine/DriftTable.h"
-#include "engine/Limiter.h"
-#include "engine/OutputFilters.h"
-#include "engine/TransformerStage.h"
-#include "engine/V3AndCrosstalk.h"
+#include "engine/stages/DriftTable.h"
+#include "engine/stages/Limiter.h"
+#include "engine/stages/OutputFilters.h"
+#include "engine/stages/TransformerStage.h"
+#include "engine/stages/V3AndCrosstalk.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/CharacterCoefficients.h"
-#include "engine/FilterStability.h"
-#include "engine/Saturation.h"
+#include "engine/stages/character/CharacterCoefficients.h"
+#include "engine/dsp/FilterStability.h"
+#include "engine/dsp/Saturation.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>

@@ -17,11 +17,11 @@
 // the algorithm itself states), the loss with its knee left to its lower bound, the stage's level
 // applied to the blend's two weights, the loss blend as r + L (lp - r), and the 50 Hz peak, the
 // head bump and its blend kept in double precision between them.
-#include "engine/CharacterChain.h"
-#include "engine/CharacterCoefficients.h"
-#include "engine/FastExpLog.h"
-#include "engine/Saturation.h"
-#include "engine/TapeStage.h"
+#include "engine/stages/character/CharacterChain.h"
+#include "engine/stages/character/CharacterCoefficients.h"
+#include "engine/dsp/FastExpLog.h"
+#include "engine/dsp/Saturation.h"
+#include "engine/stages/character/TapeStage.h"
 
 #include <gtest/gtest.h>
 

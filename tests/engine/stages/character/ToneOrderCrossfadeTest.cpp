@@ -1,4 +1,4 @@
-#include "engine/ToneOrderCrossfade.h"
+#include "engine/stages/character/ToneOrderCrossfade.h"
 
 #include <gtest/gtest.h>
 
