@@ -133,7 +133,7 @@ void QelAudioProcessor::handleAsyncUpdate()
 
 void QelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    slots.parameterChanged (parameterID);
+    slots.parameterChanged (slots.trackedIndexOf (parameterID));
 }
 
 //==============================================================================

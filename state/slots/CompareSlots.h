@@ -121,11 +121,22 @@ public:
     //==============================================================================
     // Dirty tracking.
 
-    /** The parameter listener: recomputes the live slot's dirty flag when a tracked parameter
-        changed, unless tracking is suppressed. Any thread, the audio thread included. */
-    void parameterChanged (const juce::String& parameterID);
+    /** The index of a tracked parameter in the order of every baseline list, or -1. The id the
+        parameter tree hands its listeners is the parameter's own paramID, so it is recognised by
+        its address first, without reading a character: the listener runs on the audio thread
+        under automation, once per change of every tracked parameter. Any other string that
+        spells a tracked id is found by comparing the text. Any thread. */
+    int trackedIndexOf (const juce::String& parameterID) const noexcept;
 
-    void updateDirtyFlag (int slot);
+    /** The parameter listener: recomputes the live slot's dirty flag when the tracked parameter
+        with this index changed (-1: not a tracked one, nothing happens), unless tracking is
+        suppressed. Any thread, the audio thread included. */
+    void parameterChanged (int trackedIndex);
+
+    /** Recomputes the slot's dirty flag: dirty when any tracked parameter differs from the
+        slot's baseline. The tracked parameter with the index changedFirst, when given, is
+        compared first, so that a change that makes the slot dirty is found at once. */
+    void updateDirtyFlag (int slot, int changedFirst = -1);
     void captureBaseline (int slot);
     void captureBaselineIfMissing (int slot);
     void suppressDirtyTracking();

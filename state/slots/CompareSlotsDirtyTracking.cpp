@@ -22,23 +22,29 @@ namespace
     }
 } // namespace
 
-void CompareSlots::parameterChanged (const juce::String& parameterID)
+int CompareSlots::trackedIndexOf (const juce::String& parameterID) const noexcept
 {
-    if (isDirtyTrackingSuppressed())
-        return;
+    for (int i = 0; i < numTrackedParameters; ++i)
+        if (trackedParams[i] != nullptr && &parameterID == &trackedParams[i]->paramID)
+            return i;
 
-    for (const auto& id : trackedParamIds)
-    {
-        if (id == parameterID)
-        {
-            // The comparison reads every tracked parameter's current value, not just this one.
-            updateDirtyFlag (liveSlot());
-            return;
-        }
-    }
+    for (int i = 0; i < numTrackedParameters; ++i)
+        if (trackedParamIds[i] == parameterID)
+            return i;
+
+    return -1;
 }
 
-void CompareSlots::updateDirtyFlag (int slot)
+void CompareSlots::parameterChanged (int trackedIndex)
+{
+    if (trackedIndex < 0 || trackedIndex >= numTrackedParameters || isDirtyTrackingSuppressed())
+        return;
+
+    // The comparison reads every tracked parameter's current value, not just this one.
+    updateDirtyFlag (liveSlot(), trackedIndex);
+}
+
+void CompareSlots::updateDirtyFlag (int slot, int changedFirst)
 {
     slot = clampSlot (slot);
 
@@ -48,20 +54,24 @@ void CompareSlots::updateDirtyFlag (int slot)
         return;
     }
 
-    bool dirty = false;
-
-    for (int i = 0; i < numTrackedParameters && ! dirty; ++i)
+    const auto differsFromBaseline = [this, slot] (int i)
     {
         const auto* parameter = trackedParams[i];
 
         if (parameter == nullptr)
-            continue;
+            return false;
 
         const auto& rule = trackedRules[i];
         const auto current = quantiseTrackedValue (parameter, rule, currentNormalised (*parameter));
         const auto baseline = quantiseTrackedValue (parameter, rule, slotBaseline[slot][i].load());
-        dirty = ! trackedValuesMatch (parameter, rule, current, baseline);
-    }
+        return ! trackedValuesMatch (parameter, rule, current, baseline);
+    };
+
+    // Dirty when any parameter differs, so the one that just changed may answer alone.
+    auto dirty = changedFirst >= 0 && changedFirst < numTrackedParameters && differsFromBaseline (changedFirst);
+
+    for (int i = 0; i < numTrackedParameters && ! dirty; ++i)
+        dirty = i != changedFirst && differsFromBaseline (i);
 
     if (slotDirty[slot].exchange (dirty) != dirty)
         requestUIUpdate();

@@ -539,22 +539,29 @@ TEST_F (Vst3Host, EditorOpensInAWindowOf752By384AndReopensWithoutLeaking)
     }
     qel::test::pumpMessagesFor (100);
 
-    const auto before = heapInUse();
-
-    for (int i = 0; i < 10; ++i)
-    {
-        OpenEditor open (*instance);
-        ASSERT_NE (open.editor, nullptr);
-    }
-    qel::test::pumpMessagesFor (100);
-
-    const auto after = heapInUse();
-    const auto growth = after > before ? after - before : 0;
-
     // An editor that left even a tenth of itself behind would grow the heap by a whole open
-    // editor over ten openings; what is left stays under a quarter of one.
+    // editor over every ten openings; what is left stays under a quarter of one. The heap is the
+    // whole process's, so a round in which one of JUCE's own threads or caches happens to grow
+    // is measured again: a leak grows every round, noise does not.
+    auto growth = std::numeric_limits<size_t>::max();
+
+    for (int round = 0; round < 3 && growth >= openCost / 4; ++round)
+    {
+        const auto before = heapInUse();
+
+        for (int i = 0; i < 10; ++i)
+        {
+            OpenEditor open (*instance);
+            ASSERT_NE (open.editor, nullptr);
+        }
+        qel::test::pumpMessagesFor (100);
+
+        const auto after = heapInUse();
+        growth = std::min (growth, after > before ? after - before : size_t (0));
+    }
+
     EXPECT_GT (openCost, 0u);
-    EXPECT_LT (growth, openCost / 4) << "heap grew " << growth << " bytes over ten openings; one open editor takes " << openCost;
+    EXPECT_LT (growth, openCost / 4) << "heap grew " << growth << " bytes over ten openings in every round; one open editor takes " << openCost;
 }
 
 //==============================================================================

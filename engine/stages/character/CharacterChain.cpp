@@ -235,14 +235,12 @@ namespace
         TubeStage<Section> tube (chain, decisions.tanh27, numChannels);
         TapeStage<Section, MidSection> tape (chain, coefficients, decisions.tanh27, numChannels);
 
-        // A gliding amount sets its values before every sample.
+        // A gliding amount sets its values before every frame.
         if (tubeActive && ! tubeRamping)
             tube.setAmount (tubeSmoother.getCurrentValue());
 
         if (tapeActive && ! tapeRamping)
             tape.setAmount (tapeSmoother.getCurrentValue());
-
-        const auto bothGlide = tubeRamping && tapeRamping;
 
         // The tone filters in front of the tube, in the stages' first pass instead of one of their
         // own (a stereo block whose tone filters run together: CharacterChain::process decides).
@@ -262,48 +260,17 @@ namespace
         const auto gateIn = (1.0f - g) * decisions.gateTarget;
         auto gate = tapeGateEnvelope;
 
-        if (tapeRamping)
+        // The stages run in short runs, in passes that each carry only a few short recursions from
+        // frame to frame: the processor then overlaps the frames of a pass instead of waiting for
+        // the long chain of one frame through both stages. Every value is the one the frame by
+        // frame order gives, since no stage feeds back into an earlier one. A gliding amount sets
+        // its values in the first pass, where the tube and the detector need them; while the tape
+        // amount glides, the values its second pass needs are kept there per frame.
+        const auto runInPasses = [&](auto tapeGlides) __attribute__ ((always_inline))
         {
-            // While the tape amount glides its values change per sample, for the detector and the
-            // stage alike: one frame at a time through everything.
-            for (int i = 0; i < n; ++i)
-            {
-                auto frame = loadStereoFrame<stereo> (left, right, i);
-
-                if (toneFirst)
-                    frame = tone (frame);
-
-                if (bothGlide)
-                {
-                    // Both levels through one exponential.
-                    const auto tubeNow = tubeSmoother.getNextValue();
-                    const auto tapeNow = tapeSmoother.getNextValue();
-                    float makeDown, level;
-                    fastDecibelsToGain (TubeStage<Section>::makeDownDecibels (tubeNow), TapeStage<Section, MidSection>::levelDecibels (tapeNow), makeDown, level);
-                    tube.glideAmount (tubeNow, makeDown);
-                    tape.glideAmount (tapeNow, level);
-                }
-                else
-                {
-                    tape.glideAmount (tapeSmoother.getNextValue());
-                }
-
-                if (tubeActive)
-                    frame = tube.processSample (frame);
-
-                gate = gateIn + g * gate;
-                const auto detectorInput = stereo ? 0.5f * (frame.left() + frame.right()) : frame.left();
-                frame = tape.processSample (frame, gate, tape.detect (detectorInput, gate));
-                storeStereoFrame<stereo> (frame, left, right, i);
-            }
-        }
-        else
-        {
-            // Otherwise in short runs, in passes that each carry only a few short recursions from
-            // frame to frame: the processor then overlaps the frames of a pass instead of waiting
-            // for the long chain of one frame through both stages. Every value is the one the
-            // frame by frame order gives, since no stage feeds back into an earlier one.
+            constexpr auto gliding = decltype (tapeGlides)::value;
             float gates[characterRunLength], gains[characterRunLength];
+            TapeAmountValues glides[gliding ? characterRunLength : 1];
 
             for (int start = 0; start < n; start += characterRunLength)
             {
@@ -319,8 +286,27 @@ namespace
                     if (toneFirst)
                         frame = tone (frame);
 
-                    if (tubeRamping)
+                    if constexpr (gliding)
+                    {
+                        if (tubeRamping)
+                        {
+                            // Both levels through one exponential.
+                            const auto tubeNow = tubeSmoother.getNextValue();
+                            const auto tapeNow = tapeSmoother.getNextValue();
+                            float makeDown, level;
+                            fastDecibelsToGain (TubeStage<Section>::makeDownDecibels (tubeNow), TapeStage<Section, MidSection>::levelDecibels (tapeNow), makeDown, level);
+                            tube.glideAmount (tubeNow, makeDown);
+                            tape.glideAmount (tapeNow, level);
+                        }
+                        else
+                        {
+                            tape.glideAmount (tapeSmoother.getNextValue());
+                        }
+                    }
+                    else if (tubeRamping)
+                    {
                         tube.glideAmount (tubeSmoother.getNextValue());
+                    }
 
                     if (tubeActive)
                         frame = tube.processSample (frame);
@@ -333,13 +319,21 @@ namespace
                         gate = gateIn + g * gate;
                         gates[i] = gate;
                         gains[i] = tape.detect (stereo ? 0.5f * (frame.left() + frame.right()) : frame.left(), gate).gain;
+
+                        if constexpr (gliding)
+                            glides[i] = tape.amountValues();
                     }
                 }
 
                 if (tapeActive)
-                    tape.template processRun<stereo> (runLeft, runRight, length, gates, gains);
+                    tape.template processRun<stereo, gliding> (runLeft, runRight, length, gates, gains, glides);
             }
-        }
+        };
+
+        if (tapeRamping)
+            runInPasses (std::true_type {});
+        else
+            runInPasses (std::false_type {});
 
         tube.finish();
         tape.finish();

@@ -14,10 +14,11 @@
 #include <limits>
 #include <utility>
 
-// The tape stage of one chain, one sample at a time: the level detector shared by both channels,
-// then per channel the compression, emphasis, biased saturation with its high-frequency cubic
-// term, tape equalisation, head bump and the high-frequency loss that grows with the envelope.
-// Only the character core's block loop uses it; it lives in a header so that loop can inline it.
+// The tape stage of one chain, over short runs of frames: the level detector shared by both
+// channels, then per channel the compression, emphasis, biased saturation with its high-frequency
+// cubic term, tape equalisation, head bump and the high-frequency loss that grows with the
+// envelope. Only the character core's block loop uses it; it lives in a header so that loop can
+// inline it.
 
 /** The tape stage's shaping, in the units of the code: the tape amount (0..1), the saturation
     depth tapeCurve() makes of it (0..1, the share of saturated signal the stage keeps), levels in
@@ -70,6 +71,20 @@ inline namespace QEL_STEREO_LANES
     {
         float gain = 1.0f;
         float cubic = 0.0f;
+    };
+
+    /** What the stage's passes over a run take from the tape amount: held for the block while the
+        amount rests, recorded frame by frame while it glides. Without default values, so that a
+        run's array of them costs nothing before it is filled. */
+    struct TapeAmountValues
+    {
+        StereoFloat drive;            // into the saturator: from 1 to 5 with the depth
+        StereoFloat highCubicWeight;  // of the cubic term on the saturated highs
+        StereoFloat lossSlope;        // the loss per unit of envelope above the knee
+        StereoFloat plainAtLevel;     // the emphasised signal's share of the blend, at the stage's level
+        StereoFloat saturatedAtLevel; // the saturated signal's share
+        StereoDouble amount;          // the head bump's share of its blend
+        float cubic;                  // the weight of the compressor's cubic term
     };
 
     /** The longest run of frames the stages take at once; their scratch lives on the stack. */
@@ -223,39 +238,37 @@ inline namespace QEL_STEREO_LANES
 
             detectedThreshold = threshold;
             detectorRan = true;
-            return { gain, cubic };
+            return { gain, values.cubic };
         }
 
-        forcedinline StereoFloat processSample (StereoFloat x, float gate, TapeCompression compression) noexcept
-        {
-            const auto x1 = compress (x, gate, compression);
-            const auto t = emphasis.processSample (x1);
-            StereoFloat loss;
-            const auto y = loseHighs (equalise (shapeHighs (t, saturateEmphasised (t), loss)), loss);
-            return x1 + gate * (y - x1);
-        }
+        /** The values the amount sets last, for a run whose amount glides (processRun). */
+        const TapeAmountValues& amountValues() const noexcept { return values; }
 
-        /** A run of frames (at most characterRunLength) with the amount at rest, the detector's
-            gates and gains already worked out: the same steps as processSample, frame by frame,
-            in two passes over the run. The first carries the emphasis, the 700 Hz high-pass and
-            the envelope from frame to frame, the second the seven equalisation sections and the
-            loss low-pass; each frame's long chain through all of them would otherwise keep the
-            processor waiting. */
-        template <bool stereo>
-        forcedinline void processRun (float* left, float* right, int length, const float* gates, const float* gains) noexcept
+        /** A run of frames (at most characterRunLength), the detector's gates and gains already
+            worked out, and while the amount glides (gliding) the values it set for each frame in
+            glides: the stage's steps, frame by frame, in two passes over the run. The first carries
+            the emphasis, the 700 Hz high-pass and the envelope from frame to frame, the second the
+            seven equalisation sections and the loss low-pass; each frame's long chain through all
+            of them would otherwise keep the processor waiting. */
+        template <bool stereo, bool gliding>
+        forcedinline void processRun (float* left, float* right, int length, const float* gates, const float* gains, const TapeAmountValues* glides) noexcept
         {
             jassert (length <= characterRunLength);
             StereoFloat input[characterRunLength], shaped[characterRunLength], loss[characterRunLength];
 
             for (int i = 0; i < length; ++i)
             {
-                input[i] = compress (loadStereoFrame<stereo> (left, right, i), gates[i], { gains[i], cubic });
+                const auto& v = gliding ? glides[i] : values;
+                input[i] = compress (loadStereoFrame<stereo> (left, right, i), gates[i], { gains[i], v.cubic });
                 const auto t = emphasis.processSample (input[i]);
-                shaped[i] = shapeHighs (t, saturateEmphasised (t), loss[i]);
+                shaped[i] = shapeHighs (t, saturateEmphasised (t, v.drive), loss[i], v);
             }
 
             for (int i = 0; i < length; ++i)
-                storeStereoFrame<stereo> (input[i] + gates[i] * (loseHighs (equalise (shaped[i]), loss[i]) - input[i]), left, right, i);
+            {
+                const auto& v = gliding ? glides[i] : values;
+                storeStereoFrame<stereo> (input[i] + gates[i] * (loseHighs (equalise (shaped[i], v.amount), loss[i]) - input[i]), left, right, i);
+            }
         }
 
     private:
@@ -307,9 +320,9 @@ inline namespace QEL_STEREO_LANES
 
             valuesDepth = depth;
             const auto blend = std::clamp (highCubicBlendPerDepth * depth * (1.0f + highCubicDriftDepth * drift), 0.0f, largestHighCubicBlend);
-            drive = 1.0f + drivePerDepth * depth;
-            highCubicWeight = highCubic * blend;
-            cubic = compressorCubicPerDepth * depth;
+            values.drive = 1.0f + drivePerDepth * depth;
+            values.highCubicWeight = highCubic * blend;
+            values.cubic = compressorCubicPerDepth * depth;
             ceilingGain = fastExp2 (decibelOctaves * (double) (makeUpPerDepthDb * depth));
 
             static_assert (lossDepthExponent == 1.5f);
@@ -319,20 +332,20 @@ inline namespace QEL_STEREO_LANES
             else
                 lossDepth = std::pow (std::max (depth, 0.0f), lossDepthExponent);
 
-            lossSlope = TapeShaping::lossPerEnvelope * lossDepth;
+            values.lossSlope = TapeShaping::lossPerEnvelope * lossDepth;
         }
 
         /** The values that follow the amount itself, with the stage's level and the inverse of the
             detector's threshold as gains. */
         forcedinline void setLevels (float tapeNow, float level, double inverseOfThreshold) noexcept
         {
-            preciseAmount = StereoDouble { (double) tapeNow, (double) tapeNow };
+            values.amount = StereoDouble { (double) tapeNow, (double) tapeNow };
             threshold = TapeShaping::thresholdAtNoTapeDb - TapeShaping::thresholdDropDb * tapeNow;
             inverseThreshold = inverseOfThreshold;
 
             // The level applies to the blend of the emphasised and the saturated signal.
-            plainAtLevel = (1.0f - valuesDepth) * level;
-            saturatedAtLevel = valuesDepth * level;
+            values.plainAtLevel = (1.0f - valuesDepth) * level;
+            values.saturatedAtLevel = valuesDepth * level;
         }
 
         //==============================================================================
@@ -350,7 +363,7 @@ inline namespace QEL_STEREO_LANES
 
         /** The soft pre-clip of the emphasised signal t and the saturation; the bias drift and the
             softer negative half make the saturation asymmetric. */
-        forcedinline StereoFloat saturateEmphasised (StereoFloat t) const noexcept
+        forcedinline StereoFloat saturateEmphasised (StereoFloat t, StereoFloat drive) const noexcept
         {
             using namespace TapeShaping;
 
@@ -361,26 +374,26 @@ inline namespace QEL_STEREO_LANES
 
         /** The cubic term on the highs of the saturated signal v, the envelope and the loss it
             sets, and the blend of v with the emphasised signal t at the stage's level. */
-        forcedinline StereoFloat shapeHighs (StereoFloat t, StereoFloat v, StereoFloat& loss) noexcept
+        forcedinline StereoFloat shapeHighs (StereoFloat t, StereoFloat v, StereoFloat& loss, const TapeAmountValues& amounts) noexcept
         {
             using namespace TapeShaping;
 
             // The cubic term blended into the highs w of v alone,
             // B (w - 0.04 w^3) + (1 - B) w + (v - w), is v - 0.04 B w^3.
             const auto w = highPass.processSample (v);
-            const auto sat = v - highCubicWeight * (w * w * w);
+            const auto sat = v - amounts.highCubicWeight * (w * w * w);
 
             // Below the knee the loss works out at 0 or less, which the lower bound makes 0.
             const auto magnitude = abs (sat);
             envelope = envelope + (magnitude - envelope) * select (magnitude > envelope, envelopeAttackStep, envelopeReleaseStep);
-            loss = min (max (StereoFloat (0.0f), lossSlope * (envelope - lossEnvelopeKnee)), largestLoss);
+            loss = min (max (StereoFloat (0.0f), amounts.lossSlope * (envelope - lossEnvelopeKnee)), largestLoss);
 
-            return plainAtLevel * t + saturatedAtLevel * sat;
+            return amounts.plainAtLevel * t + amounts.saturatedAtLevel * sat;
         }
 
         /** The tape equalisation, then the head bump blended in by the amount. The two low
             sections and the blend stay in double precision from the 50 Hz peak's input on. */
-        forcedinline StereoFloat equalise (StereoFloat p) noexcept
+        forcedinline StereoFloat equalise (StereoFloat p, StereoDouble amount) noexcept
         {
             p = deEmphasis.processSample (p);
             p = shelf4k.processSample (p);
@@ -390,7 +403,7 @@ inline namespace QEL_STEREO_LANES
 
             const auto low = lowPeak.processPrecise (widen (p));
             const auto h = headBump.processPrecise (low);
-            return narrow (low + preciseAmount * (h - low));
+            return narrow (low + amount * (h - low));
         }
 
         /** The high-frequency loss that grows with the envelope. */
@@ -455,13 +468,12 @@ inline namespace QEL_STEREO_LANES
         // Per-block values, held in both lanes so the loop does not spread them per sample.
         StereoFloat driftBias, envelopeAttackStep, envelopeReleaseStep;
         StereoFloat lossCornerAtNoLoss, lossCornerPerLoss, lossCoefficientAtRest;
-        StereoFloat drive { 1.0f }, highCubicWeight { 0.0f }, lossSlope { 0.0f }, plainAtLevel { 1.0f }, saturatedAtLevel { 0.0f };
-        StereoDouble preciseAmount { 0.0, 0.0 };
+        TapeAmountValues values { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, { 0.0, 0.0 }, 0.0f }; // at the latest amount set
         float lossDepth = 0.0f;
         float valuesDepth = std::numeric_limits<float>::quiet_NaN(); // the depth the values above follow
 
         // The detector's, per block.
-        float threshold = -12.0f, cubic = 0.0f;
+        float threshold = -12.0f;
         double inverseThreshold = 1.0, ceilingGain = 1.0;
     };
 

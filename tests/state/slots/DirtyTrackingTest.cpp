@@ -199,3 +199,29 @@ TEST_F (DirtyTracking, ChangesDuringTheSuppressionWindowAreIgnored)
     setReal (processor, ParameterIds::toneTilt, 11.0f);
     EXPECT_TRUE (processor.getSlots().isDirty (0));
 }
+
+TEST_F (DirtyTracking, TheListenerKnowsATrackedParameterByItsOwnIdOrByTheTextOfIt)
+{
+    auto& slots = processor.getSlots();
+    auto* tilt = processor.parameters.getParameter (ParameterIds::toneTilt);
+
+    const auto index = slots.trackedIndexOf (tilt->paramID);
+    ASSERT_GE (index, 0);
+    EXPECT_EQ (slots.trackedIndexOf (juce::String (ParameterIds::toneTilt)), index) << "another string with the same text";
+    EXPECT_EQ (slots.trackedIndexOf (ParameterIds::bypassOn), -1);
+    EXPECT_EQ (slots.trackedIndexOf ("noSuchParameter"), -1);
+
+    processor.captureBaseline (0);
+    notifications();
+
+    // Moved without telling the tree's listeners, then announced under a copy of the id.
+    tilt->setValue (tilt->convertTo0to1 (80.0f));
+    slots.parameterChanged (slots.trackedIndexOf (juce::String (ParameterIds::toneTilt)));
+    EXPECT_TRUE (slots.isDirty (0));
+
+    tilt->setValue (tilt->convertTo0to1 (50.0f));
+    slots.parameterChanged (-1);
+    EXPECT_TRUE (slots.isDirty (0)) << "an untracked change leaves the flag";
+    slots.parameterChanged (index);
+    EXPECT_FALSE (slots.isDirty (0));
+}
