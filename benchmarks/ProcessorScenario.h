@@ -30,9 +30,9 @@ namespace qel::measure
 
             if (scenario.tuned)
             {
-                processor.trafoDrivePercent = 150.0f;
-                processor.v3Enabled = true;
-                processor.v3Amount = 5.0f;
+                processor.getTuning().trafoDrivePercent = 150.0f;
+                processor.getTuning().v3Enabled = true;
+                processor.getTuning().v3Amount = 5.0f;
             }
 
             processor.prepareToPlay (sampleRate, blockSize);

@@ -60,6 +60,7 @@ set(QEL_ENGINE_CHARACTER_SOURCES
 
 # The audio processor: host glue around the signal chain.
 set(QEL_ENGINE_SOURCES
+    engine/EngineTuning.h
     engine/PrepareToPlay.cpp
     engine/ProcessBlock.cpp
     engine/QelAudioProcessor.h

@@ -21,7 +21,7 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto tanh27 = tanh27Enabled.load (std::memory_order_relaxed);
+    const auto tanh27 = tuning.tanh27Enabled.load (std::memory_order_relaxed);
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
     const auto channelsToProcess = juce::jmin (numChannels, 2);
@@ -29,8 +29,8 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (maxPreparedBlock < 1 || numSamples < 1 || numChannels < 1)
         return;
 
-    const auto v3On = v3Enabled.load (std::memory_order_relaxed);
-    const auto v3AmountNow = v3On ? juce::jlimit (0.0f, 5.0f, v3Amount.load (std::memory_order_relaxed)) : 0.0f;
+    const auto v3On = tuning.v3Enabled.load (std::memory_order_relaxed);
+    const auto v3AmountNow = v3On ? juce::jlimit (0.0f, 5.0f, tuning.v3Amount.load (std::memory_order_relaxed)) : 0.0f;
 
     // A host block longer than the prepared size is processed as consecutive complete blocks over
     // the same channel memory; the referring buffer keeps its channel table in its own storage.
@@ -61,7 +61,7 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         InputGuard::admitToTheChain (block);
         dryWetMixer.pushDrySamples (block);
         gains.processInputGain (block, p.inputGainDb);
-        transformer.process (block, p.trafoOn, trafoDrivePercent.load (std::memory_order_relaxed), tanh27);
+        transformer.process (block, p.trafoOn, tuning.trafoDrivePercent.load (std::memory_order_relaxed), tanh27);
         characterCore.process (block, character, tanh27);
         gains.processOutputGain (block, p.outputGainDb);
         v3AndCrosstalk.process (block, v3On, v3AmountNow, tanh27);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineTuning.h"
 #include "engine/stages/CharacterCore.h"
 #include "engine/stages/DryWetMix.h"
 #include "engine/stages/FixedFilters.h"
@@ -110,6 +111,9 @@ public:
     bool areShortcutsEnabled() const { return uiShortcutsEnabled.load(); }
     void setShortcutsEnabled (bool enabled) { uiShortcutsEnabled = enabled; }
 
+    /** The tuning values of the editor's hidden controls. Any thread. */
+    EngineTuning& getTuning() { return tuning; }
+
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
@@ -162,10 +166,7 @@ public:
 
     //==============================================================================
     // Tuning values: written by the editor, read once per block by the audio thread, not saved.
-    std::atomic<float> trafoDrivePercent { 100.0f };
-    std::atomic<bool> v3Enabled { false };
-    std::atomic<float> v3Amount { 1.0f };
-    std::atomic<bool> tanh27Enabled { true };
+    EngineTuning tuning;
 
 private:
     //==============================================================================

@@ -232,9 +232,9 @@ TEST (BlockProcessing, TuningValuesAreReadPerBlockAndClamped)
     {
         QelAudioProcessor processor;
         processor.prepareToPlay (48000.0, 256);
-        processor.v3Enabled = enabled;
-        processor.v3Amount = amount;
-        processor.trafoDrivePercent = drivePercent;
+        processor.getTuning().v3Enabled = enabled;
+        processor.getTuning().v3Amount = amount;
+        processor.getTuning().trafoDrivePercent = drivePercent;
 
         auto audio = makeSignal (2, 2048, sine (150.0, 48000.0, 0.8f));
         processInBlocks (processor, audio, 256);

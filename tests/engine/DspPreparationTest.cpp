@@ -369,7 +369,7 @@ TEST (DspPreparation, SecondPreparationKeepsWhatOutlivesActivations)
     setParameter (processor, ParameterIds::clipMode, 2.0f);
     setParameter (processor, ParameterIds::trafoOn, 0.0f);
     setParameter (processor, ParameterIds::toneTilt, 60.0f);
-    processor.v3Enabled = true;
+    processor.getTuning().v3Enabled = true;
     auto buffer = makeSignal (2, 4096, sine (100.0, 48000.0, 1.5f));
     processInBlocks (processor, buffer, 512);
 

@@ -28,9 +28,9 @@ namespace qel::test
         setParameter (processor, ParameterIds::outHighCutFreq, 12000.0f);
         setParameter (processor, ParameterIds::clipMode, 2.0f);
         setParameter (processor, ParameterIds::globalMix, 50.0f);
-        processor.trafoDrivePercent = 150.0f;
-        processor.v3Enabled = true;
-        processor.v3Amount = 5.0f;
+        processor.getTuning().trafoDrivePercent = 150.0f;
+        processor.getTuning().v3Enabled = true;
+        processor.getTuning().v3Amount = 5.0f;
     }
 
     /** The character core at full: the tilt at 0 (its +24 dB low shelf), tube and tape at 100 %. */

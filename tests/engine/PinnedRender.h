@@ -32,7 +32,7 @@ namespace qel::test
         setParameter (processor, ParameterIds::tapeMix, 45.0f);
         setParameter (processor, ParameterIds::tonePost, 1.0f);
         setParameter (processor, ParameterIds::clipMode, 1.0f);
-        processor.tanh27Enabled = false;
+        processor.getTuning().tanh27Enabled = false;
         processInBlocks (processor, secondHalf, blockSize);
 
         return audio;

@@ -81,10 +81,10 @@ TEST (ProcessorLifecycle, TuningValuesStartAtTheirDefaults)
 {
     QelAudioProcessor processor;
 
-    EXPECT_EQ (processor.trafoDrivePercent.load(), 100.0f);
-    EXPECT_FALSE (processor.v3Enabled.load());
-    EXPECT_EQ (processor.v3Amount.load(), 1.0f);
-    EXPECT_TRUE (processor.tanh27Enabled.load());
+    EXPECT_EQ (processor.getTuning().trafoDrivePercent.load(), 100.0f);
+    EXPECT_FALSE (processor.getTuning().v3Enabled.load());
+    EXPECT_EQ (processor.getTuning().v3Amount.load(), 1.0f);
+    EXPECT_TRUE (processor.getTuning().tanh27Enabled.load());
     EXPECT_TRUE (processor.areShortcutsEnabled());
     EXPECT_TRUE ((processor.getSlots().liveSlot() == 0));
     EXPECT_FALSE (processor.getSlots().areSlotsInitialised());

@@ -105,10 +105,10 @@ TEST_F (RealtimeSafetyTest, EveryParameterAndTuningValueMovingEveryBlockNeitherA
             for (auto* parameter : processor.getParameters())
                 parameter->setValue (random.nextFloat());
 
-            processor.trafoDrivePercent = 50.0f + 100.0f * random.nextFloat();
-            processor.v3Enabled = random.nextBool();
-            processor.v3Amount = 6.0f * random.nextFloat() - 0.5f;
-            processor.tanh27Enabled = random.nextBool();
+            processor.getTuning().trafoDrivePercent = 50.0f + 100.0f * random.nextFloat();
+            processor.getTuning().v3Enabled = random.nextBool();
+            processor.getTuning().v3Amount = 6.0f * random.nextFloat() - 0.5f;
+            processor.getTuning().tanh27Enabled = random.nextBool();
 
             auto& source = buffers[block % 3];
             const auto length = juce::jmin (source.getNumSamples(), lengths[random.nextInt (7)]);
@@ -153,7 +153,7 @@ TEST_F (RealtimeSafetyTest, TheCharacterCoreMovingEveryBlockNeitherAllocatesNorL
             set (ParameterIds::tubeMix, block % 7 == 0 ? 0.0f : 100.0f * random.nextFloat());
             set (ParameterIds::tapeMix, block % 5 == 0 ? 0.0f : 100.0f * random.nextFloat());
             set (ParameterIds::tonePost, (block / 4) % 2 == 0 ? 0.0f : 1.0f);
-            processor.tanh27Enabled = block % 3 != 0;
+            processor.getTuning().tanh27Enabled = block % 3 != 0;
 
             auto& buffer = block % 4 == 3 ? mono : stereo;
             juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), 0, 64 + random.nextInt (449));

@@ -128,7 +128,7 @@ TEST (FilterStability, HostileInputGivesFiniteOutputAtEveryRate)
               setParameter (p, ParameterIds::outLowCutFreq, 20000.0f);
               setParameter (p, ParameterIds::outHighCutFreq, 20000.0f);
               setParameter (p, ParameterIds::clipMode, 0.0f);
-              p.tanh27Enabled = false;
+              p.getTuning().tanh27Enabled = false;
           } },
     };
 
