@@ -36,7 +36,7 @@ namespace qel::measure
             }
 
             processor.prepareToPlay (sampleRate, blockSize);
-            QelAudioProcessorTestAccess (processor).characterCore().setDriftSeed (driftSeed);
+            QelAudioProcessorTestAccess (processor).setDriftSeed (driftSeed);
         }
 
         /** Empty unless a setting did not read back as the text it was given. */

@@ -58,13 +58,15 @@ set(QEL_ENGINE_CHARACTER_SOURCES
     engine/stages/character/ToneOrderCrossfade.cpp
     engine/stages/character/TubeStage.h)
 
-# The audio processor: host glue around the signal chain.
+# The signal chain and the tuning values, and the audio processor: host glue around them.
 set(QEL_ENGINE_SOURCES
     engine/EngineTuning.h
     engine/PrepareToPlay.cpp
     engine/ProcessBlock.cpp
     engine/QelAudioProcessor.h
-    engine/QelAudioProcessor.cpp)
+    engine/QelAudioProcessor.cpp
+    engine/SignalChain.h
+    engine/SignalChain.cpp)
 
 # The saved state and the tree and XML helpers that the slots and the presets share.
 set(QEL_STATE_SOURCES

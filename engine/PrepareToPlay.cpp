@@ -27,19 +27,5 @@ void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     maxPreparedBlock = juce::jmax (samplesPerBlock, smallestPreparedBlock);
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxPreparedBlock, 2 };
 
-    forEachStage ([&spec] (auto& stage)
-                  { stage.prepare (spec); });
-
-    // The guard low-pass runs on the character core's set of its name, rebuilt with the others.
-    constexpr auto guard = CharacterCoefficientSet::nyquistGuardLowPass;
-    fixedFilters.shareGuardLowPass (characterCore.getSharedSet (guard), characterCore.getPreciseSharedSet (guard));
-
-    // Every stage starts at rest at the current parameters.
-    const auto p = takeParameterSnapshot();
-    gains.startAt (p.inputGainDb, p.outputGainDb);
-    transformer.startAt (p.trafoOn);
-    characterCore.startAt ({ p.tilt, p.tube, p.tape, p.tonePostRequested });
-    outputFilters.startAt (p.lowCutValue, p.highCutValue);
-    limiter.startAt (p.clipModeIndex);
-    dryWetMixer.startAt (p.bypassOn ? 0.0f : p.mixValue);
+    chain.prepare (spec, takeParameterSnapshot());
 }

@@ -1,7 +1,5 @@
 #include "engine/QelAudioProcessor.h"
 
-#include "engine/stages/InputGuard.h"
-
 #include <cmath>
 
 namespace
@@ -21,16 +19,12 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto tanh27 = tuning.tanh27Enabled.load (std::memory_order_relaxed);
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
     const auto channelsToProcess = juce::jmin (numChannels, 2);
 
     if (maxPreparedBlock < 1 || numSamples < 1 || numChannels < 1)
         return;
-
-    const auto v3On = tuning.v3Enabled.load (std::memory_order_relaxed);
-    const auto v3AmountNow = v3On ? juce::jlimit (0.0f, 5.0f, tuning.v3Amount.load (std::memory_order_relaxed)) : 0.0f;
 
     // A host block longer than the prepared size is processed as consecutive complete blocks over
     // the same channel memory; the referring buffer keeps its channel table in its own storage.
@@ -49,41 +43,8 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     for (int channel = channelsToProcess; channel < numChannels; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    const auto p = takeParameterSnapshot();
-    const CharacterCore::Controls character { p.tilt, p.tube, p.tape, p.tonePostRequested };
     const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) channelsToProcess, (size_t) numSamples);
-
-    // The wet path runs unless the mix rests fully dry: bypassed, or with the mix at 0.
-    if (dryWetMixer.setWetProportion (p.bypassOn ? 0.0f : p.mixValue))
-    {
-        // The signal chain. The dry signal is the block as the host delivered it, before the
-        // input gain, once the guard has let it in.
-        InputGuard::admitToTheChain (block);
-        dryWetMixer.pushDrySamples (block);
-        gains.processInputGain (block, p.inputGainDb);
-        transformer.process (block, p.trafoOn, tuning.trafoDrivePercent.load (std::memory_order_relaxed), tanh27);
-        characterCore.process (block, character, tanh27);
-        gains.processOutputGain (block, p.outputGainDb);
-        v3AndCrosstalk.process (block, v3On, v3AmountNow, tanh27);
-        outputFilters.process (block, p.lowCutValue, p.highCutValue);
-        fixedFilters.process (block);
-        limiter.process (block, p.clipModeIndex);
-        dryWetMixer.mixWetSamples (block);
-    }
-    else
-    {
-        // The output is the input, untouched. The stages move on by the block as if they had run,
-        // so that the wet path resumes from where the parameters are now; the cut filters' engage
-        // blends and the limiter's release glide simply wait where they stood. Only NaN and
-        // infinite samples are silenced.
-        InputGuard::silenceNonFinite (block);
-        gains.skip (numSamples, p.inputGainDb, p.outputGainDb);
-        transformer.skip (numSamples, p.trafoOn);
-        characterCore.skip (numSamples, character);
-        outputFilters.skip (numSamples, p.lowCutValue, p.highCutValue);
-        limiter.skip (numSamples, p.clipModeIndex);
-        dryWetMixer.skip (numSamples);
-    }
+    chain.process (block, takeParameterSnapshot(), tuning);
 
     updateOutputMeters (buffer, channelsToProcess);
 }

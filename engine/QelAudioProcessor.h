@@ -1,15 +1,8 @@
 #pragma once
 
 #include "engine/EngineTuning.h"
-#include "engine/stages/CharacterCore.h"
-#include "engine/stages/DryWetMix.h"
-#include "engine/stages/FixedFilters.h"
-#include "engine/stages/GainStage.h"
-#include "engine/stages/Limiter.h"
-#include "engine/stages/OutputFilters.h"
+#include "engine/SignalChain.h"
 #include "engine/parameters/ParameterSnapshot.h"
-#include "engine/stages/TransformerStage.h"
-#include "engine/stages/V3AndCrosstalk.h"
 #include "state/presets/PresetManager.h"
 #include "state/slots/CompareSlots.h"
 
@@ -21,11 +14,11 @@
 #include <vector>
 
 /** The plug-in's audio processor: one per plug-in instance, the host's way in. It owns the
-    parameter tree, the audio engine, the compare slots and the preset store, and joins them to
+    parameter tree, the signal chain, the compare slots and the preset store, and joins them to
     the host: the slots and the store keep their own state and locks, and reach back to the
     processor only through what it hands their constructors.
 
-    The audio thread touches only the parameter atomics, the DSP members, the meter feed, the
+    The audio thread touches only the parameter atomics, the signal chain, the meter feed, the
     tuning values and the slots' parameter listener; everything the message thread and the host's
     state thread share with it is an atomic. The locks (the slots' and the tree's own) are never
     taken on the audio path. */
@@ -144,16 +137,8 @@ private:
     std::atomic<bool> uiUpdatePending { false };
 
     //==============================================================================
-    // The audio engine, touched only by prepareToPlay and the audio thread: its stages in signal
-    // order.
-    GainStage gains; // the input gain at the head, the output gain after the character core
-    TransformerStage transformer;
-    CharacterCore characterCore;
-    V3AndCrosstalk v3AndCrosstalk;
-    OutputFilters outputFilters;
-    FixedFilters fixedFilters;
-    Limiter limiter;
-    DryWetMix dryWetMixer;
+    // The audio engine, touched only by prepareToPlay and the audio thread.
+    SignalChain chain;
 
 public:
     //==============================================================================
@@ -180,20 +165,6 @@ private:
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
 
     ParameterSnapshot takeParameterSnapshot() const noexcept;
-
-    /** Calls fn with every stage of the engine, in signal order. */
-    template <typename Fn>
-    void forEachStage (Fn&& fn)
-    {
-        fn (gains);
-        fn (transformer);
-        fn (characterCore);
-        fn (v3AndCrosstalk);
-        fn (outputFilters);
-        fn (fixedFilters);
-        fn (limiter);
-        fn (dryWetMixer);
-    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessor)
 };

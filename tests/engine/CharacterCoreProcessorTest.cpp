@@ -35,7 +35,7 @@ namespace
         qel::test::flattenEverything (*processor); // after the core only linear stages remain
         setCharacter (*processor, character);
         processor->prepareToPlay (sampleRate, blockSize);
-        QelAudioProcessorTestAccess (*processor).characterCore().setDriftSeed (2024);
+        QelAudioProcessorTestAccess (*processor).setDriftSeed (2024);
         return processor;
     }
 
@@ -192,7 +192,7 @@ TEST (CharacterCoreInProcessor, SeededDriftMakesTapeReproducible)
     auto first = makeProcessor (48000.0, tape);
     auto second = makeProcessor (48000.0, tape);
     auto third = makeProcessor (48000.0, tape);
-    QelAudioProcessorTestAccess (*third).characterCore().setDriftSeed (99);
+    QelAudioProcessorTestAccess (*third).setDriftSeed (99);
 
     auto a = noise (2, 48000, 1), b = a, c = a;
     run (*first, a);

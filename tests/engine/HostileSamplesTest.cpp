@@ -63,7 +63,7 @@ namespace
     {
         auto processor = std::make_unique<QelAudioProcessor>();
         setting.apply (*processor);
-        QelAudioProcessorTestAccess (*processor).characterCore().setDriftSeed (17); // the same tape drift in every instance
+        QelAudioProcessorTestAccess (*processor).setDriftSeed (17); // the same tape drift in every instance
         processor->prepareToPlay (sampleRate, blockSize);
         return processor;
     }

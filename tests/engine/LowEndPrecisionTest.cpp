@@ -156,7 +156,7 @@ namespace
         processor.prepareToPlay (sampleRate, 512);
 
         // The tape's random drift follows its seed alone, the same in both renders.
-        QelAudioProcessorTestAccess (processor).characterCore().setDriftSeed (3);
+        QelAudioProcessorTestAccess (processor).setDriftSeed (3);
         processInBlocks (processor, audio, 512);
         return audio;
     }

@@ -60,7 +60,7 @@ namespace
         engageTheCharacterCoreAtFull (*processor);
         engageEverything (*processor);
         setParameter (*processor, ParameterIds::toneTilt, 30.0f);
-        QelAudioProcessorTestAccess (*processor).characterCore().setDriftSeed (5);
+        QelAudioProcessorTestAccess (*processor).setDriftSeed (5);
         processor->prepareToPlay (sampleRate, blockSize);
         return processor;
     }

@@ -16,7 +16,7 @@ namespace qel::test
         engageEverything (processor);
         engageTheCharacterCoreAtFull (processor);
         processor.prepareToPlay (sampleRate, blockSize);
-        QelAudioProcessorTestAccess (processor).characterCore().setDriftSeed (31);
+        QelAudioProcessorTestAccess (processor).setDriftSeed (31);
 
         constexpr int length = 16384;
         juce::Random random (5);
