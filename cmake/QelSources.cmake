@@ -6,7 +6,9 @@ set(QEL_ENGINE_PARAMETERS_SOURCES
     engine/parameters/ParameterIds.h
     engine/parameters/ParameterLayout.h
     engine/parameters/ParameterLayout.cpp
-    engine/parameters/ParameterSnapshot.h)
+    engine/parameters/ParameterSnapshot.h
+    engine/parameters/ParameterValues.h
+    engine/parameters/ParameterValues.cpp)
 
 # The DSP primitives: filters and their designs, smoothers, lanes, shapers and decibels.
 set(QEL_ENGINE_DSP_SOURCES

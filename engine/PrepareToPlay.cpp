@@ -1,10 +1,5 @@
 #include "engine/QelAudioProcessor.h"
 
-namespace
-{
-    constexpr int smallestPreparedBlock = 32768;
-} // namespace
-
 //==============================================================================
 void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
@@ -22,10 +17,7 @@ void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // stages were prepared for when a caller prepares the processor directly.
     setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
 
-    // The engine is always prepared for two channels, whatever the bus layout, and never for
-    // blocks below 32768 samples; longer host blocks are split.
-    maxPreparedBlock = juce::jmax (samplesPerBlock, smallestPreparedBlock);
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxPreparedBlock, 2 };
-
-    chain.prepare (spec, takeParameterSnapshot());
+    const auto spec = SignalChain::specFor (sampleRate, samplesPerBlock);
+    maxPreparedBlock = (int) spec.maximumBlockSize;
+    chain.prepare (spec, values.takeSnapshot());
 }

@@ -2,7 +2,7 @@
 
 #include "engine/EngineTuning.h"
 #include "engine/SignalChain.h"
-#include "engine/parameters/ParameterSnapshot.h"
+#include "engine/parameters/ParameterValues.h"
 #include "state/presets/PresetManager.h"
 #include "state/slots/CompareSlots.h"
 
@@ -113,50 +113,8 @@ public:
     /** The preset store; made by the constructor, so it always exists. */
     std::unique_ptr<PresetManager> presetManager;
 
-    // Each parameter's current value in its own units, read once per block by the audio thread.
-    std::atomic<float>* bypassOnValue = nullptr;
-    std::atomic<float>* inputGainValue = nullptr;
-    std::atomic<float>* outputGainValue = nullptr;
-    std::atomic<float>* trafoOnValue = nullptr;
-    std::atomic<float>* outLowCutFreqValue = nullptr;
-    std::atomic<float>* outHighCutFreqValue = nullptr;
-    std::atomic<float>* globalMixValue = nullptr;
-    std::atomic<float>* clipModeValue = nullptr;
-    std::atomic<float>* tonePostValue = nullptr;
-    std::atomic<float>* toneTiltValue = nullptr;
-    std::atomic<float>* tubeMixValue = nullptr;
-    std::atomic<float>* tapeMixValue = nullptr;
-
-    // bypassOn as the host's bypass; JUCE's VST3 client asks for it on the audio thread.
-    juce::AudioProcessorParameter* bypassParameter = nullptr;
-
 private:
     //==============================================================================
-    CompareSlots slots;
-    std::atomic<bool> uiShortcutsEnabled { true };
-    std::atomic<bool> uiUpdatePending { false };
-
-    //==============================================================================
-    // The audio engine, touched only by prepareToPlay and the audio thread.
-    SignalChain chain;
-
-public:
-    //==============================================================================
-    // Meter feed, written by the audio thread and polled by the editor's meter.
-    std::atomic<float> outputPeakDb[2] { 0.0f, 0.0f };
-    std::atomic<int> meterUpdateCounter { 0 };
-
-    /** The largest block the DSP is prepared for; 0 until the first prepareToPlay. */
-    int maxPreparedBlock = 0;
-
-    //==============================================================================
-    // Tuning values: written by the editor, read once per block by the audio thread, not saved.
-    EngineTuning tuning;
-
-private:
-    //==============================================================================
-    friend struct QelAudioProcessorTestAccess;
-
     static BusesProperties stereoInAndOut();
 
     void handleAsyncUpdate() override;
@@ -164,7 +122,30 @@ private:
 
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
 
-    ParameterSnapshot takeParameterSnapshot() const noexcept;
+    //==============================================================================
+    CompareSlots slots;
+    std::atomic<bool> uiShortcutsEnabled { true };
+    std::atomic<bool> uiUpdatePending { false };
+
+    // Each parameter's current value in its own units, read once per block by the audio thread.
+    ParameterValues values;
+
+    // bypassOn as the host's bypass; JUCE's VST3 client asks for it on the audio thread.
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
+
+    //==============================================================================
+    // The audio engine, touched only by prepareToPlay and the audio thread.
+    SignalChain chain;
+
+    /** The largest block the chain is prepared for; 0 until the first prepareToPlay. */
+    int maxPreparedBlock = 0;
+
+    // Tuning values: written by the editor, read once per block by the audio thread, not saved.
+    EngineTuning tuning;
+
+    // Meter feed, written by the audio thread and polled by the editor's meter.
+    std::atomic<float> outputPeakDb[2] { 0.0f, 0.0f };
+    std::atomic<int> meterUpdateCounter { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessor)
 };

@@ -21,6 +21,15 @@
 class SignalChain
 {
 public:
+    /** What a host's rate and announced block size prepare the chain for: always two channels,
+        whatever the bus layout, and never blocks below 32768 samples; longer host blocks are
+        split by the caller. */
+    static juce::dsp::ProcessSpec specFor (double sampleRate, int samplesPerBlock) noexcept
+    {
+        constexpr int smallestPreparedBlock = 32768;
+        return { sampleRate, (juce::uint32) juce::jmax (samplesPerBlock, smallestPreparedBlock), 2 };
+    }
+
     /** Prepares every stage for the spec, points the guard low-pass at the character core's set
         of its name, and brings every stage to rest at the parameters. */
     void prepare (const juce::dsp::ProcessSpec& spec, const ParameterSnapshot& parameters);

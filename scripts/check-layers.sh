@@ -49,7 +49,7 @@ forbid "the preset store includes nothing of the compare slots" \
 forbid "the toolkit includes no editor, state or engine (the shared smoothstep aside)" \
     '^ui/toolkit/' 'ui/editor/|state/|engine/' '^$' 'engine/dsp/Smoothstep\.h'
 forbid "only the editor and the tests include the processor (its own files aside)" \
-    '.' "$processor" '^(ui/editor/|tests/|benchmarks/|engine/(QelAudioProcessor\.cpp|PrepareToPlay\.cpp|ProcessBlock\.cpp)$)'
+    '.' "$processor" '^(ui/editor/|tests/|engine/(QelAudioProcessor\.cpp|PrepareToPlay\.cpp|ProcessBlock\.cpp)$)'
 
 # A file defines members of the type it is named for: the processor's live in engine/.
 defined="$(git grep -nE '\bQelAudioProcessor::[A-Za-z_~]+[[:space:]]*\(' -- 'state/*.h' 'state/*.cpp' || true)"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ProcessorTestAccess.h"
 
 // The render whose output is pinned bit for bit at every common rate: the pinned-render test
 // checks it, and the render comparison tool writes it for comparisons across builds.
@@ -12,11 +11,11 @@ namespace qel::test
         drift is seeded, so the render repeats. */
     inline juce::AudioBuffer<float> renderPinnedScenario (double sampleRate, int numChannels, int blockSize)
     {
-        QelAudioProcessor processor;
+        ChainHost processor;
         engageEverything (processor);
         engageTheCharacterCoreAtFull (processor);
         processor.prepareToPlay (sampleRate, blockSize);
-        QelAudioProcessorTestAccess (processor).setDriftSeed (31);
+        processor.chain.setDriftSeed (31);
 
         constexpr int length = 16384;
         juce::Random random (5);

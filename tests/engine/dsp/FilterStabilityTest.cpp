@@ -4,7 +4,6 @@
 #include "engine/dsp/FilterStability.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/PinnedRender.h"
-#include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,28 +27,28 @@ TEST (FilterStability, EveryFixedAndNeutralSetIsStableAtEveryCommonRate)
 {
     for (const auto sampleRate : commonRates)
     {
-        QelAudioProcessor processor;
+        ChainHost processor;
         setParameter (processor, ParameterIds::outLowCutFreq, 20000.0f);
         setParameter (processor, ParameterIds::outHighCutFreq, 20000.0f);
         processor.prepareToPlay (sampleRate, 512);
-        QelAudioProcessorTestAccess access (processor);
+        const auto& access = processor.chain;
         SCOPED_TRACE (sampleRate);
 
         // The coefficients each filter runs on.
         const auto runsStable = [] (const Biquad& filter)
         { return filter.runsPrecise() ? hasStablePoles (*filter.preciseCoefficients) : hasStablePoles (*filter.coefficients); };
 
-        const auto& chain = access.characterCore().getPrimaryChain();
-        EXPECT_TRUE (runsStable (access.transformer().getBumpFilters()[0]));
+        const auto& chain = access.getCharacterCore().getPrimaryChain();
+        EXPECT_TRUE (runsStable (access.getTransformer().getBumpFilters()[0]));
         EXPECT_TRUE (runsStable (chain.tapeHeadBump[0]));
-        EXPECT_TRUE (runsStable (access.fixedFilters().getGuardLowPass()[0]));
+        EXPECT_TRUE (runsStable (access.getFixedFilters().getGuardLowPass()[0]));
 
         for (auto pair : characterChainFilterPairs)
             EXPECT_TRUE (runsStable ((chain.*pair)[0]));
 
         // The fixed filters whose poles sit close to z = 1 run in double precision at every rate,
         // the shared sets' filters where their sets do at the rate; the guard low-pass never.
-        for (const auto* low : { &access.fixedFilters().getDcBlocker(), &access.transformer().getBumpFilters(), &chain.tapeHeadBump })
+        for (const auto* low : { &access.getFixedFilters().getDcBlocker(), &access.getTransformer().getBumpFilters(), &chain.tapeHeadBump })
             EXPECT_TRUE ((*low)[0].runsPrecise() && (*low)[1].runsPrecise());
 
         for (int set = 0; set < numCharacterCoefficientSets; ++set)
@@ -62,20 +61,20 @@ TEST (FilterStability, EveryFixedAndNeutralSetIsStableAtEveryCommonRate)
             }
         }
 
-        EXPECT_FALSE (access.fixedFilters().getGuardLowPass()[0].runsPrecise());
+        EXPECT_FALSE (access.getFixedFilters().getGuardLowPass()[0].runsPrecise());
 
-        EXPECT_TRUE (runsStable (access.fixedFilters().getDcBlocker()[0]));
+        EXPECT_TRUE (runsStable (access.getFixedFilters().getDcBlocker()[0]));
 
         // The output filters at their highest cutoffs stay below half the sample rate.
-        EXPECT_LT (access.outputFilters().getHighPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
-        EXPECT_LT (access.outputFilters().getLowPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
+        EXPECT_LT (access.getOutputFilters().getHighPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
+        EXPECT_LT (access.getOutputFilters().getLowPassHzSmoother().getTargetValue(), 0.5 * sampleRate);
     }
 }
 
 TEST (FilterStability, TheDcBlockerStaysBoundedAt192k)
 {
     // A -6 dBFS sine used to overflow within half a second at 192 kHz.
-    QelAudioProcessor processor;
+    ChainHost processor;
     flattenEverything (processor);
     processor.prepareToPlay (192000.0, 1024);
 
@@ -110,19 +109,19 @@ TEST (FilterStability, HostileInputGivesFiniteOutputAtEveryRate)
     struct Settings
     {
         const char* what;
-        std::function<void (QelAudioProcessor&)> apply;
+        std::function<void (ChainHost&)> apply;
     };
 
     const Settings settings[] {
-        { "everything engaged with the character core at full", [] (QelAudioProcessor& p)
+        { "everything engaged with the character core at full", [] (ChainHost& p)
           {
               engageEverything (p);
               engageTheCharacterCoreAtFull (p);
           } },
-        { "defaults", [] (QelAudioProcessor&) {} },
-        { "everything engaged", [] (QelAudioProcessor& p)
+        { "defaults", [] (ChainHost&) {} },
+        { "everything engaged", [] (ChainHost& p)
           { engageEverything (p); } },
-        { "cut filters at their tops, limiter off, tanh", [] (QelAudioProcessor& p)
+        { "cut filters at their tops, limiter off, tanh", [] (ChainHost& p)
           {
               engageEverything (p);
               setParameter (p, ParameterIds::outLowCutFreq, 20000.0f);
@@ -141,7 +140,7 @@ TEST (FilterStability, HostileInputGivesFiniteOutputAtEveryRate)
         {
             for (const auto& signal : signals)
             {
-                QelAudioProcessor processor;
+                ChainHost processor;
                 setting.apply (processor);
                 processor.prepareToPlay (sampleRate, 512);
 

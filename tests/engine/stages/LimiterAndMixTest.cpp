@@ -2,7 +2,6 @@
 #include "engine/stages/DryWetMix.h"
 #include "engine/stages/Limiter.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +33,7 @@ TEST (Limiter, CeilingClampAndReleaseCoefficients)
 
 TEST (Limiter, ASineAtTwiceFullScaleIsHeldAtTheCeilingFromItsFirstPeak)
 {
-    QelAudioProcessor processor;
+    ChainHost processor;
     setParameter (processor, ParameterIds::trafoOn, 0.0f); // SAFE is the default mode
     processor.prepareToPlay (48000.0, 512);
 
@@ -139,22 +138,22 @@ TEST (Limiter, AMonoBlockUsesOnlyTheFirstChannelsGain)
 
 TEST (Limiter, ModeChangesGlideTheReleaseAndOffFadesTheLimiterOut)
 {
-    QelAudioProcessor processor;
+    ChainHost processor;
     setParameter (processor, ParameterIds::trafoOn, 0.0f);
     processor.prepareToPlay (44100.0, 64);
-    QelAudioProcessorTestAccess access (processor);
+    const auto& access = processor.chain;
 
     const auto signal = sine (200.0, 44100.0, 1.5f);
     auto audio = makeSignal (2, 4410, signal);
     processInBlocks (processor, audio, 64);
-    EXPECT_LT (access.limiter().getGain (0), 1.0f);
+    EXPECT_LT (access.getLimiter().getGain (0), 1.0f);
 
     // SAFE to AGGRO: the release coefficient glides over 23 ms (1014 steps at 44.1 kHz).
     setParameter (processor, ParameterIds::clipMode, 2.0f);
     audio = makeSignal (2, 64, signal);
     processInBlocks (processor, audio, 64);
 
-    const auto& release = access.limiter().getReleaseSmoother();
+    const auto& release = access.getLimiter().getReleaseSmoother();
     EXPECT_TRUE (release.isSmoothing());
     EXPECT_EQ (release.getTargetValue(), Limiter::releaseCoefficient (2, 44100.0f));
     EXPECT_EQ (rampSteps (release), 1014);
@@ -169,24 +168,24 @@ TEST (Limiter, ModeChangesGlideTheReleaseAndOffFadesTheLimiterOut)
     setParameter (processor, ParameterIds::clipMode, 0.0f);
     audio = makeSignal (2, 1013, signal);
     processInBlocks (processor, audio, 64);
-    EXPECT_GT (access.limiter().getOnSmoother().getCurrentValue(), 0.0f);
-    EXPECT_LT (access.limiter().getGain (0), 1.0f);
+    EXPECT_GT (access.getLimiter().getOnSmoother().getCurrentValue(), 0.0f);
+    EXPECT_LT (access.getLimiter().getGain (0), 1.0f);
 
     audio = makeSignal (2, 1, signal);
     processInBlocks (processor, audio, 64);
-    EXPECT_EQ (access.limiter().getOnSmoother().getCurrentValue(), 0.0f);
+    EXPECT_EQ (access.getLimiter().getOnSmoother().getCurrentValue(), 0.0f);
 
     audio = makeSignal (2, 64, signal);
     processInBlocks (processor, audio, 64);
-    EXPECT_EQ (access.limiter().getGain (0), 1.0f);
-    EXPECT_EQ (access.limiter().getGain (1), 1.0f);
+    EXPECT_EQ (access.getLimiter().getGain (0), 1.0f);
+    EXPECT_EQ (access.getLimiter().getGain (1), 1.0f);
     EXPECT_GT (peak (audio, 0, 0, 64), 1.2f); // nothing holds the signal down any more
 }
 
 //==============================================================================
 TEST (DryWetMix, TheDryHalfIsAddedAfterTheLimiter)
 {
-    QelAudioProcessor processor;
+    ChainHost processor;
     setParameter (processor, ParameterIds::trafoOn, 0.0f);
     setParameter (processor, ParameterIds::globalMix, 50.0f);
     processor.prepareToPlay (48000.0, 512);

@@ -7,7 +7,6 @@
 #include "engine/stages/TransformerStage.h"
 #include "engine/stages/V3AndCrosstalk.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +201,7 @@ TEST (Crosstalk, EachChannelLeaksIntoTheOtherAtMinus60dB)
     }
 
     // Through the whole chain, with nothing else engaged.
-    QelAudioProcessor processor;
+    ChainHost processor;
     flattenEverything (processor);
     processor.prepareToPlay (48000.0, 512);
 
@@ -229,7 +228,7 @@ TEST (OutputFilters, CornersSitAtMinus3dB)
     for (const auto& c : { Case { ParameterIds::outLowCutFreq, 100.0f }, Case { ParameterIds::outLowCutFreq, 1000.0f },
                            Case { ParameterIds::outHighCutFreq, 1000.0f }, Case { ParameterIds::outHighCutFreq, 5000.0f } })
     {
-        QelAudioProcessor filtered, open;
+        ChainHost filtered, open;
         flattenEverything (filtered);
         flattenEverything (open);
         setParameter (filtered, c.id, c.cutoff);
@@ -258,13 +257,13 @@ TEST (OutputFilters, SwitchingToOffFadesTheBlendWithoutAFrequencySweep)
 
     for (const auto& c : { Case { ParameterIds::outLowCutFreq, 100.0f, 0.0f, 1920 }, Case { ParameterIds::outHighCutFreq, 3000.0f, 20001.0f, 1440 } })
     {
-        QelAudioProcessor processor;
+        ChainHost processor;
         flattenEverything (processor);
         setParameter (processor, c.id, c.cutoff);
         processor.prepareToPlay (48000.0, 64);
-        QelAudioProcessorTestAccess access (processor);
+        const auto& access = processor.chain;
         const auto isHighPass = c.fadeSteps == 1920;
-        const auto& filters = access.outputFilters();
+        const auto& filters = access.getOutputFilters();
         const auto& blend = isHighPass ? filters.getHighPassOnSmoother() : filters.getLowPassOnSmoother();
         const auto lastHz = [&]
         { return isHighPass ? filters.getLastHighPassHz() : filters.getLastLowPassHz(); };
@@ -487,7 +486,7 @@ TEST (FixedFilters, ConstantInputDecaysByFortyDecibelsWithinHalfASecond)
 {
     for (const auto sampleRate : { 44100.0, 192000.0 })
     {
-        QelAudioProcessor processor;
+        ChainHost processor;
         flattenEverything (processor);
         processor.prepareToPlay (sampleRate, 512);
 
