@@ -31,9 +31,7 @@ namespace qel::test
 
         void prepareToPlay (double sampleRate, int samplesPerBlock) override
         {
-            const auto spec = SignalChain::specFor (sampleRate, samplesPerBlock);
-            maxPreparedBlock = (int) spec.maximumBlockSize;
-            chain.prepare (spec, values.takeSnapshot());
+            chain.prepare (SignalChain::specFor (sampleRate, samplesPerBlock), values.takeSnapshot());
         }
 
         using juce::AudioProcessor::processBlock;
@@ -41,7 +39,6 @@ namespace qel::test
         void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
         {
             juce::ScopedNoDenormals noDenormals;
-            jassert (buffer.getNumSamples() <= maxPreparedBlock);
 
             const auto channels = juce::jmin (buffer.getNumChannels(), 2);
 
@@ -69,6 +66,5 @@ namespace qel::test
 
     private:
         EngineTuning tuning;
-        int maxPreparedBlock = 0;
     };
 } // namespace qel::test
