@@ -13,7 +13,6 @@
 // as benchmarks/count-instructions.sh does), and prints the frames it processed.
 #include "benchmarks/ProcessorScenario.h"
 #include "benchmarks/Scenarios.h"
-#include "tests/support/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -114,13 +113,6 @@ namespace
 
 int main (int argc, char** argv)
 {
-    // Each processor installs the factory presets into the per-user folder: keep them in a
-    // temporary home instead of the real user's.
-    const qel::test::TemporaryHome home ("qel-benchmark-home-");
-
-    if (! home.isValid())
-        return 2;
-
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;

@@ -1,22 +1,22 @@
 #pragma once
 
 #include "benchmarks/Scenarios.h"
-#include "engine/QelAudioProcessor.h"
-#include "tests/engine/ProcessorTestAccess.h"
+#include "tests/engine/ChainHost.h"
 
 #include <memory>
 
 namespace qel::measure
 {
-    /** A processor running a scenario in process, the way a host would drive it: the settings
-        applied and the processor prepared, then before every block the scenario's automation sent
-        to the parameters on the calling (audio) thread, with the listeners notified. The tape's
-        drift is seeded, so that a render repeats bit for bit. */
+    /** The signal chain running a scenario on the plug-in's parameter tree (a ChainHost), driven
+        the way a host drives the plug-in: the settings applied and the chain prepared, then
+        before every block the scenario's automation sent to the parameters on the calling (audio)
+        thread. No preset folder is touched. The tape's drift is seeded, so that a render repeats
+        bit for bit. */
     class ProcessorScenario
     {
     public:
         ProcessorScenario (const Scenario& scenario, double sampleRate, int blockSize)
-            : owner (std::make_unique<QelAudioProcessor>())
+            : owner (std::make_unique<qel::test::ChainHost>())
             , automation (scenario, sampleRate)
         {
             for (const auto& setting : scenario.settings)
@@ -30,19 +30,19 @@ namespace qel::measure
 
             if (scenario.tuned)
             {
-                processor.trafoDrivePercent = 150.0f;
-                processor.v3Enabled = true;
-                processor.v3Amount = 5.0f;
+                processor.getTuning().trafoDrivePercent = 150.0f;
+                processor.getTuning().v3Enabled = true;
+                processor.getTuning().v3Amount = 5.0f;
             }
 
             processor.prepareToPlay (sampleRate, blockSize);
-            QelAudioProcessorTestAccess (processor).characterCore().setDriftSeed (driftSeed);
+            processor.chain.setDriftSeed (driftSeed);
         }
 
         /** Empty unless a setting did not read back as the text it was given. */
         const juce::String& getError() const noexcept { return error; }
 
-        QelAudioProcessor& getProcessor() noexcept { return processor; }
+        qel::test::ChainHost& getProcessor() noexcept { return processor; }
 
         void processBlock (juce::AudioBuffer<float>& buffer)
         {
@@ -54,10 +54,10 @@ namespace qel::measure
         static constexpr juce::int64 driftSeed = 31;
 
     private:
-        // On the heap, where a host keeps it: on a caller's stack, the figures would depend on
-        // where the processor's members happen to fall against processBlock's own frame.
-        std::unique_ptr<QelAudioProcessor> owner;
-        QelAudioProcessor& processor = *owner;
+        // On the heap, where a host keeps the plug-in: on a caller's stack, the figures would
+        // depend on where the chain's members happen to fall against processBlock's own frame.
+        std::unique_ptr<qel::test::ChainHost> owner;
+        qel::test::ChainHost& processor = *owner;
         ScenarioAutomation automation;
         juce::MidiBuffer midi;
         juce::String error;

@@ -15,7 +15,6 @@
 #include "benchmarks/ProcessorScenario.h"
 #include "benchmarks/Scenarios.h"
 #include "tests/engine/PinnedRender.h"
-#include "tests/support/TemporaryHome.h"
 
 #include <cmath>
 #include <functional>
@@ -196,13 +195,6 @@ namespace
 
 int main (int argc, char** argv)
 {
-    // Each processor installs the factory presets into the per-user folder: keep them in a
-    // temporary home instead of the real user's.
-    const qel::test::TemporaryHome home ("qel-renders-home-");
-
-    if (! home.isValid())
-        return 2;
-
     juce::ScopedJuceInitialiser_GUI juce;
     const auto folder = [] (const char* path)
     { return juce::File::getCurrentWorkingDirectory().getChildFile (path); };

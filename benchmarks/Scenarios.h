@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 
 #include <juce_core/juce_core.h>
 

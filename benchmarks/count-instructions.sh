@@ -9,8 +9,8 @@
 #     benchmarks/count-instructions.sh --in-process [--keep <folder>] [case...]
 #
 # By default it loads the build's bundle (build/Qel_artefacts/Release/VST3/Qel.vst3) into
-# qel_vst3_cost_host; --in-process counts qel_benchmarks' own processor instead (no wrapper, but
-# the in-process-only cases too). QEL_BUILD_DIR names another build folder, QEL_JOBS the number of
+# qel_vst3_cost_host; --in-process counts qel_benchmarks' own signal chain on the parameter tree
+# instead (no wrapper, no meters and no compare slots' listener, but the in-process-only cases too). QEL_BUILD_DIR names another build folder, QEL_JOBS the number of
 # callgrind runs side by side (default 3). --keep leaves the callgrind files in a folder.
 set -euo pipefail
 
@@ -92,10 +92,10 @@ reference = "everythingEngaged"
 # (processTubeAndTape, one instance per filter precision and tone order) that only tells them
 # apart from the tone filters.
 wrapper = r"juce::JuceVST3Component::process\(Steinberg::Vst::ProcessData&\)"
-process_block = r"QelAudioProcessor::processBlock\(juce::AudioBuffer<float>&, juce::MidiBuffer&\)"
+process_block = r"(QelAudioProcessor|qel::test::ChainHost)::processBlock\(juce::AudioBuffer<float>&, juce::MidiBuffer&\)"
 stages = [
     ("listener", r"QelAudioProcessor::parameterChanged\("),
-    ("snapshot", r"QelAudioProcessor::takeParameterSnapshot\("),
+    ("snapshot", r"ParameterValues::takeSnapshot\("),
     ("guard", r"InputGuard::admitToTheChain\("),
     ("dry", r"DryWetMix::pushDrySamples\("),
     ("gains", r"GainStage::process(Input|Output)Gain\("),

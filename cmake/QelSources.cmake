@@ -1,56 +1,74 @@
 # The plug-in's own sources, compiled into the shared-code library: one list per layer.
-# The audio processor, its parameters and the DSP.
+
+# The parameters: their ids, layout and value texts, and the values one block reads.
+set(QEL_ENGINE_PARAMETERS_SOURCES
+    engine/parameters/CutFilterValues.h
+    engine/parameters/ParameterIds.h
+    engine/parameters/ParameterLayout.h
+    engine/parameters/ParameterLayout.cpp
+    engine/parameters/ParameterSnapshot.h
+    engine/parameters/ParameterValues.h
+    engine/parameters/ParameterValues.cpp)
+
+# The DSP primitives: filters and their designs, smoothers, lanes, shapers and decibels.
+set(QEL_ENGINE_DSP_SOURCES
+    engine/dsp/Biquad.h
+    engine/dsp/BiquadDesign.h
+    engine/dsp/Decibels.h
+    engine/dsp/FastExpLog.h
+    engine/dsp/FilterPair.h
+    engine/dsp/FilterPair.cpp
+    engine/dsp/FilterStability.h
+    engine/dsp/LinearSmoother.h
+    engine/dsp/Saturation.h
+    engine/dsp/Smoothstep.h
+    engine/dsp/StereoBiquad.h
+    engine/dsp/StereoFloat.h
+    engine/dsp/TptFilter.h)
+
+# The stages of the signal chain.
+set(QEL_ENGINE_STAGES_SOURCES
+    engine/stages/CharacterCore.h
+    engine/stages/CharacterCore.cpp
+    engine/stages/DriftTable.h
+    engine/stages/DriftTable.cpp
+    engine/stages/DryWetMix.h
+    engine/stages/DryWetMix.cpp
+    engine/stages/FixedFilters.h
+    engine/stages/FixedFilters.cpp
+    engine/stages/GainStage.h
+    engine/stages/GainStage.cpp
+    engine/stages/InputGuard.h
+    engine/stages/Limiter.h
+    engine/stages/Limiter.cpp
+    engine/stages/OutputFilters.h
+    engine/stages/OutputFilters.cpp
+    engine/stages/TransformerStage.h
+    engine/stages/TransformerStage.cpp
+    engine/stages/V3AndCrosstalk.h
+    engine/stages/V3AndCrosstalk.cpp)
+
+# The character core's parts: its two chains, coefficient sets, tube, tape and tone order.
+set(QEL_ENGINE_CHARACTER_SOURCES
+    engine/stages/character/CharacterChain.h
+    engine/stages/character/CharacterChain.cpp
+    engine/stages/character/CharacterCoefficients.h
+    engine/stages/character/CharacterCoefficients.cpp
+    engine/stages/character/TapeGate.h
+    engine/stages/character/TapeStage.h
+    engine/stages/character/ToneOrderCrossfade.h
+    engine/stages/character/ToneOrderCrossfade.cpp
+    engine/stages/character/TubeStage.h)
+
+# The signal chain and the tuning values, and the audio processor: host glue around them.
 set(QEL_ENGINE_SOURCES
-    engine/Biquad.h
-    engine/BiquadDesign.h
-    engine/CharacterCoefficients.h
-    engine/CharacterCoefficients.cpp
-    engine/CharacterChain.h
-    engine/CharacterChain.cpp
-    engine/CharacterCore.h
-    engine/CharacterCore.cpp
-    engine/CutFilterValues.h
-    engine/Decibels.h
-    engine/DriftTable.h
-    engine/DriftTable.cpp
-    engine/DryWetMix.h
-    engine/DryWetMix.cpp
-    engine/FastExpLog.h
-    engine/FilterPair.h
-    engine/FilterPair.cpp
-    engine/FilterStability.h
-    engine/FixedFilters.h
-    engine/FixedFilters.cpp
-    engine/GainStage.h
-    engine/GainStage.cpp
-    engine/InputGuard.h
-    engine/Limiter.h
-    engine/Limiter.cpp
-    engine/LinearSmoother.h
-    engine/OutputFilters.h
-    engine/OutputFilters.cpp
-    engine/ParameterIds.h
-    engine/ParameterLayout.h
-    engine/ParameterLayout.cpp
-    engine/ParameterSnapshot.h
+    engine/EngineTuning.h
     engine/PrepareToPlay.cpp
     engine/ProcessBlock.cpp
     engine/QelAudioProcessor.h
     engine/QelAudioProcessor.cpp
-    engine/Saturation.h
-    engine/Smoothstep.h
-    engine/StereoBiquad.h
-    engine/StereoFloat.h
-    engine/TapeGate.h
-    engine/TapeStage.h
-    engine/ToneOrderCrossfade.h
-    engine/ToneOrderCrossfade.cpp
-    engine/TptFilter.h
-    engine/TransformerStage.h
-    engine/TransformerStage.cpp
-    engine/TubeStage.h
-    engine/V3AndCrosstalk.h
-    engine/V3AndCrosstalk.cpp)
+    engine/SignalChain.h
+    engine/SignalChain.cpp)
 
 # The saved state and the tree and XML helpers that the slots and the presets share.
 set(QEL_STATE_SOURCES
@@ -179,6 +197,10 @@ set(QEL_UI_EDITOR_SOURCES
     ui/editor/StateClipboard.cpp)
 
 set(QEL_SOURCES
+    ${QEL_ENGINE_PARAMETERS_SOURCES}
+    ${QEL_ENGINE_DSP_SOURCES}
+    ${QEL_ENGINE_STAGES_SOURCES}
+    ${QEL_ENGINE_CHARACTER_SOURCES}
     ${QEL_ENGINE_SOURCES}
     ${QEL_STATE_SOURCES}
     ${QEL_STATE_SLOTS_SOURCES}

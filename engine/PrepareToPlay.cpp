@@ -1,10 +1,5 @@
 #include "engine/QelAudioProcessor.h"
 
-namespace
-{
-    constexpr int smallestPreparedBlock = 32768;
-} // namespace
-
 //==============================================================================
 void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
@@ -22,24 +17,7 @@ void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // stages were prepared for when a caller prepares the processor directly.
     setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
 
-    // The engine is always prepared for two channels, whatever the bus layout, and never for
-    // blocks below 32768 samples; longer host blocks are split.
-    maxPreparedBlock = juce::jmax (samplesPerBlock, smallestPreparedBlock);
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxPreparedBlock, 2 };
-
-    forEachStage ([&spec] (auto& stage)
-                  { stage.prepare (spec); });
-
-    // The guard low-pass runs on the character core's set of its name, rebuilt with the others.
-    constexpr auto guard = CharacterCoefficientSet::nyquistGuardLowPass;
-    fixedFilters.shareGuardLowPass (characterCore.getSharedSet (guard), characterCore.getPreciseSharedSet (guard));
-
-    // Every stage starts at rest at the current parameters.
-    const auto p = takeParameterSnapshot();
-    gains.startAt (p.inputGainDb, p.outputGainDb);
-    transformer.startAt (p.trafoOn);
-    characterCore.startAt ({ p.tilt, p.tube, p.tape, p.tonePostRequested });
-    outputFilters.startAt (p.lowCutValue, p.highCutValue);
-    limiter.startAt (p.clipModeIndex);
-    dryWetMixer.startAt (p.bypassOn ? 0.0f : p.mixValue);
+    const auto spec = SignalChain::specFor (sampleRate, samplesPerBlock);
+    maxPreparedBlock = (int) spec.maximumBlockSize;
+    chain.prepare (spec, values.takeSnapshot());
 }

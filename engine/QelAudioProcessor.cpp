@@ -1,7 +1,7 @@
 #include "engine/QelAudioProcessor.h"
 
-#include "engine/ParameterIds.h"
-#include "engine/ParameterLayout.h"
+#include "engine/parameters/ParameterIds.h"
+#include "engine/parameters/ParameterLayout.h"
 #include "state/LiveParameterTree.h"
 #include "state/SavedState.h"
 #include "state/presets/DefaultPreset.h"
@@ -40,18 +40,7 @@ QelAudioProcessor::QelAudioProcessor()
     if (const auto defaultPreset = presetManager->resolvePresetFile (DefaultPreset::id); defaultPreset.existsAsFile())
         presetManager->loadPresetFile (defaultPreset);
 
-    bypassOnValue = parameters.getRawParameterValue (ParameterIds::bypassOn);
-    inputGainValue = parameters.getRawParameterValue (ParameterIds::inputGain);
-    outputGainValue = parameters.getRawParameterValue (ParameterIds::outputGain);
-    trafoOnValue = parameters.getRawParameterValue (ParameterIds::trafoOn);
-    outLowCutFreqValue = parameters.getRawParameterValue (ParameterIds::outLowCutFreq);
-    outHighCutFreqValue = parameters.getRawParameterValue (ParameterIds::outHighCutFreq);
-    globalMixValue = parameters.getRawParameterValue (ParameterIds::globalMix);
-    clipModeValue = parameters.getRawParameterValue (ParameterIds::clipMode);
-    tonePostValue = parameters.getRawParameterValue (ParameterIds::tonePost);
-    toneTiltValue = parameters.getRawParameterValue (ParameterIds::toneTilt);
-    tubeMixValue = parameters.getRawParameterValue (ParameterIds::tubeMix);
-    tapeMixValue = parameters.getRawParameterValue (ParameterIds::tapeMix);
+    values.attachTo (parameters);
     bypassParameter = parameters.getParameter (ParameterIds::bypassOn);
 
     // The slots start on the default preset, neither dirty nor baselined. The processor listens
@@ -141,7 +130,7 @@ void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     try
     {
-        const auto bypassed = bypassOnValue != nullptr && bypassOnValue->load() > 0.5f;
+        const auto bypassed = values.bypassOnValue != nullptr && values.bypassOnValue->load() > 0.5f;
         SavedState::write (slots, { uiShortcutsEnabled.load(), bypassed }, destData);
     }
     catch (...)

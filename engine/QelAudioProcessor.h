@@ -1,14 +1,8 @@
 #pragma once
 
-#include "engine/CharacterCore.h"
-#include "engine/DryWetMix.h"
-#include "engine/FixedFilters.h"
-#include "engine/GainStage.h"
-#include "engine/Limiter.h"
-#include "engine/OutputFilters.h"
-#include "engine/ParameterSnapshot.h"
-#include "engine/TransformerStage.h"
-#include "engine/V3AndCrosstalk.h"
+#include "engine/EngineTuning.h"
+#include "engine/SignalChain.h"
+#include "engine/parameters/ParameterValues.h"
 #include "state/presets/PresetManager.h"
 #include "state/slots/CompareSlots.h"
 
@@ -20,11 +14,11 @@
 #include <vector>
 
 /** The plug-in's audio processor: one per plug-in instance, the host's way in. It owns the
-    parameter tree, the audio engine, the compare slots and the preset store, and joins them to
+    parameter tree, the signal chain, the compare slots and the preset store, and joins them to
     the host: the slots and the store keep their own state and locks, and reach back to the
     processor only through what it hands their constructors.
 
-    The audio thread touches only the parameter atomics, the DSP members, the meter feed, the
+    The audio thread touches only the parameter atomics, the signal chain, the meter feed, the
     tuning values and the slots' parameter listener; everything the message thread and the host's
     state thread share with it is an atomic. The locks (the slots' and the tree's own) are never
     taken on the audio path. */
@@ -110,67 +104,17 @@ public:
     bool areShortcutsEnabled() const { return uiShortcutsEnabled.load(); }
     void setShortcutsEnabled (bool enabled) { uiShortcutsEnabled = enabled; }
 
+    /** The tuning values of the editor's hidden controls. Any thread. */
+    EngineTuning& getTuning() { return tuning; }
+
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
     /** The preset store; made by the constructor, so it always exists. */
     std::unique_ptr<PresetManager> presetManager;
 
-    // Each parameter's current value in its own units, read once per block by the audio thread.
-    std::atomic<float>* bypassOnValue = nullptr;
-    std::atomic<float>* inputGainValue = nullptr;
-    std::atomic<float>* outputGainValue = nullptr;
-    std::atomic<float>* trafoOnValue = nullptr;
-    std::atomic<float>* outLowCutFreqValue = nullptr;
-    std::atomic<float>* outHighCutFreqValue = nullptr;
-    std::atomic<float>* globalMixValue = nullptr;
-    std::atomic<float>* clipModeValue = nullptr;
-    std::atomic<float>* tonePostValue = nullptr;
-    std::atomic<float>* toneTiltValue = nullptr;
-    std::atomic<float>* tubeMixValue = nullptr;
-    std::atomic<float>* tapeMixValue = nullptr;
-
-    // bypassOn as the host's bypass; JUCE's VST3 client asks for it on the audio thread.
-    juce::AudioProcessorParameter* bypassParameter = nullptr;
-
 private:
     //==============================================================================
-    CompareSlots slots;
-    std::atomic<bool> uiShortcutsEnabled { true };
-    std::atomic<bool> uiUpdatePending { false };
-
-    //==============================================================================
-    // The audio engine, touched only by prepareToPlay and the audio thread: its stages in signal
-    // order.
-    GainStage gains; // the input gain at the head, the output gain after the character core
-    TransformerStage transformer;
-    CharacterCore characterCore;
-    V3AndCrosstalk v3AndCrosstalk;
-    OutputFilters outputFilters;
-    FixedFilters fixedFilters;
-    Limiter limiter;
-    DryWetMix dryWetMixer;
-
-public:
-    //==============================================================================
-    // Meter feed, written by the audio thread and polled by the editor's meter.
-    std::atomic<float> outputPeakDb[2] { 0.0f, 0.0f };
-    std::atomic<int> meterUpdateCounter { 0 };
-
-    /** The largest block the DSP is prepared for; 0 until the first prepareToPlay. */
-    int maxPreparedBlock = 0;
-
-    //==============================================================================
-    // Tuning values: written by the editor, read once per block by the audio thread, not saved.
-    std::atomic<float> trafoDrivePercent { 100.0f };
-    std::atomic<bool> v3Enabled { false };
-    std::atomic<float> v3Amount { 1.0f };
-    std::atomic<bool> tanh27Enabled { true };
-
-private:
-    //==============================================================================
-    friend struct QelAudioProcessorTestAccess;
-
     static BusesProperties stereoInAndOut();
 
     void handleAsyncUpdate() override;
@@ -178,21 +122,30 @@ private:
 
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
 
-    ParameterSnapshot takeParameterSnapshot() const noexcept;
+    //==============================================================================
+    CompareSlots slots;
+    std::atomic<bool> uiShortcutsEnabled { true };
+    std::atomic<bool> uiUpdatePending { false };
 
-    /** Calls fn with every stage of the engine, in signal order. */
-    template <typename Fn>
-    void forEachStage (Fn&& fn)
-    {
-        fn (gains);
-        fn (transformer);
-        fn (characterCore);
-        fn (v3AndCrosstalk);
-        fn (outputFilters);
-        fn (fixedFilters);
-        fn (limiter);
-        fn (dryWetMixer);
-    }
+    // Each parameter's current value in its own units, read once per block by the audio thread.
+    ParameterValues values;
+
+    // bypassOn as the host's bypass; JUCE's VST3 client asks for it on the audio thread.
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
+
+    //==============================================================================
+    // The audio engine, touched only by prepareToPlay and the audio thread.
+    SignalChain chain;
+
+    /** The largest block the chain is prepared for; 0 until the first prepareToPlay. */
+    int maxPreparedBlock = 0;
+
+    // Tuning values: written by the editor, read once per block by the audio thread, not saved.
+    EngineTuning tuning;
+
+    // Meter feed, written by the audio thread and polled by the editor's meter.
+    std::atomic<float> outputPeakDb[2] { 0.0f, 0.0f };
+    std::atomic<int> meterUpdateCounter { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessor)
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets the machine up, checks the formatting, builds everything and runs every test: the main build
-# with its unit, end-to-end and rendering tests (among them the artwork generator drawing the
-# committed images again byte for byte), a short benchmark run, and the sanitizer, Debug and
-# fuzzing builds. QEL_JOBS sets the number of parallel jobs (default: the machine's core count).
+# Sets the machine up, checks the formatting and that every include keeps to its layer, builds
+# everything and runs every test: the main build with its unit, end-to-end and rendering tests
+# (among them the artwork generator drawing the committed images again byte for byte), a short
+# benchmark run, and the sanitizer, Debug and fuzzing builds. QEL_JOBS sets the number of parallel
+# jobs (default: the machine's core count).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,6 +13,9 @@ jobs="${QEL_JOBS:-$(nproc)}"
 
 echo "== formatting"
 "$root/scripts/check-format.sh"
+
+echo "== layers"
+"$root/scripts/check-layers.sh"
 
 # Tests never see the caller's home folder: each test binary also makes its own temporary HOME.
 export HOME="$(mktemp -d)"

@@ -1,6 +1,6 @@
 #include "state/StateTreeEdits.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "state/NormalisedValue.h"
 #include "state/ParameterValueReading.h"
 #include "state/ParamEntries.h"

@@ -1,6 +1,6 @@
 #include "state/presets/PresetManager.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "state/LiveParameterTree.h"
 #include "state/ParameterValueReading.h"
 #include "state/presets/PresetFileReader.h"

@@ -1,6 +1,6 @@
 #include "state/slots/BaselineList.h"
 
-#include "engine/ParameterLayout.h"
+#include "engine/parameters/ParameterLayout.h"
 
 #include <cmath>
 #include <iomanip>

@@ -2,7 +2,7 @@
 // slot is live in the parameters; the other exists only as its stored blob.
 #include "state/slots/CompareSlots.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "state/NormalisedValue.h"
 #include "state/StateTreeEdits.h"
 #include "state/presets/DefaultPreset.h"

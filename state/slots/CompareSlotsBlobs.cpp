@@ -2,7 +2,7 @@
 // moves between them and the live parameters.
 #include "state/slots/CompareSlots.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "state/BlockCopy.h"
 #include "state/LiveParameterTree.h"
 #include "state/StateTreeEdits.h"

@@ -1,6 +1,6 @@
 #include "state/slots/TrackedValueComparison.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "state/NormalisedValue.h"
 
 #include <cmath>

@@ -1,8 +1,7 @@
 // The block driver: splitting of over-long blocks, the dry path and its bit-exact output, the
 // mix and bypass transitions, block-size independence, mono, and the tuning values read per block.
-#include "engine/GainStage.h"
+#include "engine/stages/GainStage.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -221,26 +220,32 @@ TEST (BlockProcessing, MonoIsTheLeftChannelOfStereoWithASilentRight)
     for (int i = 0; i < 4096; ++i)
         ASSERT_EQ (monoAudio.getSample (0, i), stereoAudio.getSample (0, i)) << i;
 
-    QelAudioProcessorTestAccess access (mono);
-    EXPECT_EQ (access.limiter().getGain (1), 1.0f); // only the first channel's limiter gain is used
     EXPECT_EQ (mono.getOutputPeakDb (1), -100.0f);
+
+    // Only the first channel's limiter gain is used.
+    ChainHost monoChain;
+    engageEverything (monoChain);
+    monoChain.prepareToPlay (48000.0, 256);
+    auto monoChainAudio = makeSignal (1, 4096, signal);
+    processInBlocks (monoChain, monoChainAudio, 256);
+    EXPECT_EQ (monoChain.chain.getLimiter().getGain (1), 1.0f);
 }
 
 TEST (BlockProcessing, TuningValuesAreReadPerBlockAndClamped)
 {
     const auto run = [] (bool enabled, float amount, float drivePercent)
     {
-        QelAudioProcessor processor;
+        ChainHost processor;
         processor.prepareToPlay (48000.0, 256);
-        processor.v3Enabled = enabled;
-        processor.v3Amount = amount;
-        processor.trafoDrivePercent = drivePercent;
+        processor.getTuning().v3Enabled = enabled;
+        processor.getTuning().v3Amount = amount;
+        processor.getTuning().trafoDrivePercent = drivePercent;
 
         auto audio = makeSignal (2, 2048, sine (150.0, 48000.0, 0.8f));
         processInBlocks (processor, audio, 256);
 
-        QelAudioProcessorTestAccess access (processor);
-        return std::tuple { audio, access.v3AndCrosstalk().getDriftPhase (0), access.v3AndCrosstalk().getDriftPhase (1) };
+        const auto& access = processor.chain;
+        return std::tuple { audio, access.getV3AndCrosstalk().getDriftPhase (0), access.getV3AndCrosstalk().getDriftPhase (1) };
     };
 
     const auto [plain, plainPhase0, plainPhase1] = run (false, 5.0f, 100.0f);

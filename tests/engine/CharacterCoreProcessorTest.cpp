@@ -1,15 +1,14 @@
 // The character core and the tone-order crossfade inside the whole processor: known signals
 // through the chain, the fade between the two tone orders, and stability at every sample rate.
-#include "engine/ParameterIds.h"
-#include "engine/QelAudioProcessor.h"
+#include "engine/parameters/ParameterIds.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+using qel::test::ChainHost;
 using qel::test::setParameter;
 
 namespace
@@ -20,7 +19,7 @@ namespace
         bool tonePost = false;
     };
 
-    void setCharacter (QelAudioProcessor& processor, const Character& c)
+    void setCharacter (ChainHost& processor, const Character& c)
     {
         setParameter (processor, ParameterIds::toneTilt, c.tilt);
         setParameter (processor, ParameterIds::tubeMix, c.tube);
@@ -29,13 +28,13 @@ namespace
     }
 
     /** A prepared processor with only the core at work and a fixed drift source. */
-    std::unique_ptr<QelAudioProcessor> makeProcessor (double sampleRate, const Character& character, int blockSize = 512)
+    std::unique_ptr<ChainHost> makeProcessor (double sampleRate, const Character& character, int blockSize = 512)
     {
-        auto processor = std::make_unique<QelAudioProcessor>();
+        auto processor = std::make_unique<ChainHost>();
         qel::test::flattenEverything (*processor); // after the core only linear stages remain
         setCharacter (*processor, character);
         processor->prepareToPlay (sampleRate, blockSize);
-        QelAudioProcessorTestAccess (*processor).characterCore().setDriftSeed (2024);
+        processor->chain.setDriftSeed (2024);
         return processor;
     }
 
@@ -63,7 +62,7 @@ namespace
 
     /** Processes the buffer in place in blocks; onBlock (index) runs before each block. */
     template <typename BeforeBlock>
-    void run (QelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize, BeforeBlock&& onBlock)
+    void run (ChainHost& processor, juce::AudioBuffer<float>& buffer, int blockSize, BeforeBlock&& onBlock)
     {
         juce::MidiBuffer midi;
 
@@ -76,7 +75,7 @@ namespace
         }
     }
 
-    void run (QelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize = 512)
+    void run (ChainHost& processor, juce::AudioBuffer<float>& buffer, int blockSize = 512)
     {
         run (processor, buffer, blockSize, [] (int) {});
     }
@@ -177,8 +176,8 @@ TEST (CharacterCoreInProcessor, AtAVeryHighRateTheTiltStillLiftsTheLowsByItsDesi
     run (*tilted, a, 4096);
     run (*neutral, b, 4096);
 
-    EXPECT_TRUE (QelAudioProcessorTestAccess (*tilted).characterCore().getPrimaryChain().toneLowShelf[0].runsPrecise());
-    EXPECT_TRUE (QelAudioProcessorTestAccess (*neutral).characterCore().getPrimaryChain().toneLowShelf[0].runsPrecise());
+    EXPECT_TRUE (tilted->chain.getCharacterCore().getPrimaryChain().toneLowShelf[0].runsPrecise());
+    EXPECT_TRUE (neutral->chain.getCharacterCore().getPrimaryChain().toneLowShelf[0].runsPrecise());
 
     const auto gainDb = 20.0 * std::log10 (amplitudeAt (a, frequency, fs, (int) (10 * period)) / amplitudeAt (b, frequency, fs, (int) (10 * period)));
     const auto design = juce::dsp::IIR::Coefficients<double>::makeLowShelf (fs, frequency, 0.707, std::pow (10.0, 24.0 / 20.0));
@@ -192,7 +191,7 @@ TEST (CharacterCoreInProcessor, SeededDriftMakesTapeReproducible)
     auto first = makeProcessor (48000.0, tape);
     auto second = makeProcessor (48000.0, tape);
     auto third = makeProcessor (48000.0, tape);
-    QelAudioProcessorTestAccess (*third).characterCore().setDriftSeed (99);
+    third->chain.setDriftSeed (99);
 
     auto a = noise (2, 48000, 1), b = a, c = a;
     run (*first, a);
@@ -212,7 +211,7 @@ TEST (CharacterCoreInProcessor, BothChainsGiveTheSameOutputForTheSameInputAndSta
     auto warmUp = noise (2, 8192, 3);
     run (*processor, warmUp);
 
-    const auto& core = QelAudioProcessorTestAccess (*processor).characterCore();
+    const auto& core = processor->chain.getCharacterCore();
 
     CharacterBlock block;
     block.runToneFilters = true;
@@ -245,7 +244,7 @@ TEST (CharacterCoreInProcessor, ToneOrderSwitchesOverSixHundredSixtyOneSamples)
     auto switching = makeProcessor (fs, pre);
     auto stayingPre = makeProcessor (fs, pre);
     auto alwaysPost = makeProcessor (fs, post);
-    const auto& toneOrder = QelAudioProcessorTestAccess (*switching).characterCore().getToneOrder();
+    const auto& toneOrder = switching->chain.getCharacterCore().getToneOrder();
 
     const auto switchAt = 8820; // 200 ms in, on a block boundary of the one-sample blocks below
     auto a = noise (2, 88200, 5, 0.3f), b = a, c = a;
@@ -294,8 +293,8 @@ TEST (CharacterCoreInProcessor, ASwitchBackCancelsTheFadeAndLeavesThePrimaryChai
 
     auto switching = makeProcessor (fs, pre);
     auto stayingPre = makeProcessor (fs, pre);
-    const auto& core = QelAudioProcessorTestAccess (*switching).characterCore();
-    const auto& reference = QelAudioProcessorTestAccess (*stayingPre).characterCore();
+    const auto& core = switching->chain.getCharacterCore();
+    const auto& reference = stayingPre->chain.getCharacterCore();
 
     auto a = noise (2, 44100, 6, 0.3f), b = a;
     bool sawFade = false;
@@ -338,7 +337,7 @@ TEST (CharacterCoreInProcessor, ASwitchBackCancelsTheFadeAndLeavesThePrimaryChai
 TEST (CharacterCoreInProcessor, WhileTheOutputIsDryTheOrderSwitchesAtOnce)
 {
     auto processor = makeProcessor (44100.0, { 15.0f, 100.0f, 60.0f, false });
-    const auto& toneOrder = QelAudioProcessorTestAccess (*processor).characterCore().getToneOrder();
+    const auto& toneOrder = processor->chain.getCharacterCore().getToneOrder();
 
     setParameter (*processor, ParameterIds::bypassOn, 1.0f);
     auto block = noise (2, 2048, 8);
@@ -381,7 +380,7 @@ TEST (CharacterCoreInProcessor, StaysFiniteAtEverySampleRateWithTapeAndTheCutFil
 {
     for (auto fs : { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
     {
-        auto processor = std::make_unique<QelAudioProcessor>();
+        auto processor = std::make_unique<ChainHost>();
         setCharacter (*processor, { 0.0f, 100.0f, 100.0f, false });
         setParameter (*processor, ParameterIds::outLowCutFreq, 20000.0f);
         setParameter (*processor, ParameterIds::outHighCutFreq, 20000.0f);

@@ -36,10 +36,10 @@ TEST (EngineConcurrency, ProcessingWhileTheMessageThreadMovesEverything)
         for (auto* parameter : processor.getParameters())
             parameter->setValueNotifyingHost (random.nextFloat());
 
-        processor.trafoDrivePercent = 50.0f + 100.0f * random.nextFloat();
-        processor.v3Enabled = random.nextBool();
-        processor.v3Amount = 5.0f * random.nextFloat();
-        processor.tanh27Enabled = random.nextBool();
+        processor.getTuning().trafoDrivePercent = 50.0f + 100.0f * random.nextFloat();
+        processor.getTuning().v3Enabled = random.nextBool();
+        processor.getTuning().v3Amount = 5.0f * random.nextFloat();
+        processor.getTuning().tanh27Enabled = random.nextBool();
 
         meterSum += processor.getOutputPeakDb (0) + processor.getOutputPeakDb (1);
         std::this_thread::yield();

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "tests/engine/ChainHost.h"
 
 #include <cmath>
 #include <functional>
 #include <vector>
 
-// Small helpers shared by the engine's DSP tests: setting parameters in their own units,
-// generating known signals and running audio through a processor block by block.
+// Small helpers shared by the engine's DSP tests: setting parameters in their own units (on the
+// plug-in's processor or a ChainHost), generating known signals and running audio through a
+// processor block by block.
 namespace qel::test
 {
     /** Sets a parameter to a value in its own units (dB, Hz, percent, choice index, 0/1), as the
         host or the editor would. */
-    inline void setParameter (QelAudioProcessor& processor, const char* id, float value)
+    template <typename Processor>
+    void setParameter (Processor& processor, const char* id, float value)
     {
         auto* parameter = processor.parameters.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
@@ -21,20 +24,22 @@ namespace qel::test
 
     /** Every stage around the character core at work: transformer at full drive, both cut
         filters engaged, V3 at its largest amount, the fast limiter, half mix. */
-    inline void engageTheStagesAroundTheCore (QelAudioProcessor& processor)
+    template <typename Processor>
+    void engageTheStagesAroundTheCore (Processor& processor)
     {
         setParameter (processor, ParameterIds::trafoOn, 1.0f);
         setParameter (processor, ParameterIds::outLowCutFreq, 40.0f);
         setParameter (processor, ParameterIds::outHighCutFreq, 12000.0f);
         setParameter (processor, ParameterIds::clipMode, 2.0f);
         setParameter (processor, ParameterIds::globalMix, 50.0f);
-        processor.trafoDrivePercent = 150.0f;
-        processor.v3Enabled = true;
-        processor.v3Amount = 5.0f;
+        processor.getTuning().trafoDrivePercent = 150.0f;
+        processor.getTuning().v3Enabled = true;
+        processor.getTuning().v3Amount = 5.0f;
     }
 
     /** The character core at full: the tilt at 0 (its +24 dB low shelf), tube and tape at 100 %. */
-    inline void engageTheCharacterCoreAtFull (QelAudioProcessor& processor)
+    template <typename Processor>
+    void engageTheCharacterCoreAtFull (Processor& processor)
     {
         setParameter (processor, ParameterIds::toneTilt, 0.0f);
         setParameter (processor, ParameterIds::tubeMix, 100.0f);
@@ -42,7 +47,8 @@ namespace qel::test
     }
 
     /** The stages around the core engaged, with the input and output gains off 0 dB as well. */
-    inline void engageEverything (QelAudioProcessor& processor)
+    template <typename Processor>
+    void engageEverything (Processor& processor)
     {
         engageTheStagesAroundTheCore (processor);
         setParameter (processor, ParameterIds::inputGain, 6.0f);
@@ -51,7 +57,8 @@ namespace qel::test
 
     /** Transformer off, limiter off, cut filters off: what is left is the fixed guard low-pass and
         DC blocker (and the crosstalk of a stereo block). */
-    inline void flattenEverything (QelAudioProcessor& processor)
+    template <typename Processor>
+    void flattenEverything (Processor& processor)
     {
         setParameter (processor, ParameterIds::trafoOn, 0.0f);
         setParameter (processor, ParameterIds::clipMode, 0.0f);
@@ -86,7 +93,7 @@ namespace qel::test
 
     /** Runs the whole buffer through the processor in consecutive blocks of blockSize samples
         (the last one shorter), in place. */
-    inline void processInBlocks (QelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize)
+    inline void processInBlocks (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize)
     {
         juce::MidiBuffer midi;
 

@@ -3,7 +3,6 @@
 // filters' memory has passed, its output is that of an instance that never saw them, within the
 // round-off residue that changing one ordinary sample of the input already leaves.
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +23,23 @@ namespace
     struct Setting
     {
         const char* name;
-        void (*apply) (QelAudioProcessor&);
+        void (*apply) (ChainHost&);
     };
 
     const Setting settings[] {
-        { "default (SAFE limiter)", [] (QelAudioProcessor&) {} },
-        { "limiter OFF", [] (QelAudioProcessor& p)
+        { "default (SAFE limiter)", [] (ChainHost&) {} },
+        { "limiter OFF", [] (ChainHost& p)
           { setParameter (p, ParameterIds::clipMode, 0.0f); } },
-        { "limiter AGGRO", [] (QelAudioProcessor& p)
+        { "limiter AGGRO", [] (ChainHost& p)
           { setParameter (p, ParameterIds::clipMode, 2.0f); } },
         { "everything engaged",
-          [] (QelAudioProcessor& p)
+          [] (ChainHost& p)
           {
               engageTheCharacterCoreAtFull (p);
               engageEverything (p);
           } },
         { "everything engaged, tone after tube and tape, full mix",
-          [] (QelAudioProcessor& p)
+          [] (ChainHost& p)
           {
               engageTheCharacterCoreAtFull (p);
               engageEverything (p);
@@ -48,7 +47,7 @@ namespace
               setParameter (p, ParameterIds::globalMix, 100.0f);
           } },
         { "every gain at its largest, limiter OFF",
-          [] (QelAudioProcessor& p)
+          [] (ChainHost& p)
           {
               engageTheCharacterCoreAtFull (p);
               engageTheStagesAroundTheCore (p);
@@ -59,11 +58,11 @@ namespace
           } },
     };
 
-    std::unique_ptr<QelAudioProcessor> makeProcessor (const Setting& setting)
+    std::unique_ptr<ChainHost> makeProcessor (const Setting& setting)
     {
-        auto processor = std::make_unique<QelAudioProcessor>();
+        auto processor = std::make_unique<ChainHost>();
         setting.apply (*processor);
-        QelAudioProcessorTestAccess (*processor).characterCore().setDriftSeed (17); // the same tape drift in every instance
+        processor->chain.setDriftSeed (17); // the same tape drift in every instance
         processor->prepareToPlay (sampleRate, blockSize);
         return processor;
     }
@@ -162,7 +161,6 @@ TEST (HostileSamples, EveryBlockStaysFiniteAndTheOutputComesBackToThatOfAnUnspoi
             juce::AudioBuffer<float> block (spoiled.getArrayOfWritePointers(), 2, start, n);
             hit->processBlock (block, midi);
             ASSERT_TRUE (blockIsFinite (spoiled, start, n)) << "block at " << start;
-            ASSERT_TRUE (std::isfinite (hit->getOutputPeakDb (0)) && std::isfinite (hit->getOutputPeakDb (1)));
         }
 
         processInBlocks (*reference, unspoiled, blockSize);

@@ -1,9 +1,8 @@
 // The low end at every rate: every filter runs within 0.01 dB of its exact design, and the round-off
 // of the whole chain stays far below the signal, so two renders that differ in one input sample
 // come back together instead of keeping a low-frequency difference for ever.
-#include "engine/CharacterCoefficients.h"
+#include "engine/stages/character/CharacterCoefficients.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@ namespace
     struct Settings
     {
         const char* what;
-        std::function<void (QelAudioProcessor&)> apply;
+        std::function<void (ChainHost&)> apply;
     };
 
     /** Magnitude in dB of a normalised second-order section (b0, b1, b2, a1, a2) at a frequency. */
@@ -70,10 +69,10 @@ TEST (LowEndPrecision, EveryFilterRunsWithinAHundredthOfADecibelOfItsExactDesign
     // JUCE's single-precision makers put the tilt's 100 Hz shelf 0.4 dB off at 192 kHz and 1.2 dB
     // off at 384 kHz, and the DC blocker's corner 2 % to 19 % away from 10 Hz.
     const Settings settings[] {
-        { "neutral", [] (QelAudioProcessor&) {} },
-        { "lows up, tube and tape at full", [] (QelAudioProcessor& p)
+        { "neutral", [] (ChainHost&) {} },
+        { "lows up, tube and tape at full", [] (ChainHost& p)
           { engageTheCharacterCoreAtFull (p); } },
-        { "highs up, tube and tape part way", [] (QelAudioProcessor& p)
+        { "highs up, tube and tape part way", [] (ChainHost& p)
           {
               setParameter (p, ParameterIds::toneTilt, 100.0f);
               setParameter (p, ParameterIds::tubeMix, 50.0f);
@@ -85,7 +84,7 @@ TEST (LowEndPrecision, EveryFilterRunsWithinAHundredthOfADecibelOfItsExactDesign
     {
         for (const auto& setting : settings)
         {
-            QelAudioProcessor processor;
+            ChainHost processor;
             setting.apply (processor);
             processor.prepareToPlay (sampleRate, 512);
 
@@ -94,8 +93,8 @@ TEST (LowEndPrecision, EveryFilterRunsWithinAHundredthOfADecibelOfItsExactDesign
                                      { return 0.0f; });
             processInBlocks (processor, audio, 512);
 
-            QelAudioProcessorTestAccess access (processor);
-            const auto& core = access.characterCore();
+            const auto& access = processor.chain;
+            const auto& core = access.getCharacterCore();
             const auto& chain = core.getPrimaryChain();
 
             struct Section
@@ -106,15 +105,15 @@ TEST (LowEndPrecision, EveryFilterRunsWithinAHundredthOfADecibelOfItsExactDesign
             };
 
             std::vector<Section> sections {
-                { "DC blocker", access.fixedFilters().getDcBlocker()[0], { BiquadDesign::Shape::highPass, 10.0f, 0.707f } },
-                { "transformer bump", access.transformer().getBumpFilters()[0], { BiquadDesign::Shape::peak, 90.0f, 0.5f, std::pow (10.0f, 0.075f) } },
+                { "DC blocker", access.getFixedFilters().getDcBlocker()[0], { BiquadDesign::Shape::highPass, 10.0f, 0.707f } },
+                { "transformer bump", access.getTransformer().getBumpFilters()[0], { BiquadDesign::Shape::peak, 90.0f, 0.5f, std::pow (10.0f, 0.075f) } },
                 { "head bump", chain.tapeHeadBump[0], { BiquadDesign::Shape::peak, 80.0f, 0.3f, std::pow (10.0f, 0.3f) } },
             };
 
             for (int set = 0; set < numCharacterCoefficientSets; ++set)
             {
                 const auto user = characterCoefficientSetUsers[(size_t) set];
-                const auto& section = user != nullptr ? (chain.*user)[0] : access.fixedFilters().getGuardLowPass()[0];
+                const auto& section = user != nullptr ? (chain.*user)[0] : access.getFixedFilters().getGuardLowPass()[0];
                 sections.push_back ({ "set " + std::to_string (set), section, characterSetDesign (set, core.getLastCoefficientInputs()) });
             }
 
@@ -151,12 +150,12 @@ namespace
 
     juce::AudioBuffer<float> render (const Settings& settings, double sampleRate, juce::AudioBuffer<float> audio)
     {
-        QelAudioProcessor processor;
+        ChainHost processor;
         settings.apply (processor);
         processor.prepareToPlay (sampleRate, 512);
 
         // The tape's random drift follows its seed alone, the same in both renders.
-        QelAudioProcessorTestAccess (processor).characterCore().setDriftSeed (3);
+        processor.chain.setDriftSeed (3);
         processInBlocks (processor, audio, 512);
         return audio;
     }
@@ -185,19 +184,19 @@ TEST (LowEndPrecision, TwoRendersWhoseInputDiffersInOneSampleAgreeAgainWithinASe
     // so the two renders kept a difference of about -63 dB (48 kHz) to -45 dB (176.4 kHz) for
     // as long as signal flowed.
     const Settings settings[] {
-        { "defaults", [] (QelAudioProcessor&) {} },
-        { "everything engaged, character core at full", [] (QelAudioProcessor& p)
+        { "defaults", [] (ChainHost&) {} },
+        { "everything engaged, character core at full", [] (ChainHost& p)
           {
               engageEverything (p);
               engageTheCharacterCoreAtFull (p);
           } },
-        { "highs up, tube and tape part way", [] (QelAudioProcessor& p)
+        { "highs up, tube and tape part way", [] (ChainHost& p)
           {
               setParameter (p, ParameterIds::toneTilt, 100.0f);
               setParameter (p, ParameterIds::tubeMix, 50.0f);
               setParameter (p, ParameterIds::tapeMix, 30.0f);
           } },
-        { "only the fixed filters", [] (QelAudioProcessor& p)
+        { "only the fixed filters", [] (ChainHost& p)
           { flattenEverything (p); } },
     };
 

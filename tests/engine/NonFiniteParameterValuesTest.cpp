@@ -4,7 +4,6 @@
 // parameters keep, counts as the parameter's default, in the audio as in the saved state (a choice
 // parameter rounds a NaN to its first choice itself). It never makes the audio non-finite.
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ProcessorTestAccess.h"
 #include "state/slots/SlotBlobText.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -53,14 +53,19 @@ namespace
             parameter.setValue (normalised);
     }
 
-    /** Every stage engaged, so that every parameter changes the sound; bypass off, the mix at 50 %. */
-    std::unique_ptr<QelAudioProcessor> makeProcessor()
+    /** Every stage engaged, so that every parameter changes the sound; bypass off, the mix at 50 %.
+        On a ChainHost the tape's drift is seeded, so that two of them sound alike. */
+    template <typename Processor = ChainHost>
+    std::unique_ptr<Processor> makeProcessor()
     {
-        auto processor = std::make_unique<QelAudioProcessor>();
+        auto processor = std::make_unique<Processor>();
         engageTheCharacterCoreAtFull (*processor);
         engageEverything (*processor);
         setParameter (*processor, ParameterIds::toneTilt, 30.0f);
-        QelAudioProcessorTestAccess (*processor).characterCore().setDriftSeed (5);
+
+        if constexpr (std::is_same_v<Processor, ChainHost>)
+            processor->chain.setDriftSeed (5);
+
         processor->prepareToPlay (sampleRate, blockSize);
         return processor;
     }
@@ -164,7 +169,7 @@ TEST (NonFiniteParameterValues, NeverReachTheAudioOrTheSavedState)
     for (const auto& value : hostileValues)
     {
         SCOPED_TRACE (value.name);
-        auto processor = makeProcessor();
+        auto processor = makeProcessor<QelAudioProcessor>();
 
         for (auto* parameter : processor->getParameters())
             set (*parameter, value.normalised, value.notifyingHost);

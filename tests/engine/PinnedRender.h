@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ProcessorTestAccess.h"
 
 // The render whose output is pinned bit for bit at every common rate: the pinned-render test
 // checks it, and the render comparison tool writes it for comparisons across builds.
@@ -12,11 +11,11 @@ namespace qel::test
         drift is seeded, so the render repeats. */
     inline juce::AudioBuffer<float> renderPinnedScenario (double sampleRate, int numChannels, int blockSize)
     {
-        QelAudioProcessor processor;
+        ChainHost processor;
         engageEverything (processor);
         engageTheCharacterCoreAtFull (processor);
         processor.prepareToPlay (sampleRate, blockSize);
-        QelAudioProcessorTestAccess (processor).characterCore().setDriftSeed (31);
+        processor.chain.setDriftSeed (31);
 
         constexpr int length = 16384;
         juce::Random random (5);
@@ -32,7 +31,7 @@ namespace qel::test
         setParameter (processor, ParameterIds::tapeMix, 45.0f);
         setParameter (processor, ParameterIds::tonePost, 1.0f);
         setParameter (processor, ParameterIds::clipMode, 1.0f);
-        processor.tanh27Enabled = false;
+        processor.getTuning().tanh27Enabled = false;
         processInBlocks (processor, secondHalf, blockSize);
 
         return audio;

@@ -1,6 +1,5 @@
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
-#include "tests/engine/ProcessorTestAccess.h"
 #include "tests/support/BusesLayouts.h"
 #include "tests/support/MessagePump.h"
 
@@ -74,31 +73,44 @@ TEST (ProcessorLifecycle, FreshProcessorReportsSilentMeters)
     EXPECT_EQ (processor.getOutputPeakDb (0), -100.0f);
     EXPECT_EQ (processor.getOutputPeakDb (1), -100.0f);
     EXPECT_EQ (processor.getMeterUpdateCounter(), 0);
-    EXPECT_EQ (processor.maxPreparedBlock, 0);
 }
 
 TEST (ProcessorLifecycle, TuningValuesStartAtTheirDefaults)
 {
     QelAudioProcessor processor;
 
-    EXPECT_EQ (processor.trafoDrivePercent.load(), 100.0f);
-    EXPECT_FALSE (processor.v3Enabled.load());
-    EXPECT_EQ (processor.v3Amount.load(), 1.0f);
-    EXPECT_TRUE (processor.tanh27Enabled.load());
+    EXPECT_EQ (processor.getTuning().trafoDrivePercent.load(), 100.0f);
+    EXPECT_FALSE (processor.getTuning().v3Enabled.load());
+    EXPECT_EQ (processor.getTuning().v3Amount.load(), 1.0f);
+    EXPECT_TRUE (processor.getTuning().tanh27Enabled.load());
     EXPECT_TRUE (processor.areShortcutsEnabled());
     EXPECT_TRUE ((processor.getSlots().liveSlot() == 0));
     EXPECT_FALSE (processor.getSlots().areSlotsInitialised());
 }
 
-TEST (ProcessorLifecycle, PreparedBlockIsNeverBelow32768Samples)
+TEST (ProcessorLifecycle, PreparationTakesTheRateAndABlockOfAtLeast32768Samples)
 {
+    // Seen through the meter feed, which counts the blocks the chain ran: a block longer than the
+    // prepared size runs as several.
     QelAudioProcessor processor;
+    juce::MidiBuffer midi;
+    const auto blocksRunFor = [&] (int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        buffer.clear();
+        const auto before = processor.getMeterUpdateCounter();
+        processor.processBlock (buffer, midi);
+        return processor.getMeterUpdateCounter() - before;
+    };
 
     processor.prepareToPlay (44100.0, 512);
-    EXPECT_EQ (processor.maxPreparedBlock, 32768);
+    EXPECT_EQ (blocksRunFor (32768), 1);
+    EXPECT_EQ (blocksRunFor (32769), 2);
 
     processor.prepareToPlay (48000.0, 65536);
-    EXPECT_EQ (processor.maxPreparedBlock, 65536);
+    EXPECT_EQ (processor.getSampleRate(), 48000.0); // the rate the stages were prepared for
+    EXPECT_EQ (blocksRunFor (65536), 1);
+    EXPECT_EQ (blocksRunFor (65537), 2);
 }
 
 TEST (ProcessorLifecycle, UiRequestsFromTwoThreadsCoalesceIntoOneChangeMessage)
@@ -119,7 +131,7 @@ TEST (ProcessorLifecycle, UiRequestsFromTwoThreadsCoalesceIntoOneChangeMessage)
     qel::test::pumpMessages();
 
     EXPECT_EQ (counter.count, 1);
-    EXPECT_FALSE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
+    EXPECT_FALSE (processor.isUpdatePending());
 
     processor.requestUIUpdate();
     qel::test::pumpMessages();
@@ -138,7 +150,7 @@ TEST (ProcessorLifecycle, ReleaseResourcesCancelsAPendingUiRequest)
     processor.releaseResources();
     qel::test::pumpMessages();
     EXPECT_EQ (counter.count, 0);
-    EXPECT_FALSE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
+    EXPECT_FALSE (processor.isUpdatePending());
 
     processor.requestUIUpdate();
     qel::test::pumpMessages();
@@ -152,9 +164,9 @@ TEST (ProcessorLifecycle, RequestWithoutListenerOnlyClearsTheFlag)
     QelAudioProcessor processor;
 
     processor.requestUIUpdate();
-    EXPECT_TRUE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
+    EXPECT_TRUE (processor.isUpdatePending());
     qel::test::pumpMessages();
-    EXPECT_FALSE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
+    EXPECT_FALSE (processor.isUpdatePending());
 }
 
 TEST (ProcessorLifecycle, DestroyingWithARequestPendingDeliversNothing)

@@ -1,8 +1,9 @@
-// The audio thread must never allocate, lock or wait. These tests run processBlock, the engine's
-// stage objects and the processor's parameter listener under a ScopedRealtimeCheck, which counts
+// The audio thread must never allocate, lock or wait. These tests run processBlock, the signal
+// chain on its own and the processor's parameter listener under a ScopedRealtimeCheck, which counts
 // every heap call and every blocking call made on the checking thread.
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "engine/SignalChain.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -105,10 +106,10 @@ TEST_F (RealtimeSafetyTest, EveryParameterAndTuningValueMovingEveryBlockNeitherA
             for (auto* parameter : processor.getParameters())
                 parameter->setValue (random.nextFloat());
 
-            processor.trafoDrivePercent = 50.0f + 100.0f * random.nextFloat();
-            processor.v3Enabled = random.nextBool();
-            processor.v3Amount = 6.0f * random.nextFloat() - 0.5f;
-            processor.tanh27Enabled = random.nextBool();
+            processor.getTuning().trafoDrivePercent = 50.0f + 100.0f * random.nextFloat();
+            processor.getTuning().v3Enabled = random.nextBool();
+            processor.getTuning().v3Amount = 6.0f * random.nextFloat() - 0.5f;
+            processor.getTuning().tanh27Enabled = random.nextBool();
 
             auto& source = buffers[block % 3];
             const auto length = juce::jmin (source.getNumSamples(), lengths[random.nextInt (7)]);
@@ -153,7 +154,7 @@ TEST_F (RealtimeSafetyTest, TheCharacterCoreMovingEveryBlockNeitherAllocatesNorL
             set (ParameterIds::tubeMix, block % 7 == 0 ? 0.0f : 100.0f * random.nextFloat());
             set (ParameterIds::tapeMix, block % 5 == 0 ? 0.0f : 100.0f * random.nextFloat());
             set (ParameterIds::tonePost, (block / 4) % 2 == 0 ? 0.0f : 1.0f);
-            processor.tanh27Enabled = block % 3 != 0;
+            processor.getTuning().tanh27Enabled = block % 3 != 0;
 
             auto& buffer = block % 4 == 3 ? mono : stereo;
             juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), 0, 64 + random.nextInt (449));
@@ -164,35 +165,19 @@ TEST_F (RealtimeSafetyTest, TheCharacterCoreMovingEveryBlockNeitherAllocatesNorL
     }
 }
 
-TEST_F (RealtimeSafetyTest, EveryStageOnItsOwnNeitherAllocatesNorLocks)
+TEST_F (RealtimeSafetyTest, TheSignalChainOnItsOwnNeitherAllocatesNorLocks)
 {
-    // The engine's stage objects driven directly with bare blocks, as the processor drives them:
-    // processed with controls that move every block (the tone order switching too, so the core's
-    // second chain and its block copy run), skipped as on the dry path and reset, mono and stereo,
-    // with block lengths up to the prepared size, at a usual rate and at one where some of the
-    // core's sets and the DC blocker run in double precision.
+    // The signal chain driven directly with bare blocks, as the processor drives it: parameters
+    // and tuning values that move every block (the tone order switching too, so the core's second
+    // chain and its block copy run), runs of bypassed blocks long enough for the mix to settle, so
+    // that the dry path runs, and resets; mono and stereo, with block lengths up to the prepared
+    // size, at a usual rate and at one where some of the core's sets and the DC blocker run in
+    // double precision.
     for (const auto sampleRate : { 48000.0, 1234567.8 })
     {
-        const juce::dsp::ProcessSpec spec { sampleRate, 512, 2 };
-        GainStage gains;
-        TransformerStage transformer;
-        CharacterCore core;
-        V3AndCrosstalk v3AndCrosstalk;
-        OutputFilters outputFilters;
-        FixedFilters fixedFilters;
-        Limiter limiter;
-        DryWetMix mix;
-
-        gains.prepare (spec);
-        transformer.prepare (spec);
-        core.prepare (spec);
-        v3AndCrosstalk.prepare (spec);
-        outputFilters.prepare (spec);
-        fixedFilters.prepare (spec);
-        limiter.prepare (spec);
-        mix.prepare (spec);
-        constexpr auto guard = CharacterCoefficientSet::nyquistGuardLowPass;
-        fixedFilters.shareGuardLowPass (core.getSharedSet (guard), core.getPreciseSharedSet (guard));
+        SignalChain chain;
+        EngineTuning tuning;
+        chain.prepare ({ sampleRate, 512, 2 }, {});
 
         juce::Random random (6);
         juce::AudioBuffer<float> buffer (2, 512);
@@ -207,52 +192,35 @@ TEST_F (RealtimeSafetyTest, EveryStageOnItsOwnNeitherAllocatesNorLocks)
             const auto audio = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
 
             const auto amount = random.nextFloat();
-            const CharacterCore::Controls character { 100.0f * random.nextFloat(), block % 5 == 0 ? 0.0f : amount,
-                                                      block % 7 == 0 ? 0.0f : 1.0f - amount, (block / 4) % 2 == 1 };
             const auto on = block % 6 != 0;
             const auto gainDb = 24.0f * random.nextFloat() - 12.0f;
-            const auto lowCut = on ? 20.0f + 500.0f * amount : 0.0f;
-            const auto highCut = on ? 20000.0f - 15000.0f * amount : 20001.0f;
-            const auto clipMode = block % 3;
-            const auto tanh27 = block % 2 == 0;
 
-            if (block % 11 == 10)
-            {
-                gains.skip ((int) numSamples, gainDb, -gainDb);
-                transformer.skip ((int) numSamples, on);
-                core.skip ((int) numSamples, character);
-                outputFilters.skip ((int) numSamples, lowCut, highCut);
-                limiter.skip ((int) numSamples, clipMode);
-                mix.skip ((int) numSamples);
-                continue;
-            }
+            ParameterSnapshot p;
+            p.bypassOn = (block / 10) % 4 == 3;
+            p.trafoOn = on;
+            p.clipModeIndex = block % 3;
+            p.inputGainDb = gainDb;
+            p.outputGainDb = -gainDb;
+            p.tilt = 100.0f * random.nextFloat();
+            p.lowCutValue = on ? 20.0f + 500.0f * amount : 0.0f;
+            p.highCutValue = on ? 20000.0f - 15000.0f * amount : 20001.0f;
+            p.tonePostRequested = (block / 4) % 2 == 1;
+            p.tube = block % 5 == 0 ? 0.0f : amount;
+            p.tape = block % 7 == 0 ? 0.0f : 1.0f - amount;
+            p.mixValue = amount;
 
-            mix.setWetProportion (amount);
-            mix.pushDrySamples (audio);
-            gains.processInputGain (audio, gainDb);
-            transformer.process (audio, on, 50.0f + 100.0f * amount, tanh27);
-            core.process (audio, character, tanh27);
-            gains.processOutputGain (audio, -gainDb);
-            v3AndCrosstalk.process (audio, on, 5.0f * amount, tanh27);
-            outputFilters.process (audio, lowCut, highCut);
-            fixedFilters.process (audio);
-            limiter.process (audio, clipMode);
-            mix.mixWetSamples (audio);
+            tuning.trafoDrivePercent = 50.0f + 100.0f * amount;
+            tuning.v3Enabled = on;
+            tuning.v3Amount = 5.0f * amount;
+            tuning.tanh27Enabled = block % 2 == 0;
+
+            chain.process (audio, p, tuning);
 
             if (block % 50 == 49)
-            {
-                gains.reset();
-                transformer.reset();
-                core.reset();
-                v3AndCrosstalk.reset();
-                outputFilters.reset();
-                fixedFilters.reset();
-                limiter.reset();
-                mix.reset();
-            }
+                chain.reset();
         }
 
-        expectNoViolations (check.violations(), "the stages on their own");
+        expectNoViolations (check.violations(), "the signal chain on its own");
     }
 }
 

@@ -12,7 +12,7 @@
 // To run it for a given time (here 20 minutes) from the repository folder:
 //     build-fuzz/tests/fuzz/qel_state_fuzzer -max_total_time=1200 -timeout=10 -rss_limit_mb=2048 \
 //         -dict=tests/fuzz/state.dict build-fuzz/tests/fuzz/state/corpus tests/fuzz/corpus/state
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "state/ParameterValueReading.h"
 #include "state/StateXml.h"

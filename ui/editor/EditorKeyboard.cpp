@@ -3,7 +3,7 @@
 // field has the focus, so typing a value or a preset name never triggers anything.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 
 InfoKeyListener::InfoKeyListener (QelAudioProcessorEditor& editorToControl)
     : editor (&editorToControl)

@@ -2,7 +2,7 @@
 // asynchronous update that does the work on the message thread, and the refresh operations.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "ui/toolkit/UiClock.h"
 
 namespace
@@ -173,13 +173,13 @@ void QelAudioProcessorEditor::refreshToggleButtons()
     toneButton.setButtonText (tonePost ? "TONE: POST" : "TONE: PRE");
     applyButtonColours (toneButton, toggleButtonColours (tonePost));
 
-    const auto v3On = audioProcessor.v3Enabled.load();
+    const auto v3On = audioProcessor.getTuning().v3Enabled.load();
     v3Button.setButtonText (v3On ? "V3 ON" : "V3 OFF");
     applyButtonColours (v3Button, toggleButtonColours (v3On));
 
-    v3AmountKnob.setValue (audioProcessor.v3Amount.load(), juce::dontSendNotification);
+    v3AmountKnob.setValue (audioProcessor.getTuning().v3Amount.load(), juce::dontSendNotification);
 
-    const auto tanh27On = audioProcessor.tanh27Enabled.load();
+    const auto tanh27On = audioProcessor.getTuning().tanh27Enabled.load();
     tanh27Button.setButtonText (tanh27On ? "TANH27 ON" : "TANH27");
     applyButtonColours (tanh27Button, toggleButtonColours (tanh27On));
 }

@@ -1,6 +1,6 @@
 #include "ui/editor/QelAudioProcessorEditor.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/toolkit/UiFonts.h"
 
@@ -256,7 +256,7 @@ void QelAudioProcessorEditor::buildTuningPanel()
     v3AmountKnob.setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
     v3AmountKnob.onValueChange = [this]
     {
-        audioProcessor.v3Amount = (float) juce::jlimit (0.0, 5.0, v3AmountKnob.getValue());
+        audioProcessor.getTuning().v3Amount = (float) juce::jlimit (0.0, 5.0, v3AmountKnob.getValue());
     };
 
     setUpTuningKnob (trafoDriveKnob, 14.0f);
@@ -265,9 +265,9 @@ void QelAudioProcessorEditor::buildTuningPanel()
     trafoDriveKnob.setValue (100.0, juce::dontSendNotification);
     trafoDriveKnob.onValueChange = [this]
     {
-        audioProcessor.trafoDrivePercent = (float) juce::jlimit (50.0, 150.0, trafoDriveKnob.getValue());
+        audioProcessor.getTuning().trafoDrivePercent = (float) juce::jlimit (50.0, 150.0, trafoDriveKnob.getValue());
     };
-    audioProcessor.trafoDrivePercent = 100.0f;
+    audioProcessor.getTuning().trafoDrivePercent = 100.0f;
 
     for (auto* button : { &v3Button, &tanh27Button })
     {
@@ -626,12 +626,12 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &v3Button)
     {
-        audioProcessor.v3Enabled = ! audioProcessor.v3Enabled.load();
+        audioProcessor.getTuning().v3Enabled = ! audioProcessor.getTuning().v3Enabled.load();
         refreshToggleButtons();
     }
     else if (button == &tanh27Button)
     {
-        audioProcessor.tanh27Enabled = ! audioProcessor.tanh27Enabled.load();
+        audioProcessor.getTuning().tanh27Enabled = ! audioProcessor.getTuning().tanh27Enabled.load();
         refreshToggleButtons();
     }
     // "+", BYP, TRAFO and TONE act through their onClick or their attachment.

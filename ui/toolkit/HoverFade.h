@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Smoothstep.h"
+#include "engine/dsp/Smoothstep.h"
 #include "ui/toolkit/UiClock.h"
 
 #include <juce_core/juce_core.h>

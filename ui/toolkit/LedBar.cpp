@@ -1,6 +1,6 @@
 #include "ui/toolkit/LedBar.h"
 
-#include "engine/Smoothstep.h"
+#include "engine/dsp/Smoothstep.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // the test process: work done once per process (the factory installation), writes as an
 // unprivileged user (read-only folders mean nothing to root) and writes under a file-size limit.
 // It prints what it finds as key=value lines.
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "state/presets/PresetFactoryInstaller.h"
 #include "tests/state/presets/PresetTestSupport.h"

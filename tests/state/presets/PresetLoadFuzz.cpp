@@ -11,7 +11,7 @@
 //     build-fuzz/tests/qel_preset_load_fuzz -max_total_time=1200 -timeout=10 -max_len=16384 \
 //         -dict=tests/state/presets/preset.dict build-fuzz/tests/preset-load-corpus \
 //         resources/presets tests/state/presets/corpus
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "state/presets/PresetFileReader.h"
 #include "tests/state/StateTestSupport.h"

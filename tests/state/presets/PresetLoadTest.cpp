@@ -1,4 +1,4 @@
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "state/presets/PresetFileReader.h"
 #include "tests/state/presets/PresetManagerFixture.h"
 

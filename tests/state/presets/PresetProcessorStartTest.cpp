@@ -1,6 +1,5 @@
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
-#include "tests/engine/ProcessorTestAccess.h"
 #include "tests/state/presets/PresetTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -76,7 +75,7 @@ TEST (PresetProcessorStart, AFreshProcessorStartsOnTheFactoryDefault)
     }
 
     // The load at construction asked for no editor refresh.
-    EXPECT_FALSE (QelAudioProcessorTestAccess (processor).uiUpdatePending());
+    EXPECT_FALSE (processor.isUpdatePending());
     ChangeCounter counter;
     processor.addChangeListener (&counter);
     pumpMessages();

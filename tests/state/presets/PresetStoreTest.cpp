@@ -1,4 +1,4 @@
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "tests/state/presets/PresetManagerFixture.h"
 
 #include <gtest/gtest.h>

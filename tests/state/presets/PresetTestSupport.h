@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParameterLayout.h"
+#include "engine/parameters/ParameterLayout.h"
 #include "state/presets/PresetManager.h"
 #include "tests/support/TemporaryFolder.h"
 

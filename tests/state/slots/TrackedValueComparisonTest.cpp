@@ -1,4 +1,4 @@
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "state/slots/TrackedValueComparison.h"
 

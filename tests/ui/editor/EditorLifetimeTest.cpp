@@ -68,7 +68,7 @@ TEST_F (EditorLifetime, ClosingWithFlashesVeilAndAnOpenDialogFreesTheDialogAtOnc
     EXPECT_FALSE (resultDelivered);
 
     qel::test::pumpMessagesFor (300); // long enough for the click-away layer's delayed hide
-    EXPECT_FLOAT_EQ (processor->trafoDrivePercent.load(), 100.0f);
+    EXPECT_FLOAT_EQ (processor->getTuning().trafoDrivePercent.load(), 100.0f);
 }
 
 TEST_F (EditorLifetime, ClosingAWindowWhosePanelsAreFadingCancelsTheFades)
@@ -113,9 +113,9 @@ TEST_F (EditorLifetime, TenOpeningsAndClosingsLeaveTheProcessorAsItWas)
     for (int i = 0; i < 10; ++i)
     {
         closeEditor();
-        processor->trafoDrivePercent = 60.0f + (float) i;
+        processor->getTuning().trafoDrivePercent = 60.0f + (float) i;
         openEditor();
-        EXPECT_FLOAT_EQ (processor->trafoDrivePercent.load(), 100.0f);
+        EXPECT_FLOAT_EQ (processor->getTuning().trafoDrivePercent.load(), 100.0f);
         editor->flashButton (&editor->slotAButton, 0.4f);
     }
 

@@ -61,22 +61,22 @@ TEST_F (EditorPanels, TuningKnobsWriteTheTuningValuesWithinTheirRanges)
 
     const Case cases[] {
         { &editor->v3AmountKnob, 7.0, [this]
-          { return processor->v3Amount.load(); },
+          { return processor->getTuning().v3Amount.load(); },
           5.0f },
         { &editor->v3AmountKnob, -1.0, [this]
-          { return processor->v3Amount.load(); },
+          { return processor->getTuning().v3Amount.load(); },
           0.0f },
         { &editor->v3AmountKnob, 2.37, [this]
-          { return processor->v3Amount.load(); },
+          { return processor->getTuning().v3Amount.load(); },
           2.37f },
         { &editor->trafoDriveKnob, 200.0, [this]
-          { return processor->trafoDrivePercent.load(); },
+          { return processor->getTuning().trafoDrivePercent.load(); },
           150.0f },
         { &editor->trafoDriveKnob, 10.0, [this]
-          { return processor->trafoDrivePercent.load(); },
+          { return processor->getTuning().trafoDrivePercent.load(); },
           50.0f },
         { &editor->trafoDriveKnob, 123.4, [this]
-          { return processor->trafoDrivePercent.load(); },
+          { return processor->getTuning().trafoDrivePercent.load(); },
           123.0f },
     };
 
@@ -96,16 +96,16 @@ TEST_F (EditorPanels, TuningKnobsWriteTheTuningValuesWithinTheirRanges)
 
 TEST_F (EditorPanels, OpeningTheEditorResetsTheTrafoDriveOnly)
 {
-    processor->trafoDrivePercent = 130.0f;
-    processor->v3Amount = 3.0f;
-    processor->v3Enabled = true;
+    processor->getTuning().trafoDrivePercent = 130.0f;
+    processor->getTuning().v3Amount = 3.0f;
+    processor->getTuning().v3Enabled = true;
 
     closeEditor();
     openEditor();
 
-    EXPECT_FLOAT_EQ (processor->trafoDrivePercent.load(), 100.0f);
+    EXPECT_FLOAT_EQ (processor->getTuning().trafoDrivePercent.load(), 100.0f);
     EXPECT_DOUBLE_EQ (editor->trafoDriveKnob.getValue(), 100.0);
-    EXPECT_FLOAT_EQ (processor->v3Amount.load(), 3.0f);
+    EXPECT_FLOAT_EQ (processor->getTuning().v3Amount.load(), 3.0f);
     EXPECT_DOUBLE_EQ (editor->v3AmountKnob.getValue(), 3.0);
     EXPECT_EQ (editor->v3Button.getButtonText(), "V3 ON");
 }
@@ -113,17 +113,17 @@ TEST_F (EditorPanels, OpeningTheEditorResetsTheTrafoDriveOnly)
 TEST_F (EditorPanels, TuningButtonsFlipTheProcessorSwitches)
 {
     click (editor->v3Button);
-    EXPECT_TRUE (processor->v3Enabled.load());
+    EXPECT_TRUE (processor->getTuning().v3Enabled.load());
     EXPECT_EQ (editor->v3Button.getButtonText(), "V3 ON");
 
     click (editor->tanh27Button);
-    EXPECT_FALSE (processor->tanh27Enabled.load());
+    EXPECT_FALSE (processor->getTuning().tanh27Enabled.load());
     EXPECT_EQ (editor->tanh27Button.getButtonText(), "TANH27");
 
     click (editor->v3Button);
     click (editor->tanh27Button);
-    EXPECT_FALSE (processor->v3Enabled.load());
-    EXPECT_TRUE (processor->tanh27Enabled.load());
+    EXPECT_FALSE (processor->getTuning().v3Enabled.load());
+    EXPECT_TRUE (processor->getTuning().tanh27Enabled.load());
     EXPECT_EQ (editor->v3Button.getButtonText(), "V3 OFF");
     EXPECT_EQ (editor->tanh27Button.getButtonText(), "TANH27 ON");
 }

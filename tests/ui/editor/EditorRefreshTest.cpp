@@ -263,9 +263,9 @@ TEST_F (EditorRefresh, BypassOffWhileTheVeilIsInvisibleHidesItAtOnce)
 
 TEST_F (EditorRefresh, ProcessorChangeMessagesRefreshTheTuningButtonsAndOthersAreIgnored)
 {
-    processor->v3Enabled = true;
-    processor->v3Amount = 2.5f;
-    processor->tanh27Enabled = false;
+    processor->getTuning().v3Enabled = true;
+    processor->getTuning().v3Amount = 2.5f;
+    processor->getTuning().tanh27Enabled = false;
 
     juce::ChangeBroadcaster stranger;
     editor->changeListenerCallback (&stranger);
@@ -281,7 +281,7 @@ TEST_F (EditorRefresh, ProcessorChangeMessagesRefreshTheTuningButtonsAndOthersAr
     EXPECT_EQ (hoverColourOf (editor->tanh27Button), 0xff4c4c4cu);
 
     // Refreshing the knob does not write the value back.
-    EXPECT_FLOAT_EQ (processor->v3Amount.load(), 2.5f);
+    EXPECT_FLOAT_EQ (processor->getTuning().v3Amount.load(), 2.5f);
 }
 
 TEST_F (EditorRefresh, ClosingEditorDoesNoMoreAsynchronousWork)

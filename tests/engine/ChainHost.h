@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/EngineTuning.h"
+#include "engine/SignalChain.h"
+#include "engine/parameters/ParameterLayout.h"
+#include "engine/parameters/ParameterValues.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace qel::test
+{
+    /** The plug-in's parameter tree, tuning values and signal chain on a bare processor, without
+        the plug-in's processor around them: no preset folders, no compare slots, no meters. A
+        block reaches the chain as processBlock hands it on (the first two channels, the others
+        silenced, the parameters read once), so the tests drive the stages the plug-in ships and
+        look inside them. Blocks are never longer than the prepared size here. */
+    class ChainHost : public juce::AudioProcessor
+    {
+    public:
+        ChainHost()
+            : parameters (*this, nullptr, "QELParamsV3_RESET", createParameterLayout())
+        {
+            values.attachTo (parameters);
+        }
+
+        juce::AudioProcessorValueTreeState parameters;
+        ParameterValues values;
+        SignalChain chain;
+
+        EngineTuning& getTuning() { return tuning; }
+
+        void prepareToPlay (double sampleRate, int samplesPerBlock) override
+        {
+            chain.prepare (SignalChain::specFor (sampleRate, samplesPerBlock), values.takeSnapshot());
+        }
+
+        using juce::AudioProcessor::processBlock;
+
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+        {
+            juce::ScopedNoDenormals noDenormals;
+
+            const auto channels = juce::jmin (buffer.getNumChannels(), 2);
+
+            for (int channel = channels; channel < buffer.getNumChannels(); ++channel)
+                buffer.clear (channel, 0, buffer.getNumSamples());
+
+            const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) buffer.getNumSamples());
+            chain.process (block, values.takeSnapshot(), tuning);
+        }
+
+        const juce::String getName() const override { return "ChainHost"; }
+        void releaseResources() override {}
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+
+    private:
+        EngineTuning tuning;
+    };
+} // namespace qel::test
