@@ -4,6 +4,7 @@
 #include "engine/SignalChain.h"
 #include "engine/parameters/ParameterLayout.h"
 #include "engine/parameters/ParameterValues.h"
+#include "tests/support/BareProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,7 +15,7 @@ namespace qel::test
         block reaches the chain as processBlock hands it on (the first two channels, the others
         silenced, the parameters read once), so the tests drive the stages the plug-in ships and
         look inside them. Blocks are never longer than the prepared size here. */
-    class ChainHost : public juce::AudioProcessor
+    class ChainHost : public BareProcessor
     {
     public:
         ChainHost()
@@ -48,21 +49,6 @@ namespace qel::test
             const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) buffer.getNumSamples());
             chain.process (block, values.takeSnapshot(), tuning);
         }
-
-        const juce::String getName() const override { return "ChainHost"; }
-        void releaseResources() override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
 
     private:
         EngineTuning tuning;

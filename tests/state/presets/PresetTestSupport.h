@@ -2,6 +2,7 @@
 
 #include "engine/parameters/ParameterLayout.h"
 #include "state/presets/PresetManager.h"
+#include "tests/support/BareProcessor.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,7 +16,7 @@ namespace qel::test
 {
     /** The plug-in's real parameter tree on a bare processor, so that preset code can be driven
         without the processor's own PresetManager touching any folder. */
-    class ParameterHost : public juce::AudioProcessor
+    class ParameterHost : public BareProcessor
     {
     public:
         ParameterHost();
@@ -24,25 +25,6 @@ namespace qel::test
         void setValue (const char* id, float realValue);
 
         juce::AudioProcessorValueTreeState parameters;
-
-        using juce::AudioProcessor::processBlock;
-
-        const juce::String getName() const override { return "ParameterHost"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
     };
 
     /** Temporary per-user and all-users bases for PresetManagers over a ParameterHost. */
