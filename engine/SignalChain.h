@@ -30,8 +30,8 @@ public:
         return { sampleRate, (juce::uint32) juce::jmax (samplesPerBlock, smallestPreparedBlock), 2 };
     }
 
-    /** Prepares every stage for the spec, points the guard low-pass at the character core's set
-        of its name, and brings every stage to rest at the parameters. */
+    /** Prepares every stage for the sample rate and block size, points the guard low-pass at the
+        character core's set of its name, and brings every stage to rest at the parameters. */
     void prepare (const juce::dsp::ProcessSpec& spec, const ParameterSnapshot& parameters);
 
     /** Clears every stage's filter and detector states; the smoothers stay where they are headed. */
