@@ -7,7 +7,6 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
-    const auto channelsToProcess = juce::jmin (numChannels, 2);
 
     if (maxPreparedBlock < 1 || numSamples < 1 || numChannels < 1)
         return;
@@ -26,11 +25,5 @@ void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         return;
     }
 
-    for (int channel = channelsToProcess; channel < numChannels; ++channel)
-        buffer.clear (channel, 0, numSamples);
-
-    const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) channelsToProcess, (size_t) numSamples);
-    chain.process (block, values.takeSnapshot(), tuning);
-
-    updateOutputMeters (buffer, channelsToProcess);
+    updateOutputMeters (buffer, chain.processBuffer (buffer, values.takeSnapshot(), tuning));
 }

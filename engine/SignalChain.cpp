@@ -40,6 +40,18 @@ void SignalChain::reset() noexcept
 }
 
 //==============================================================================
+int SignalChain::processBuffer (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& p, const EngineTuning& tuning) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto channelsToProcess = juce::jmin (buffer.getNumChannels(), 2);
+
+    for (int channel = channelsToProcess; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    process ({ buffer.getArrayOfWritePointers(), (size_t) channelsToProcess, (size_t) numSamples }, p, tuning);
+    return channelsToProcess;
+}
+
 void SignalChain::process (const juce::dsp::AudioBlock<float>& block, const ParameterSnapshot& p, const EngineTuning& tuning) noexcept
 {
     const auto tanh27 = tuning.tanh27Enabled.load (std::memory_order_relaxed);

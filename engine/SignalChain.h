@@ -42,6 +42,10 @@ public:
         infinite samples silenced) and moves the stages on by the block. */
     void process (const juce::dsp::AudioBlock<float>& block, const ParameterSnapshot& parameters, const EngineTuning& tuning) noexcept;
 
+    /** A host buffer of any channel count, at most the prepared block size: its first two
+        channels through process, the others silenced. Returns how many channels it processed. */
+    int processBuffer (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& parameters, const EngineTuning& tuning) noexcept;
+
     /** Seeds the random source of the tape's bias drift, for renders that repeat. */
     void setDriftSeed (juce::int64 seed) noexcept { characterCore.setDriftSeed (seed); }
 

@@ -4,6 +4,7 @@
 #include "engine/SignalChain.h"
 #include "engine/parameters/ParameterLayout.h"
 #include "engine/parameters/ParameterValues.h"
+#include "state/LiveParameterTree.h"
 #include "tests/support/BareProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,7 +20,7 @@ namespace qel::test
     {
     public:
         ChainHost()
-            : parameters (*this, nullptr, "QELParamsV3_RESET", createParameterLayout())
+            : parameters (*this, nullptr, LiveParameterTree::type(), createParameterLayout())
         {
             values.attachTo (parameters);
         }
@@ -40,14 +41,7 @@ namespace qel::test
         void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
         {
             juce::ScopedNoDenormals noDenormals;
-
-            const auto channels = juce::jmin (buffer.getNumChannels(), 2);
-
-            for (int channel = channels; channel < buffer.getNumChannels(); ++channel)
-                buffer.clear (channel, 0, buffer.getNumSamples());
-
-            const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) buffer.getNumSamples());
-            chain.process (block, values.takeSnapshot(), tuning);
+            chain.processBuffer (buffer, values.takeSnapshot(), tuning);
         }
 
     private:
