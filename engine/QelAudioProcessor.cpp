@@ -130,8 +130,7 @@ void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     try
     {
-        const auto bypassed = values.bypassOnValue != nullptr && values.bypassOnValue->load() > 0.5f;
-        SavedState::write (slots, { uiShortcutsEnabled.load(), bypassed }, destData);
+        SavedState::write (slots, { uiShortcutsEnabled.load(), values.takeSnapshot().bypassOn }, destData);
     }
     catch (...)
     {

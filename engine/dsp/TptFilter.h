@@ -87,16 +87,6 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
-    /** Tunes this filter as another one of the same rate and resonance was tuned (its cutoff and
-        coefficients), without computing them again; the states stay this filter's own. */
-    void copyTuningFrom (const TptFilter& other) noexcept
-    {
-        cutoffFrequency = other.cutoffFrequency;
-        kernel.g = other.kernel.g;
-        kernel.h = other.kernel.h;
-        kernel.R2 = other.kernel.R2;
-    }
-
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept
     {
         sampleRate = spec.sampleRate;
