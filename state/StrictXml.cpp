@@ -99,7 +99,7 @@ namespace StrictXml
 
         bool isForbiddenCharacter (juce::uint32 c)
         {
-            return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF;
+            return c < 0x110000 && ! isXmlCharacter ((juce::juce_wchar) c);
         }
 
         // The end of a character reference ("&#9;" or "&#x9;") starting at position, and the code

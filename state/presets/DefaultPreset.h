@@ -11,6 +11,13 @@ namespace DefaultPreset
     inline constexpr const char* id = "Factory/Default";
     inline constexpr const char* bareName = "Default";
 
+    /** The preset id without surrounding blanks, or the default preset's when nothing is left. */
+    inline juce::String orDefault (const juce::String& presetId)
+    {
+        const auto trimmed = presetId.trim();
+        return trimmed.isEmpty() ? juce::String (id) : trimmed;
+    }
+
     /** The first of presetId, "Factory/Default" and "Default" that namesAFile accepts, each tried
         once; nothing when none does. */
     template <typename NamesAFile>

@@ -148,10 +148,7 @@ bool CompareSlots::getSlotRecord (int slot, SlotRecord& record)
     if (! getSlotState (slot, copy.state))
         return false;
 
-    copy.presetId = getSlotPresetPath (slot).trim();
-
-    if (copy.presetId.isEmpty())
-        copy.presetId = DefaultPreset::id;
+    copy.presetId = DefaultPreset::orDefault (getSlotPresetPath (slot));
 
     copy.dirty = slotDirty[slot].load();
     copy.hasBaseline = slotHasBaseline[slot].load();
@@ -201,13 +198,8 @@ void CompareSlots::setSlotMeta (int slot, const juce::String& presetId, bool dir
 {
     slot = clampSlot (slot);
 
-    auto id = presetId.trim();
-
-    if (id.isEmpty())
-        id = DefaultPreset::id;
-
     // "Default" is the last resort even when no file has that name.
-    setSlotPresetPath (slot, DefaultPreset::firstThatNamesAFile (id, presetIdNamesAFile).value_or (DefaultPreset::bareName));
+    setSlotPresetPath (slot, DefaultPreset::firstThatNamesAFile (DefaultPreset::orDefault (presetId), presetIdNamesAFile).value_or (DefaultPreset::bareName));
     slotDirty[slot] = dirty;
     slotHasBaseline[slot] = hasBaseline;
 

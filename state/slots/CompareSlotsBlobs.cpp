@@ -142,13 +142,7 @@ bool CompareSlots::getSlotState (int slot, juce::MemoryBlock& blob)
     if (slot == liveSlot())
     {
         // The live slot's stored blob is stale while it is live: serialise the parameters.
-        auto tree = copyOfLiveTree();
-        StateTree::sanitiseStateTree (tree);
-
-        if (! StateTree::serialiseStateTree (tree, blob))
-            return false;
-
-        return SlotBlob::holdsLiveTypeTree (blob);
+        return captureLiveState (blob) && SlotBlob::holdsLiveTypeTree (blob);
     }
 
     blob = copyOfStoredBlob (slot);
