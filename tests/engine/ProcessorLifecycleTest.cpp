@@ -84,7 +84,7 @@ TEST (ProcessorLifecycle, TuningValuesStartAtTheirDefaults)
     EXPECT_EQ (processor.getTuning().v3Amount.load(), 1.0f);
     EXPECT_TRUE (processor.getTuning().tanh27Enabled.load());
     EXPECT_TRUE (processor.areShortcutsEnabled());
-    EXPECT_TRUE ((processor.getSlots().liveSlot() == 0));
+    EXPECT_EQ (processor.getSlots().liveSlot(), 0);
     EXPECT_FALSE (processor.getSlots().areSlotsInitialised());
 }
 

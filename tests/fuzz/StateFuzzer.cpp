@@ -18,6 +18,7 @@
 #include "state/StateXml.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/XmlBlock.h"
 
 #include <juce_events/juce_events.h>
 
@@ -101,16 +102,6 @@ namespace
         return xml != nullptr && xml->getTagName().equalsIgnoreCase ("QELStateV3_RESET");
     }
 
-    juce::MemoryBlock wrap (const juce::String& xmlText)
-    {
-        juce::MemoryBlock block;
-
-        if (const auto xml = juce::parseXML (xmlText))
-            juce::AudioProcessor::copyXmlToBinary (*xml, block);
-
-        return block;
-    }
-
     juce::String stateWithBlobText (const juce::String& blobText, bool aIsLive)
     {
         return juce::String ("<QELStateV3_RESET isStateA=\"") + (aIsLive ? "1" : "0") + "\" uiShortcutsEnabled=\"1\" globalBypassOn=\"0\">"
@@ -181,25 +172,25 @@ namespace
 
         // Values JUCE's number reading takes that are not finite, on PARAM entries and on a child
         // of another type that carries a parameter's id (JUCE binds a parameter to either).
-        const auto spelled = wrap ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"toneTilt\" value=\"nan\"/>"
-                                   "<PARAM id=\"outHighCutFreq\" value=\"1e999\"/><PARAM id=\"clipMode\" value=\"-inf\"/>"
-                                   "<GROUP id=\"tonePost\" value=\"inf\"/><X id=\"inputGain\" value=\" +3.5e38\"/></QELParamsV3_RESET>");
-        writeSeed (folder, "value-spellings", wrap (stateWithBlobText (spelled.toBase64Encoding(), false)));
+        const auto spelled = qel::test::blockOfXml ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"toneTilt\" value=\"nan\"/>"
+                                                    "<PARAM id=\"outHighCutFreq\" value=\"1e999\"/><PARAM id=\"clipMode\" value=\"-inf\"/>"
+                                                    "<GROUP id=\"tonePost\" value=\"inf\"/><X id=\"inputGain\" value=\" +3.5e38\"/></QELParamsV3_RESET>");
+        writeSeed (folder, "value-spellings", qel::test::blockOfXml (stateWithBlobText (spelled.toBase64Encoding(), false)));
 
         // A blob whose count was lowered: its bytes end inside the tree.
         const auto text = spelled.toBase64Encoding();
         const auto count = text.upToFirstOccurrenceOf (".", false, false).getIntValue();
-        writeSeed (folder, "lowered-count", wrap (stateWithBlobText (juce::String (count / 2) + text.fromFirstOccurrenceOf (".", true, false), true)));
+        writeSeed (folder, "lowered-count", qel::test::blockOfXml (stateWithBlobText (juce::String (count / 2) + text.fromFirstOccurrenceOf (".", true, false), true)));
 
         // A blob of another tree type, which once became the live tree's type; one as an older
         // version stored it, without the cut-filter mark.
-        writeSeed (folder, "foreign-tree-type", wrap (stateWithBlobText (wrap ("<OTHER><PARAM id=\"toneTilt\" value=\"20\"/></OTHER>").toBase64Encoding(), true)));
-        writeSeed (folder, "older-tree-type", wrap (stateWithBlobText (wrap ("<QELParamsV2><PARAM id=\"outLowCutFreq\" value=\"10.0\"/><PARAM id=\"tubeMix\" value=\"61\"/></QELParamsV2>").toBase64Encoding(), false)));
+        writeSeed (folder, "foreign-tree-type", qel::test::blockOfXml (stateWithBlobText (qel::test::blockOfXml ("<OTHER><PARAM id=\"toneTilt\" value=\"20\"/></OTHER>").toBase64Encoding(), true)));
+        writeSeed (folder, "older-tree-type", qel::test::blockOfXml (stateWithBlobText (qel::test::blockOfXml ("<QELParamsV2><PARAM id=\"outLowCutFreq\" value=\"10.0\"/><PARAM id=\"tubeMix\" value=\"61\"/></QELParamsV2>").toBase64Encoding(), false)));
 
         // Finite numbers beyond a float's range, which the parameters take as their range's ends.
-        const auto beyond = wrap ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"inputGain\" value=\"1e40\"/>"
-                                  "<PARAM id=\"tubeMix\" value=\"-1e40\"/><PARAM id=\"outHighCutFreq\" value=\"3.5e38\"/></QELParamsV3_RESET>");
-        writeSeed (folder, "values-beyond-a-float", wrap (stateWithBlobText (beyond.toBase64Encoding(), true)));
+        const auto beyond = qel::test::blockOfXml ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\"><PARAM id=\"inputGain\" value=\"1e40\"/>"
+                                                   "<PARAM id=\"tubeMix\" value=\"-1e40\"/><PARAM id=\"outHighCutFreq\" value=\"3.5e38\"/></QELParamsV3_RESET>");
+        writeSeed (folder, "values-beyond-a-float", qel::test::blockOfXml (stateWithBlobText (beyond.toBase64Encoding(), true)));
 
         // A state an earlier build wrote, with a control character in a preset id spelled as the
         // reference "&#1;" that XML forbids.
@@ -216,10 +207,10 @@ namespace
         // elements, deep nesting, a long attribute. What is saved after it must restore.
         {
             const auto nested = juce::String::repeatedString ("<N>", 150) + "<PARAM id=\"toneTilt\" value=\"20\"/>" + juce::String::repeatedString ("</N>", 150);
-            const auto wide = wrap ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\" note=\"" + juce::String::repeatedString ("x", 4000) + "\">"
-                                    + juce::String::repeatedString ("<EXTRA a=\"1\"/>", 200) + nested
-                                    + "<PARAM id=\"tubeMix\" value=\"42\"/></QELParamsV3_RESET>");
-            writeSeed (folder, "wide-blob", wrap (stateWithBlobText (wide.toBase64Encoding(), true)));
+            const auto wide = qel::test::blockOfXml ("<QELParamsV3_RESET filterOffSentinelsVersion=\"1\" note=\"" + juce::String::repeatedString ("x", 4000) + "\">"
+                                                     + juce::String::repeatedString ("<EXTRA a=\"1\"/>", 200) + nested
+                                                     + "<PARAM id=\"tubeMix\" value=\"42\"/></QELParamsV3_RESET>");
+            writeSeed (folder, "wide-blob", qel::test::blockOfXml (stateWithBlobText (wide.toBase64Encoding(), true)));
         }
 
         // The preset that once made JUCE's parser read past its string, as a slot blob.
@@ -229,7 +220,7 @@ namespace
             if (! juce::File::getCurrentWorkingDirectory().getChildFile ("tests/state/presets/corpus/preset-overflow-after-attribute.velquin").loadFileAsData (preset))
                 std::abort();
 
-            writeSeed (folder, "overflowing-preset-as-blob", wrap (stateWithBlobText (wrapRaw (preset).toBase64Encoding(), true)));
+            writeSeed (folder, "overflowing-preset-as-blob", qel::test::blockOfXml (stateWithBlobText (wrapRaw (preset).toBase64Encoding(), true)));
         }
 
         // A state cut inside the root's start tag, which JUCE's own reader took as a state.

@@ -71,7 +71,7 @@ TEST_F (DamagedState, UnreadableBlocksChangeNothing)
 
         EXPECT_FALSE (fresh.getSlots().areSlotsInitialised()) << why;
         EXPECT_EQ (real (fresh, ParameterIds::toneTilt), 22.0f) << why;
-        EXPECT_TRUE ((fresh.getSlots().liveSlot() == 0)) << why;
+        EXPECT_EQ (fresh.getSlots().liveSlot(), 0) << why;
         EXPECT_TRUE (storedBlob (fresh, 0).isEmpty()) << why;
 
         processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -107,7 +107,7 @@ TEST_F (DamagedState, AbsurdBase64CountsLeaveOnlyThatBlob)
         restoreState (processor, state);
 
         EXPECT_EQ (storedBlob (processor, 1), blobBBefore) << count;
-        EXPECT_FALSE ((processor.getSlots().liveSlot() == 0)) << count;
+        EXPECT_EQ (processor.getSlots().liveSlot(), 1) << count;
         EXPECT_FALSE (processor.areShortcutsEnabled()) << count;
         EXPECT_EQ (processor.getSlotPresetPath (1), "User/After") << count;
         EXPECT_EQ (real (processor, ParameterIds::toneTilt), 37.0f) << count << ": B's stored values are live";
@@ -169,7 +169,7 @@ TEST_F (DamagedState, HugeAndOddAttributeValuesReadAsTheTablesSay)
 
     restoreState (processor, state);
 
-    EXPECT_FALSE ((processor.getSlots().liveSlot() == 0)) << "true only for a leading 1, t or y";
+    EXPECT_EQ (processor.getSlots().liveSlot(), 1) << "true only for a leading 1, t or y";
     EXPECT_TRUE (processor.areShortcutsEnabled()) << "non-zero";
     EXPECT_EQ (real (processor, ParameterIds::bypassOn), 0.0f) << "2^32 reads as 0, as JUCE reads it";
     EXPECT_EQ (processor.getSlotPresetPath (1).length(), 10000);

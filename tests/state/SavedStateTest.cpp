@@ -90,7 +90,7 @@ TEST (SavedState, EverythingSurvivesARestoreIntoANewInstance)
     QelAudioProcessor target;
     restoreState (target, state);
 
-    EXPECT_FALSE ((target.getSlots().liveSlot() == 0));
+    EXPECT_EQ (target.getSlots().liveSlot(), 1);
     EXPECT_FALSE (target.areShortcutsEnabled());
     EXPECT_TRUE (target.getSlots().areSlotsInitialised());
     EXPECT_EQ (real (target, ParameterIds::bypassOn), 1.0f);
@@ -218,7 +218,7 @@ TEST (SavedState, MissingPartsTakeTheirDefaults)
     const Case cases[] {
         { "<QELStateV3_RESET/>", [] (QelAudioProcessor& p)
           {
-              EXPECT_TRUE ((p.getSlots().liveSlot() == 0));
+              EXPECT_EQ (p.getSlots().liveSlot(), 0);
               EXPECT_TRUE (p.areShortcutsEnabled());
               EXPECT_TRUE (p.getSlots().areSlotsInitialised());
               EXPECT_EQ (p.getSlotPresetPath (0), "Factory/Default");
@@ -244,12 +244,12 @@ TEST (SavedState, MissingPartsTakeTheirDefaults)
           } },
         { "<QELStateV3_RESET isStateA=\" yes\" uiShortcutsEnabled=\"0\"/>", [] (QelAudioProcessor& p)
           {
-              EXPECT_TRUE ((p.getSlots().liveSlot() == 0));
+              EXPECT_EQ (p.getSlots().liveSlot(), 0);
               EXPECT_FALSE (p.areShortcutsEnabled());
           } },
         { "<qelstatev3_reset isStateA=\"0\"/>", [] (QelAudioProcessor& p)
           {
-              EXPECT_FALSE ((p.getSlots().liveSlot() == 0)) << "the root's letter case does not matter";
+              EXPECT_EQ (p.getSlots().liveSlot(), 1) << "the root's letter case does not matter";
           } },
     };
 
@@ -294,7 +294,7 @@ TEST (SavedState, EmptyLiveBlobKeepsTheLiveValues)
 
     restoreState (processor, blockOfXml ("<QELStateV3_RESET isStateA=\"0\"><STATE_B></STATE_B></QELStateV3_RESET>"));
 
-    EXPECT_FALSE ((processor.getSlots().liveSlot() == 0));
+    EXPECT_EQ (processor.getSlots().liveSlot(), 1);
     EXPECT_EQ (storedBlob (processor, 1), blobBBefore) << "a text without '.' leaves the blob";
     EXPECT_EQ (real (processor, ParameterIds::toneTilt), 50.0f) << "B's stored values became live";
 

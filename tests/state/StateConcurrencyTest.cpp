@@ -257,7 +257,7 @@ TEST (StateConcurrency, BaselinesCapturedDuringAutomation)
     for (int round = 0; round < 1000 && ! markedDirty; ++round)
     {
         automation.waitForRounds (1);
-        markedDirty = processor.getSlots().isDirty ((processor.getSlots().liveSlot() == 0) ? 0 : 1);
+        markedDirty = processor.getSlots().isDirty (processor.getSlots().liveSlot());
     }
 
     EXPECT_TRUE (markedDirty);

@@ -51,7 +51,7 @@ namespace qel::test
         return saveState (restored);
     }
 
-    /** A block in the form the host stores: copyXmlToBinary of the given XML text. */
+    /** The XML a block in the form the host stores holds (null when it holds none). */
     inline std::unique_ptr<juce::XmlElement> xmlOfBlock (const juce::MemoryBlock& block)
     {
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());

@@ -1,4 +1,5 @@
 #include "state/StateXml.h"
+#include "tests/support/XmlBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,14 +9,6 @@
 
 namespace
 {
-    juce::MemoryBlock wrap (const juce::String& xmlText)
-    {
-        juce::MemoryBlock block;
-        const auto xml = juce::parseXML (xmlText);
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
-        return block;
-    }
-
     // The wrapper around arbitrary text, including text JUCE's own writer would not produce,
     // followed by the terminating zero unless the text brings its own ending.
     juce::MemoryBlock wrapRaw (const std::string& text, std::optional<int> declaredLength = {}, bool terminate = true)
@@ -34,7 +27,7 @@ namespace
 
 TEST (StateXml, ReadsWhatCopyXmlToBinaryWrites)
 {
-    const auto block = wrap ("<QELStateV3_RESET isStateA=\"1\"><UI presetA=\"Factory/Default\"/></QELStateV3_RESET>");
+    const auto block = qel::test::blockOfXml ("<QELStateV3_RESET isStateA=\"1\"><UI presetA=\"Factory/Default\"/></QELStateV3_RESET>");
     const auto xml = StateXml::parseBinary (block);
 
     ASSERT_NE (xml, nullptr);
@@ -57,7 +50,7 @@ TEST (StateXml, RefusesBlocksItCannotTrust)
         const char* why;
     };
 
-    const auto good = wrap ("<QELStateV3_RESET isStateA=\"1\"><UI presetA=\"Factory/Default\"/></QELStateV3_RESET>");
+    const auto good = qel::test::blockOfXml ("<QELStateV3_RESET isStateA=\"1\"><UI presetA=\"Factory/Default\"/></QELStateV3_RESET>");
     auto withoutZero = good;
     withoutZero.setSize (good.getSize() - 1);
 

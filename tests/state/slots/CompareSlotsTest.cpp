@@ -20,7 +20,7 @@ TEST_F (CompareSlotOperations, SwitchingBeforeAnyActivationStartsTheOtherSlotFro
 
     processor.switchToB();
 
-    EXPECT_FALSE ((processor.getSlots().liveSlot() == 0));
+    EXPECT_EQ (processor.getSlots().liveSlot(), 1);
     EXPECT_EQ (real (processor, ParameterIds::toneTilt), 30.0f);
     EXPECT_TRUE (processor.getSlots().getSlotStatus (1).hasBaseline);
     EXPECT_FALSE (processor.getSlots().isDirty (1));

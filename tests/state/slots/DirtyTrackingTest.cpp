@@ -95,8 +95,7 @@ TEST_F (DirtyTracking, ComparesQuantisedBaselinesTheWayTheTextsRead)
         auto& p = parameter (fresh, c.id);
         fresh.captureBaseline (0);
 
-        const auto& ids = fresh.getSlots().getTrackedParamIds();
-        const auto index = std::distance (std::begin (ids), std::find (std::begin (ids), std::end (ids), juce::String (c.id)));
+        const auto index = fresh.getSlots().trackedIndexOf (c.id);
         auto baseline = fresh.getSlotBaseline (0);
         baseline[(size_t) index] = p.getNormalisableRange().convertTo0to1 (c.baselineReal);
         fresh.setSlotMeta (0, fresh.getSlotPresetPath (0), false, true, baseline);

@@ -79,10 +79,10 @@ TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
     EXPECT_EQ (editor->isParameterOn (ParameterIds::trafoOn), start.trafo);
 
     EXPECT_TRUE (press (letter ('a')));
-    EXPECT_FALSE ((processor->getSlots().liveSlot() == 0));
+    EXPECT_EQ (processor->getSlots().liveSlot(), 1);
     EXPECT_TRUE (editor->slotBButton.isSelected());
     EXPECT_TRUE (press (letter ('A')));
-    EXPECT_TRUE ((processor->getSlots().liveSlot() == 0));
+    EXPECT_EQ (processor->getSlots().liveSlot(), 0);
 
     EXPECT_TRUE (press (letter ('p')));
     EXPECT_NE (browserBox(), nullptr);

@@ -64,7 +64,7 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
     editor->loadPreset ("User/Bright");
 
     clickSlot (*editor, 1);
-    EXPECT_FALSE ((processor->getSlots().liveSlot() == 0));
+    EXPECT_EQ (processor->getSlots().liveSlot(), 1);
     EXPECT_TRUE (editor->slotBButton.isSelected());
     EXPECT_FALSE (editor->slotAButton.isSelected());
     // B starts as a copy of A's values, clean, with its own preset id.
@@ -75,14 +75,14 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
     EXPECT_TRUE (displayText().endsWith ("* "));
 
     clickSlot (*editor, 0);
-    EXPECT_TRUE ((processor->getSlots().liveSlot() == 0));
+    EXPECT_EQ (processor->getSlots().liveSlot(), 0);
     EXPECT_TRUE (editor->slotAButton.isSelected());
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::toneTilt), 80.0f);
     EXPECT_EQ (displayText(), " Bright ");
 
     // The live slot's button again: nothing switches, but it still flashes and shows its slot.
     clickSlot (*editor, 0);
-    EXPECT_TRUE ((processor->getSlots().liveSlot() == 0));
+    EXPECT_EQ (processor->getSlots().liveSlot(), 0);
     EXPECT_TRUE (editor->clickFlash.isVisible());
     EXPECT_EQ (displayText(), " Bright ");
 
@@ -235,7 +235,7 @@ TEST_F (SlotControls, APastedSlotWithoutAPresetIdTakesTheDefault)
 TEST_F (SlotControls, CopyingAnEmptyInactiveSlotLeavesTheClipboardAlone)
 {
     ASSERT_TRUE (processor->getSlots().copyOfStoredBlob (1).isEmpty()) << "no activation has filled B";
-    ASSERT_TRUE ((processor->getSlots().liveSlot() == 0));
+    ASSERT_EQ (processor->getSlots().liveSlot(), 0);
 
     EXPECT_FALSE (editor->copySlotToClipboard (1));
     EXPECT_TRUE (getStateClipboard().read().state.isEmpty());
