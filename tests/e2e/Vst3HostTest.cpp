@@ -964,7 +964,9 @@ TEST_F (Vst3HostWindow, PresetStepsWhileTheHostSavesOrRestoresOnItsOwnThread)
 
     plugin->click (Spot::nowhere);
     typeShifted ("Right");
-    qel::test::pumpMessagesFor (100);
+    qel::test::pumpMessagesUntil ([&]
+                                  { return uiAttribute (*instance, "presetAPath") == "Factory/Drums Big Rooms"; },
+                                  5000);
     ASSERT_EQ (uiAttribute (*instance, "presetAPath"), "Factory/Drums Big Rooms") << "the keys do not reach the plug-in's window";
 
     for (const auto restoring : { false, true })
@@ -982,11 +984,23 @@ TEST_F (Vst3HostWindow, PresetStepsWhileTheHostSavesOrRestoresOnItsOwnThread)
     }
 
     // The instance still answers: its state reads back, and the next key still loads a preset.
-    qel::test::pumpMessagesFor (100);
-    const auto before = uiAttribute (*instance, "presetAPath");
+    // On a busy machine keys typed above may still be arriving, so the preset is read once it has
+    // stood still for a while, and the last key is given time to land.
+    auto before = uiAttribute (*instance, "presetAPath");
+
+    for (int quietRounds = 0, round = 0; quietRounds < 3 && round < 50; ++round)
+    {
+        qel::test::pumpMessagesFor (100);
+        const auto now = uiAttribute (*instance, "presetAPath");
+        quietRounds = now == before ? quietRounds + 1 : 0;
+        before = now;
+    }
+
     EXPECT_TRUE (before.startsWith ("Factory/")) << before;
     typeShifted ("Right");
-    qel::test::pumpMessagesFor (100);
+    qel::test::pumpMessagesUntil ([&]
+                                  { return uiAttribute (*instance, "presetAPath") != before; },
+                                  5000);
     EXPECT_NE (uiAttribute (*instance, "presetAPath"), before);
 
     for (const auto& text : parameterTexts (*instance))
