@@ -1,7 +1,7 @@
 // Restores through the component's setState while another thread saves through getState, as a
 // host does that autosaves on a worker while it loads a project.
 #include "tests/e2e/direct/DirectHost.h"
-#include "tests/e2e/direct/Watchdog.h"
+#include "tests/e2e/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 namespace
 {
     using namespace Steinberg;
+    using qel::test::Watchdog;
     using qel::test::direct::DirectHost;
     using qel::test::direct::HostedPlugin;
-    using qel::test::direct::Watchdog;
 
     struct Setting
     {
@@ -72,7 +72,7 @@ TEST_F (DirectHost, RestoresRacingASavingThreadAreNeverLost)
     for (size_t i = 0; i < expected[0].size(); ++i)
         ASSERT_NE (expected[0][i], expected[1][i]) << documents[0][i].parameter;
 
-    const Watchdog watchdog (std::chrono::minutes (10), "2000 restores against a saving thread");
+    const Watchdog watchdog ("2000 restores against a saving thread", std::chrono::minutes (10));
     std::atomic<bool> saving { true };
     std::atomic<int> saves { 0 };
     std::thread saver ([&]
