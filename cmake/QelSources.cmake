@@ -3,6 +3,7 @@
 # The parameters: their ids, layout and value texts, and the values one block reads.
 set(QEL_ENGINE_PARAMETERS_SOURCES
     engine/parameters/CutFilterValues.h
+    engine/parameters/FiniteValueParameter.h
     engine/parameters/ParameterIds.h
     engine/parameters/ParameterLayout.h
     engine/parameters/ParameterLayout.cpp
