@@ -63,6 +63,7 @@ set(QEL_ENGINE_CHARACTER_SOURCES
 
 # The signal chain and the tuning values, and the audio processor: host glue around them.
 set(QEL_ENGINE_SOURCES
+    engine/CheckedStateRestore.h
     engine/EngineTuning.h
     engine/PrepareToPlay.cpp
     engine/ProcessBlock.cpp
