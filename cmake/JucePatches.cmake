@@ -6,7 +6,8 @@
 # vst3-hostile-hosts.patch applied, which makes it withstand calls a careless or hostile host may
 # make: host blocks longer than the prepared maximum (processed in slices instead of overrunning
 # the client's buffers), parameter values that are not numbers, forged state trailers, state
-# streams read in short pieces. The patched client includes engine/CheckedStateRestore.h from the source folder (on the
+# streams read in short pieces, set-ups and process calls that VST3 forbids or that memory cannot
+# hold. The patched client includes engine/CheckedStateRestore.h from the source folder (on the
 # plug-in's include path), through which it learns whether Qel took a state.
 function(qel_use_patched_vst3_client)
     find_program(QEL_PATCH_PROGRAM patch REQUIRED)
