@@ -25,11 +25,13 @@ namespace
 
     /** What the VST3 client puts behind the plug-in's own block: its private data (none, as the
         plug-in names its bypass parameter), framed by its size and JUCE's marker. */
+    constexpr char clientMarker[] = "JUCEPrivateData";
+    constexpr int clientTrailerSize = 16 + (int) sizeof (clientMarker) - 1;
+
     std::vector<char> withClientTrailer (std::vector<char> block)
     {
-        const char marker[] = "JUCEPrivateData";
         block.insert (block.end(), 16, 0);
-        block.insert (block.end(), marker, marker + sizeof (marker) - 1);
+        block.insert (block.end(), clientMarker, clientMarker + sizeof (clientMarker) - 1);
         return block;
     }
 
@@ -69,24 +71,29 @@ TEST_F (DirectHost, AStreamThatHandsOutFewerBytesThanAskedRestoresTheWholeState)
     }
 }
 
-TEST_F (DirectHost, AStreamThatFailsPartWayIsRefusedAndTheSettingsStay)
+// What a stream gave before it failed is judged as a whole: a host whose stream claims more than it
+// holds fails the read past its end (the client knows such hosts), so a read that fails after the
+// plug-in's whole document loses nothing and loads it. Anything short of that is refused.
+TEST_F (DirectHost, AStreamThatFailsPartWayLoadsOnlyAWholeDocument)
 {
     auto source = instantiate();
     ASSERT_NE (source, nullptr);
     setUp (*source, 0.3, 0.65, 1.0);
     const auto state = source->getState();
+    const auto ownBlockSize = (Steinberg::int64) state.size() - clientTrailerSize;
 
     struct Case
     {
         const char* name;
         Steinberg::int64 failingPosition;
+        bool loads;
     };
 
     const Case cases[] {
-        { "at its start", 0 },
-        { "half way", (Steinberg::int64) state.size() / 2 },
-        // All of the plug-in's own block is there, not all of the client's trailer.
-        { "one byte before its end", (Steinberg::int64) state.size() - 1 },
+        { "at its start", 0, false },
+        { "half way", ownBlockSize / 2, false },
+        { "before the document's last byte", ownBlockSize - 1, false },
+        { "in the client's trailer, after the whole document", (Steinberg::int64) state.size() - 1, true },
     };
 
     for (const auto& c : cases)
@@ -100,8 +107,8 @@ TEST_F (DirectHost, AStreamThatFailsPartWayIsRefusedAndTheSettingsStay)
         auto stream = HostStream::holding (state);
         stream->failReadsFrom (c.failingPosition);
 
-        EXPECT_EQ (target->component().setState (stream), kResultFalse);
-        expectSameState (target->getState(), before);
+        EXPECT_EQ (target->component().setState (stream), c.loads ? kResultTrue : kResultFalse);
+        expectSameState (target->getState(), c.loads ? state : before);
     }
 }
 
@@ -110,7 +117,7 @@ TEST_F (DirectHost, ADocumentThePlugInRefusesMakesSetStateFailAndTheSettingsStay
     auto source = instantiate();
     ASSERT_NE (source, nullptr);
     const auto state = source->getState();
-    const std::vector<char> ownBlock (state.begin(), state.end() - 31);
+    const std::vector<char> ownBlock (state.begin(), state.end() - clientTrailerSize);
 
     juce::Random random (27);
     std::vector<char> noise (2000);
