@@ -1,6 +1,8 @@
 // Set-ups and process calls that VST3 forbids or that carry values a host cannot mean, made
 // through the component's audio processor directly: the plug-in neither crashes nor mutes.
 #include "tests/e2e/direct/DirectHost.h"
+#include "tests/e2e/direct/ParameterChanges.h"
+#include "tests/e2e/direct/StateDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,9 @@ namespace
     using namespace Steinberg;
     using qel::test::direct::DirectHost;
     using qel::test::direct::HostedPlugin;
+    using qel::test::direct::ParameterChanges;
     using qel::test::direct::ProcessBuffers;
+    using qel::test::direct::StateDocument;
 
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
@@ -210,4 +214,24 @@ TEST_F (DirectHost, ProcessCallsWithoutBusArraysOrWithNegativeCountsAreRefusedWi
 
         EXPECT_TRUE (processesAValidBlock (*plugin));
     }
+}
+
+// What VST3 allows stays allowed: a call with no audio and no buses flushes parameter changes.
+TEST_F (DirectHost, AParameterFlushWithoutAudioOrBusesIsStillTaken)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (plugin->setupProcessing (sampleRate, blockSize), kResultOk);
+    ASSERT_EQ (plugin->startProcessing(), kResultOk);
+
+    auto changes = ParameterChanges::create();
+    changes->add (plugin->parameterId ("Tone"), 0.9);
+    Vst::ProcessData flush;
+    flush.processMode = Vst::kRealtime;
+    flush.symbolicSampleSize = Vst::kSample32;
+    flush.inputParameterChanges = changes;
+
+    EXPECT_EQ (plugin->processor().process (flush), kResultOk);
+    EXPECT_EQ (StateDocument::liveValues (plugin->getState()).at ("toneTilt"), 90.0);
+    EXPECT_TRUE (processesAValidBlock (*plugin));
 }
