@@ -71,13 +71,15 @@ TEST_F (DirectHost, AGlideProcessedInSingleSampleBlocksSettlesToTheSoundOfFullBl
     };
 
     // Each glide ends where the sets differ most from where a once-per-block rebuild may leave
-    // them: the tone's shelves at full cut or boost, the tube's peaks at full drive.
+    // them: the tone's shelves at full cut or boost, the tube's peaks at full drive. The tape is
+    // left off: its stage draws its bias drift once per block, so with the tape running, blocks
+    // of one sample and of 512 differ by the drift alone (-90 to -100 dBFS here), whatever the
+    // sets; the engine's tests hold the tape's sets to those of full blocks with a seeded drift.
     const Case cases[] {
         { "TONE to its darkest", { { "Tone", 0.0 } } },
         { "TONE to its brightest", { { "Tone", 1.0 } } },
         { "TUBE to its most", { { "TUBE", 1.0 } } },
-        { "TAPE half way", { { "TAPE", 0.5 } } },
-        { "TONE, TUBE and TAPE together", { { "Tone", 0.2 }, { "TUBE", 0.45 }, { "TAPE", 0.7 } } },
+        { "TONE and TUBE together", { { "Tone", 0.2 }, { "TUBE", 0.45 } } },
     };
 
     for (const auto& c : cases)
