@@ -65,8 +65,6 @@ set(QEL_ENGINE_CHARACTER_SOURCES
 set(QEL_ENGINE_SOURCES
     engine/CheckedStateRestore.h
     engine/EngineTuning.h
-    engine/PrepareToPlay.cpp
-    engine/ProcessBlock.cpp
     engine/QelAudioProcessor.h
     engine/QelAudioProcessor.cpp
     engine/SignalChain.h

@@ -102,12 +102,65 @@ const juce::String QelAudioProcessor::getProgramName (int) { return "Default"; }
 void QelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
+void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    slots.fillInactiveSlotOnFirstActivation();
+
+    // Every design divides by the sample rate. A rate that is not a positive number leaves the
+    // engine unprepared, and unprepared blocks pass through untouched.
+    if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
+    {
+        maxPreparedBlock = 0;
+        return;
+    }
+
+    // Hosts announce the rate before preparing; this keeps getSampleRate() equal to the rate the
+    // stages were prepared for when a caller prepares the processor directly.
+    setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
+
+    // Preparing allocates for the block size, which a host may announce beyond what memory holds.
+    // Should an allocation throw, the chain stays unprepared rather than half-prepared for a size
+    // it never got.
+    const auto spec = SignalChain::specFor (sampleRate, samplesPerBlock);
+    maxPreparedBlock = 0;
+    chain.prepare (spec, values.takeSnapshot());
+    maxPreparedBlock = (int) spec.maximumBlockSize;
+}
+
 void QelAudioProcessor::releaseResources()
 {
     cancelPendingUpdate();
     uiUpdatePending = false;
 }
 
+void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    if (maxPreparedBlock < 1 || numSamples < 1 || numChannels < 1)
+        return;
+
+    // A host block longer than the prepared size is processed as consecutive complete blocks over
+    // the same channel memory; the referring buffer keeps its channel table in its own storage.
+    if (numSamples > maxPreparedBlock)
+    {
+        for (int start = 0; start < numSamples; start += maxPreparedBlock)
+        {
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels, start,
+                                           juce::jmin (numSamples - start, maxPreparedBlock));
+            processBlock (part, midi);
+        }
+
+        return;
+    }
+
+    updateOutputMeters (buffer, chain.processBuffer (buffer, values.takeSnapshot(), tuning));
+}
+
+//==============================================================================
 void QelAudioProcessor::requestUIUpdate()
 {
     if (! uiUpdatePending.exchange (true))

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a source file reaches across the layers: a lower layer includes nothing from a higher
 # one (engine/dsp <- engine/stages <- the signal chain <- the processor glue; state/presets <-
-# state/slots; ui/toolkit <- ui/editor), neither engine/ nor state/ includes a window, only the
-# editor and the tests include the processor, and the state defines no processor member.
+# state/slots; ui/toolkit <- ui/editor), neither engine/ nor state/ includes a window, the
+# processor's own files are the one place in engine/ that includes state/, only the editor and the
+# tests include the processor, and the state defines no processor member.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,17 +32,20 @@ forbid()
 
 engineTop='engine/[^/]+"'
 processor='engine/QelAudioProcessor\.h'
+processorFiles='^engine/QelAudioProcessor\.(h|cpp)$'
 
 forbid "the DSP primitives include only each other" \
-    '^engine/dsp/' 'engine/(parameters|stages)/|'"$engineTop"'|state/|ui/'
-forbid "the parameters include no stage, chain, processor, state or window" \
-    '^engine/parameters/' 'engine/stages/|'"$engineTop"'|state/|ui/'
-forbid "the stages include no chain, processor, state or window" \
-    '^engine/stages/' "$engineTop"'|state/|ui/'
-forbid "the signal chain and the tuning include no processor, state or window" \
-    '^engine/(SignalChain|EngineTuning)\.' "$processor"'|state/|ui/'
+    '^engine/dsp/' 'engine/(parameters|stages)/|'"$engineTop"
+forbid "the parameters include no stage, chain or processor" \
+    '^engine/parameters/' 'engine/stages/|'"$engineTop"
+forbid "the stages include no chain or processor" \
+    '^engine/stages/' "$engineTop"
+forbid "the signal chain and the tuning include no processor" \
+    '^engine/(SignalChain|EngineTuning)\.' "$processor"
 forbid "no engine file includes a window" \
     '^engine/' 'ui/'
+forbid "in engine/ only the processor's own files include the state" \
+    '^engine/' 'state/' "$processorFiles"
 forbid "the state includes no window, processor, chain or stage" \
     '^state/' 'ui/|'"$engineTop"'|engine/(dsp|stages)/'
 forbid "the preset store includes nothing of the compare slots" \
@@ -49,7 +53,7 @@ forbid "the preset store includes nothing of the compare slots" \
 forbid "the toolkit includes no editor, state or engine (the shared smoothstep aside)" \
     '^ui/toolkit/' 'ui/editor/|state/|engine/' '^$' 'engine/dsp/Smoothstep\.h'
 forbid "only the editor and the tests include the processor (its own files aside)" \
-    '.' "$processor" '^(ui/editor/|tests/|engine/(QelAudioProcessor\.cpp|PrepareToPlay\.cpp|ProcessBlock\.cpp)$)'
+    '.' "$processor" '^(ui/editor/|tests/)|'"$processorFiles"
 
 # A file defines members of the type it is named for: the processor's live in engine/.
 defined="$(git grep -nE '\bQelAudioProcessor::[A-Za-z_~]+[[:space:]]*\(' -- 'state/*.h' 'state/*.cpp' || true)"
