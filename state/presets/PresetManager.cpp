@@ -50,6 +50,11 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameters,
 
 PresetManager::~PresetManager() = default;
 
+bool PresetManager::ensureFactoryPresets()
+{
+    return ensureFactoryPresetsBelow (presetsRoot);
+}
+
 //==============================================================================
 juce::Array<juce::File> PresetManager::findLegacyPresetFolders() const
 {
