@@ -55,6 +55,8 @@ set(QEL_ENGINE_CHARACTER_SOURCES
     engine/stages/character/CharacterChain.cpp
     engine/stages/character/CharacterCoefficients.h
     engine/stages/character/CharacterCoefficients.cpp
+    engine/stages/character/CharacterCoreCoefficients.h
+    engine/stages/character/CharacterCoreCoefficients.cpp
     engine/stages/character/TapeGate.h
     engine/stages/character/TapeStage.h
     engine/stages/character/ToneOrderCrossfade.h
