@@ -53,6 +53,7 @@ set(QEL_ENGINE_STAGES_SOURCES
 set(QEL_ENGINE_CHARACTER_SOURCES
     engine/stages/character/CharacterChain.h
     engine/stages/character/CharacterChain.cpp
+    engine/stages/character/CharacterChainState.h
     engine/stages/character/CharacterCoefficients.h
     engine/stages/character/CharacterCoefficients.cpp
     engine/stages/character/CharacterCoreCoefficients.h

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/stages/character/CharacterChainState.h"
 #include "engine/stages/character/CharacterCoefficients.h"
 #include "engine/stages/character/CharacterCoreCoefficients.h"
 #include "engine/dsp/FilterPair.h"
@@ -21,35 +22,12 @@ struct CharacterBlock
     bool tanh27 = true;
 };
 
-/** The filter and detector states of one complete character core (tone, tube and tape), and its
-    run over a block. The core keeps two chains: the second runs only while the tone order
-    crossfades. Every filter but the head bump runs on one of the core's shared coefficient sets. */
-struct CharacterChain
+/** One complete character core (tone, tube and tape): its filter and detector states
+    (CharacterChainState), and its run over a block. The core keeps two chains: the second runs only
+    while the tone order crossfades. Every filter but the head bump runs on one of the core's shared
+    coefficient sets. */
+struct CharacterChain : CharacterChainState
 {
-    FilterPair toneLowShelf;
-    FilterPair toneHighShelf;
-    FilterPair tonePeak;
-    FilterPair tubePrePeak;
-    FilterPair tubePostPeak;
-    FilterPair tapeLowPeak;
-    FilterPair tapeEmphasis;
-    FilterPair tapeDeEmphasis;
-    FilterPair tapeSaturationHighPass;
-    FilterPair tapeShelf4k;
-    FilterPair tapeShelf10k;
-    FilterPair tapePeak752;
-    FilterPair tapePeak5k5;
-    FilterPair tapeHeadBump;
-
-    float tapeEnvelope[2] {};
-    float tapeLossLowPass[2] {};
-    float driftWalk = 0.0f;
-    float driftSmoothed = 0.0f;
-    float detectorEnvelope = 0.0f;
-    float gainReductionDb = 0.0f;
-    float detectorHighPassIn = 0.0f;
-    float detectorHighPassOut = 0.0f;
-
     /** Clears the states of all fourteen filter pairs. */
     void resetFilters() noexcept;
 
