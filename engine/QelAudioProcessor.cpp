@@ -210,11 +210,13 @@ bool QelAudioProcessor::restoreStateInformation (const void* data, int sizeInByt
             // A host restoring from a notification that a change on this thread sent (performEdit,
             // a parameter listener). Restoring now would replace the tree from inside JUCE's own
             // replacement; the restore is the step after the change instead.
-            if (sizeInBytes > 0)
-                liveTree.runAfterChange ([this, state = juce::MemoryBlock (data, (size_t) sizeInBytes)]
-                                         { setStateInformation (state.getData(), (int) state.getSize()); });
+            if (sizeInBytes <= 0)
+                return false;
 
-            return;
+            liveTree.runAfterChange ([this, state = juce::MemoryBlock (data, (size_t) sizeInBytes)]
+                                     { setStateInformation (state.getData(), (int) state.getSize()); });
+
+            return true;
         }
 
         // The slots and the processor's own flags, as one step.
