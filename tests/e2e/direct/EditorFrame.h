@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/e2e/HostRunLoop.h"
-#include "tests/e2e/HostWindow.h"
+#include "tests/e2e/direct/HostRunLoop.h"
+#include "tests/e2e/direct/HostWindow.h"
 
-namespace qel::test
+namespace qel::test::direct
 {
     /** The host's side of a plug-in's view (Steinberg::IPlugFrame): it resizes the host's window
         when the view asks, and answers a query for Steinberg::Linux::IRunLoop with the host's run
@@ -16,13 +16,10 @@ namespace qel::test
         /** The window the view lives in; none while the view is not attached. */
         void setWindow (HostWindow* windowToResize);
 
-        /** How often the view asked for another size. */
-        int numResizeRequests() const { return resizeRequests; }
-
         //==============================================================================
         Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
-        // Owned by the host and outliving the view: not counted.
+        // Owned by the test and outliving the view, so not counted, like the run loop it lends.
         Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queried, void** object) override;
         Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
         Steinberg::uint32 PLUGIN_API release() override { return 1000; }
@@ -30,7 +27,6 @@ namespace qel::test
     private:
         HostRunLoop& runLoop;
         HostWindow* window = nullptr;
-        int resizeRequests = 0;
         bool answeringResize = false;
     };
-} // namespace qel::test
+} // namespace qel::test::direct

@@ -1,6 +1,6 @@
-#include "tests/e2e/EditorFrame.h"
+#include "tests/e2e/direct/EditorFrame.h"
 
-namespace qel::test
+namespace qel::test::direct
 {
     using namespace Steinberg;
 
@@ -18,8 +18,6 @@ namespace qel::test
     {
         if (view == nullptr || newSize == nullptr)
             return kInvalidArgument;
-
-        ++resizeRequests;
 
         if (window != nullptr)
             window->resize (newSize->getWidth(), newSize->getHeight());
@@ -54,4 +52,4 @@ namespace qel::test
         *object = nullptr;
         return kNoInterface;
     }
-} // namespace qel::test
+} // namespace qel::test::direct

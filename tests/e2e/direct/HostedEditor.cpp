@@ -1,6 +1,6 @@
-#include "tests/e2e/HostedEditor.h"
+#include "tests/e2e/direct/HostedEditor.h"
 
-namespace qel::test
+namespace qel::test::direct
 {
     using namespace Steinberg;
 
@@ -81,4 +81,4 @@ namespace qel::test
     {
         return window == nullptr ? 0 : window->id();
     }
-} // namespace qel::test
+} // namespace qel::test::direct

@@ -1,10 +1,10 @@
-#include "tests/e2e/HostRunLoop.h"
+#include "tests/e2e/direct/HostRunLoop.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <poll.h>
 
-namespace qel::test
+namespace qel::test::direct
 {
     using namespace Steinberg;
 
@@ -265,4 +265,4 @@ namespace qel::test
         const std::lock_guard<std::mutex> lock (registrationLock);
         return (int) timerRegistrations.size();
     }
-} // namespace qel::test
+} // namespace qel::test::direct

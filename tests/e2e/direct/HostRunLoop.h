@@ -1,10 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
-#include <juce_audio_processors/format_types/juce_VST3Headers.h>
-#undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+#include "tests/e2e/direct/Vst3Interfaces.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace qel::test
+namespace qel::test::direct
 {
     /** The run loop a Linux host lends a plug-in's editor (Steinberg::Linux::IRunLoop). It watches
         the file descriptors the plug-in registers and calls their handler when one is readable, and
@@ -39,7 +35,8 @@ namespace qel::test
         Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler, Steinberg::Linux::TimerInterval milliseconds) override;
         Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) override;
 
-        // Owned by the host and outliving every view that uses it: not counted.
+        // Owned by the test and outliving every view that uses it, so not counted: JUCE's client
+        // takes the run loop from the frame with queryInterface and never releases it.
         Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queried, void** object) override;
         Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
         Steinberg::uint32 PLUGIN_API release() override { return 1000; }
@@ -125,4 +122,4 @@ namespace qel::test
         std::atomic<int> runningFd { -2 };
         std::atomic<Clock::rep> runningSince { 0 };
     };
-} // namespace qel::test
+} // namespace qel::test::direct

@@ -1,4 +1,4 @@
-#include "tests/e2e/HostWindow.h"
+#include "tests/e2e/direct/HostWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-namespace qel::test
+namespace qel::test::direct
 {
     struct HostWindow::Connection
     {
@@ -125,4 +125,4 @@ namespace qel::test
 
         return attributes.height;
     }
-} // namespace qel::test
+} // namespace qel::test::direct

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tests/e2e/EditorFrame.h"
-#include "tests/e2e/HostRunLoop.h"
-#include "tests/e2e/HostWindow.h"
+#include "tests/e2e/direct/EditorFrame.h"
+#include "tests/e2e/direct/HostRunLoop.h"
+#include "tests/e2e/direct/HostWindow.h"
 
 #include <memory>
 
-namespace qel::test
+namespace qel::test::direct
 {
     /** A plug-in's editor as a Linux host shows it: the view the edit controller creates
         ("editor"), embedded in a window of the host's own and run by the host's run loop. Opening
@@ -41,8 +41,6 @@ namespace qel::test
         /** The size the view asked for when it opened. */
         Steinberg::ViewRect size() const { return viewSize; }
 
-        EditorFrame& getFrame() { return frame; }
-
     private:
         Steinberg::IPlugView* view = nullptr;
         EditorFrame frame;
@@ -50,4 +48,4 @@ namespace qel::test
         Steinberg::ViewRect viewSize;
         bool attached = false;
     };
-} // namespace qel::test
+} // namespace qel::test::direct

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace qel::test
+namespace qel::test::direct
 {
     /** A top-level X window of the host's own, on a display connection of its own, into which a
         plug-in embeds its editor (kPlatformTypeX11EmbedWindowID names this window's id). Kept apart
@@ -33,4 +33,4 @@ namespace qel::test
         struct Connection;
         std::unique_ptr<Connection> connection;
     };
-} // namespace qel::test
+} // namespace qel::test::direct
