@@ -1,7 +1,7 @@
 // Loads the built Qel.vst3 through JUCE's VST3 hosting and checks what a host sees.
 #include "tests/e2e/Vst3Host.h"
+#include "tests/e2e/Watchdog.h"
 #include "tests/e2e/XDisplayDriver.h"
-#include "tests/e2e/direct/Watchdog.h"
 #include "tests/support/BusesLayouts.h"
 #include "tests/support/MessagePump.h"
 
@@ -932,7 +932,8 @@ TEST_F (Vst3HostWindow, PresetStepsWhileTheHostSavesOrRestoresOnItsOwnThread)
     for (const auto restoring : { false, true })
     {
         SCOPED_TRACE (restoring ? "restoring" : "saving");
-        const qel::test::direct::Watchdog watchdog (std::chrono::seconds (30), restoring ? "stepping presets while the host restores" : "stepping presets while the host saves");
+        const qel::test::Watchdog watchdog (restoring ? "stepping presets while the host restores" : "stepping presets while the host saves",
+                                            std::chrono::seconds (30));
         HostStateThread host (*instance, restoring);
         ASSERT_TRUE (host.isRunning());
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tests/e2e/Watchdog.h"
 #include "tests/e2e/XDisplayDriver.h"
 #include "tests/e2e/direct/DirectHost.h"
 #include "tests/e2e/direct/HostRunLoop.h"
 #include "tests/e2e/direct/HostedEditor.h"
-#include "tests/e2e/direct/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +42,10 @@ namespace qel::test::direct
         }
 
         /** Watches one step until the returned object goes. */
-        std::unique_ptr<Watchdog> watch (const std::string& step, std::chrono::seconds limit = stepLimit)
+        std::unique_ptr<qel::test::Watchdog> watch (const std::string& step, std::chrono::seconds limit = stepLimit)
         {
-            return std::make_unique<Watchdog> (limit, step, [this]
-                                               { return runLoop.callInProgressFor() > callLimit ? runLoop.describeCallInProgress() : std::string(); });
+            return std::make_unique<qel::test::Watchdog> (step, limit, [this]
+                                                          { return runLoop.callInProgressFor() > callLimit ? runLoop.describeCallInProgress() : std::string(); });
         }
 
         /** Opens the plug-in's editor, watched as one call into the plug-in (the host's own part

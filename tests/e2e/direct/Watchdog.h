@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,12 +16,6 @@ namespace qel::test::direct
     {
     public:
         Watchdog (std::chrono::seconds limit, std::string whatItGuards);
-
-        /** Also asks stuckCall every 100 ms what is stuck, and fails at once, naming it, when it
-            answers with a text: a call into the plug-in that the test's own thread cannot leave,
-            say, which the whole bound would otherwise wait for. */
-        Watchdog (std::chrono::seconds limit, std::string whatItGuards, std::function<std::string()> stuckCall);
-
         ~Watchdog();
 
         Watchdog (const Watchdog&) = delete;
