@@ -3,6 +3,7 @@
 # The parameters: their ids, layout and value texts, and the values one block reads.
 set(QEL_ENGINE_PARAMETERS_SOURCES
     engine/parameters/CutFilterValues.h
+    engine/parameters/FiniteValueParameter.h
     engine/parameters/ParameterIds.h
     engine/parameters/ParameterLayout.h
     engine/parameters/ParameterLayout.cpp
@@ -62,6 +63,7 @@ set(QEL_ENGINE_CHARACTER_SOURCES
 
 # The signal chain and the tuning values, and the audio processor: host glue around them.
 set(QEL_ENGINE_SOURCES
+    engine/CheckedStateRestore.h
     engine/EngineTuning.h
     engine/PrepareToPlay.cpp
     engine/ProcessBlock.cpp

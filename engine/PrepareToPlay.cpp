@@ -17,7 +17,11 @@ void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // stages were prepared for when a caller prepares the processor directly.
     setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
 
+    // Preparing allocates for the block size, which a host may announce beyond what memory holds.
+    // Should an allocation throw, the chain stays unprepared rather than half-prepared for a size
+    // it never got.
     const auto spec = SignalChain::specFor (sampleRate, samplesPerBlock);
-    maxPreparedBlock = (int) spec.maximumBlockSize;
+    maxPreparedBlock = 0;
     chain.prepare (spec, values.takeSnapshot());
+    maxPreparedBlock = (int) spec.maximumBlockSize;
 }

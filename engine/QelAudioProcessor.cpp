@@ -141,6 +141,11 @@ void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreStateInformation (data, sizeInBytes);
+}
+
+bool QelAudioProcessor::restoreStateInformation (const void* data, int sizeInBytes)
+{
     try
     {
         if (const auto flags = SavedState::restore (slots, data, sizeInBytes))
@@ -157,11 +162,15 @@ void QelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
                 if (std::isnan (current) || current != target)
                     bypassParameter->setValueNotifyingHost (target);
             }
+
+            return true;
         }
     }
     catch (...)
     {
     }
+
+    return false;
 }
 
 float QelAudioProcessor::getOutputPeakDb (int channel) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CheckedStateRestore.h"
 #include "engine/EngineTuning.h"
 #include "engine/SignalChain.h"
 #include "engine/parameters/ParameterValues.h"
@@ -25,7 +26,8 @@
 class QelAudioProcessor : public juce::AudioProcessor,
                           public juce::ChangeBroadcaster,
                           public juce::AsyncUpdater,
-                          public juce::AudioProcessorValueTreeState::Listener
+                          public juce::AudioProcessorValueTreeState::Listener,
+                          public CheckedStateRestore
 {
 public:
     QelAudioProcessor();
@@ -59,6 +61,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** setStateInformation that tells whether it took the block; the VST3 client restores
+        through it, to answer its host. */
+    bool restoreStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
     /** Asks the open editor to refresh. Safe on any thread, the audio thread included: repeated

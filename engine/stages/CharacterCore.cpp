@@ -135,10 +135,14 @@ CharacterBlock CharacterCore::decide (const Controls& controls, float gateTarget
     const auto toneActive = advanceToneActivity (tiltSmoother, toneHoldSamples, numSamples, toneHold);
     decisions.runToneFilters = toneActive || toneHoldSamples > 0;
 
+    // A control whose glide has arrived is built at its exact value, so that the settled sound does
+    // not depend on how small the glide's last steps per block were.
     updateCharacterCoefficientSets (characterCoefficients, preciseCharacterCoefficients, lastCoefficientInputs,
                                     { coefficients.sampleRate, tiltSmoother.getCurrentValue(), tapeCurveSmoother.getCurrentValue(),
                                       tapeCoefficientSmoother.getCurrentValue(), tubeCoefficientSmoother.getCurrentValue() },
-                                    coefficientRebuilder);
+                                    coefficientRebuilder,
+                                    { ! tiltSmoother.isSmoothing(), ! tapeCurveSmoother.isSmoothing(),
+                                      ! tapeCoefficientSmoother.isSmoothing(), ! tubeCoefficientSmoother.isSmoothing() });
 
     const auto activity = decideCharacterActivity (controls.tube, controls.tape, tubeSmoother, tapeSmoother, tapeGate, tapeDriftRandom);
     decisions.tubeActive = activity.tubeActive;

@@ -15,10 +15,11 @@
     high-frequency loss that grows with the envelope), the tape stage faded in and out by its gate.
 
     The filters of both chains run on fourteen shared coefficient sets, rebuilt at block rate from
-    the tilt, tube and tape controls, each smoothed over 90 ms; the tube and tape amounts also glide
-    over 20 ms per sample. The tone filters run while the tilt is off neutral or moving, and 23 ms
-    longer. When the tone order changes, the block runs through both chains and the output
-    crossfades from the old order to the new one (ToneOrderCrossfade). */
+    the tilt, tube and tape controls, each smoothed over 90 ms, and at a control's exact value once
+    its glide has arrived; the tube and tape amounts also glide over 20 ms per sample. The tone
+    filters run while the tilt is off neutral or moving, and 23 ms longer. When the tone order
+    changes, the block runs through both chains and the output crossfades from the old order to the
+    new one (ToneOrderCrossfade). */
 class CharacterCore
 {
 public:

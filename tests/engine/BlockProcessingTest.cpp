@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 using namespace qel::test;
 
 namespace
@@ -305,6 +308,139 @@ TEST (BlockProcessing, GainRampsAreJucesApplyGainRampOnEveryChannel)
 
             for (int i = 0; i < c.numSamples; ++i)
                 ASSERT_EQ (audio.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+        }
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** A control moved while the audio runs, in its own units. */
+    struct Move
+    {
+        const char* what;
+        const char* parameterId;
+        float from, to;
+    };
+
+    /** Where a move has come to rest: the output's last half second, and every coefficient of the
+        character core's sets, each set's single-precision values and its twin's. */
+    struct Settled
+    {
+        juce::AudioBuffer<float> output;
+        std::vector<std::vector<double>> sets;
+    };
+
+    /** Every stage at work, the tilt and the tube off neutral and the tape off unless the move is
+        its own; half a second at the move's start in blocks of 512, then the move and 1.5 s more in
+        blocks of blockSize, long enough for every glide to arrive and the filters and detectors to
+        forget the way there. */
+    Settled settleAfter (const Move& move, int blockSize)
+    {
+        constexpr double sampleRate = 44100.0;
+        constexpr int warmUpLength = 22050, length = 66150, settledLength = 22050;
+
+        ChainHost host;
+        engageEverything (host);
+        setParameter (host, ParameterIds::toneTilt, 30.0f);
+        setParameter (host, ParameterIds::tubeMix, 20.0f);
+        setParameter (host, move.parameterId, move.from);
+        host.prepareToPlay (sampleRate, 512);
+        host.chain.setDriftSeed (3);
+
+        const auto signal = [] (int c, int i)
+        { return 0.3f * (float) std::sin (0.013 * i + c) + 0.2f * (float) std::sin (0.41 * i) + 0.1f * (float) std::sin (1.7 * i); };
+
+        auto warmUp = makeSignal (2, warmUpLength, signal);
+        processInBlocks (host, warmUp, 512);
+
+        setParameter (host, move.parameterId, move.to);
+        auto audio = makeSignal (2, length, [&] (int c, int i)
+                                 { return signal (c, warmUpLength + i); });
+        processInBlocks (host, audio, blockSize);
+
+        Settled settled { juce::AudioBuffer<float> (2, settledLength), {} };
+
+        for (int c = 0; c < 2; ++c)
+            settled.output.copyFrom (c, 0, audio, c, length - settledLength, settledLength);
+
+        const auto& core = host.chain.getCharacterCore();
+
+        for (int set = 0; set < numCharacterCoefficientSets; ++set)
+        {
+            const auto& single = core.getSharedSet (set)->coefficients;
+            const auto& precise = core.getPreciseSharedSet (set)->coefficients;
+            auto& values = settled.sets.emplace_back (single.begin(), single.end());
+            values.insert (values.end(), precise.begin(), precise.end());
+        }
+
+        return settled;
+    }
+
+    /** The first set whose coefficients are not bit for bit the same, or -1. */
+    int firstDifferingSet (const Settled& a, const Settled& b)
+    {
+        for (size_t set = 0; set < a.sets.size(); ++set)
+            if (a.sets[set] != b.sets[set])
+                return (int) set;
+
+        return -1;
+    }
+} // namespace
+
+TEST (BlockProcessing, AMoveSettlesToTheSameSoundInBlocksOfAnySize)
+{
+    // The character core's sets follow the tilt, tube and tape glides once per block, and skip a
+    // rebuild while the inputs moved less than a tolerance. In blocks of a few samples every step of
+    // a glide falls within it: without a rebuild where the glide arrives, the sets would stay short
+    // of the control for good. The other stages follow their glides per sample, and are held to
+    // the same here.
+    using namespace ParameterIds;
+
+    const Move moves[] {
+        { "tilt, far", toneTilt, 30.0f, 80.0f },
+        { "tilt, a little", toneTilt, 30.0f, 30.5f },
+        { "tube, far", tubeMix, 20.0f, 70.0f },
+        { "tube, a little", tubeMix, 20.0f, 21.0f },
+        { "tape, far", tapeMix, 20.0f, 70.0f },
+        { "tape, a little", tapeMix, 20.0f, 21.0f },
+        { "tone order", tonePost, 0.0f, 1.0f },
+        { "low cut", outLowCutFreq, 40.0f, 300.0f },
+        { "high cut", outHighCutFreq, 12000.0f, 3000.0f },
+        { "transformer", trafoOn, 1.0f, 0.0f },
+        { "clip mode", clipMode, 2.0f, 1.0f },
+        { "input gain", inputGain, 6.0f, -2.0f },
+        { "mix", globalMix, 50.0f, 80.0f },
+    };
+
+    for (const auto& move : moves)
+    {
+        const auto reference = settleAfter (move, 512);
+
+        // The tape stage draws its bias drift once per block, so with the tape on, blocks of
+        // another size take another drift and the output another, slightly different, bias (some
+        // 80 dB down in blocks of one sample): there its sets must agree, not its output.
+        const auto compareOutput = std::strcmp (move.parameterId, tapeMix) != 0;
+
+        for (const auto blockSize : { 1, 3, 7 })
+        {
+            SCOPED_TRACE (testing::Message() << move.what << ", blocks of " << blockSize);
+            const auto settled = settleAfter (move, blockSize);
+
+            EXPECT_EQ (firstDifferingSet (settled, reference), -1);
+
+            if (compareOutput)
+            {
+                float largest = 0.0f, peakLevel = 0.0f;
+
+                for (int c = 0; c < 2; ++c)
+                {
+                    largest = std::max (largest, largestDifference (settled.output, reference.output, c, 0, reference.output.getNumSamples()));
+                    peakLevel = std::max (peakLevel, reference.output.getMagnitude (c, 0, reference.output.getNumSamples()));
+                }
+
+                EXPECT_LT (juce::Decibels::gainToDecibels (largest / peakLevel, -400.0f), -120.0f);
+            }
         }
     }
 }

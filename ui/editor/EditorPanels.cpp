@@ -199,14 +199,7 @@ int QelAudioProcessorEditor::getChoiceIndex (juce::AudioProcessorValueTreeState&
     if (parameter == nullptr)
         return 0;
 
-    int index = 0;
-
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
-        index = choice->getIndex();
-    else
-        index = juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));
-
-    return juce::jlimit (0, 2, index);
+    return juce::jlimit (0, 2, juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())));
 }
 
 int QelAudioProcessorEditor::cycleChoiceParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)

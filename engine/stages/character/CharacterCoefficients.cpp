@@ -33,6 +33,36 @@ bool characterCoefficientInputsChanged (const CharacterCoefficientInputs& stored
         || coefficientInputChanged (stored.tube, next.tube, Tolerance::tube);
 }
 
+bool advanceCharacterCoefficientInputs (CharacterCoefficientInputs& stored,
+                                        const CharacterCoefficientInputs& next,
+                                        const CharacterCoefficientInputsAtRest& atRest) noexcept
+{
+    if (characterCoefficientInputsChanged (stored, next))
+    {
+        stored = next;
+        return true;
+    }
+
+    // Every input is finite here and within its tolerance. Only the inputs at rest move, so the
+    // sets of a control still gliding keep to the steps the tolerance sets, whatever the others do.
+    auto rebuild = false;
+
+    const auto settle = [&rebuild] (bool atRestNow, float& storedValue, float nextValue)
+    {
+        if (atRestNow && storedValue != nextValue)
+        {
+            storedValue = nextValue;
+            rebuild = true;
+        }
+    };
+
+    settle (atRest.tilt, stored.tilt, next.tilt);
+    settle (atRest.tapeCurve, stored.tapeCurve, next.tapeCurve);
+    settle (atRest.tape, stored.tape, next.tape);
+    settle (atRest.tube, stored.tube, next.tube);
+    return rebuild;
+}
+
 BiquadDesign characterSetDesign (int setIndex, const CharacterCoefficientInputs& inputs) noexcept
 {
     namespace Set = CharacterCoefficientSet;
@@ -148,13 +178,13 @@ void rebuildCharacterCoefficients (const CharacterCoefficientsPtr (&sets)[numCha
 bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
                                      const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                      CharacterCoefficientInputs& lastInputs,
-                                     const CharacterCoefficientInputs& next) noexcept
+                                     const CharacterCoefficientInputs& next,
+                                     const CharacterCoefficientInputsAtRest& atRest) noexcept
 {
-    if (! characterCoefficientInputsChanged (lastInputs, next))
+    if (! advanceCharacterCoefficientInputs (lastInputs, next, atRest))
         return false;
 
-    lastInputs = next;
-    rebuildCharacterCoefficients (sets, preciseSets, next);
+    rebuildCharacterCoefficients (sets, preciseSets, lastInputs);
     return true;
 }
 
@@ -318,12 +348,12 @@ bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numC
                                      const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                      CharacterCoefficientInputs& lastInputs,
                                      const CharacterCoefficientInputs& next,
-                                     CharacterCoefficientRebuilder& rebuilder) noexcept
+                                     CharacterCoefficientRebuilder& rebuilder,
+                                     const CharacterCoefficientInputsAtRest& atRest) noexcept
 {
-    if (! characterCoefficientInputsChanged (lastInputs, next))
+    if (! advanceCharacterCoefficientInputs (lastInputs, next, atRest))
         return false;
 
-    lastInputs = next;
-    rebuilder.rebuild (sets, preciseSets, next);
+    rebuilder.rebuild (sets, preciseSets, lastInputs);
     return true;
 }

@@ -60,8 +60,10 @@ struct CharacterCoefficientInputs
     float tube = std::numeric_limits<float>::quiet_NaN();      // 0..1
 };
 
-/** How far each input may move before the sets are rebuilt. The controls glide over 90 ms and are
-    read once per block; below these steps a rebuild would change nothing audible. */
+/** How far each input may move while its control glides before the sets are rebuilt. The controls
+    glide over 90 ms and are read once per block; below these steps a rebuild in the middle of a
+    glide would change nothing audible. Where a glide comes to rest the tolerance no longer holds:
+    the sets are built from the exact value (updateCharacterCoefficientSets). */
 namespace CharacterCoefficientTolerance
 {
     inline constexpr float sampleRate = 0.5f;
@@ -77,6 +79,27 @@ bool coefficientInputChanged (float stored, float next, float tolerance) noexcep
 /** True when any of the five inputs changed by coefficientInputChanged. */
 bool characterCoefficientInputsChanged (const CharacterCoefficientInputs& stored,
                                         const CharacterCoefficientInputs& next) noexcept;
+
+/** Which of the control inputs have come to rest: their glides have arrived (or never started),
+    so the value is the control's own and not a step on the way to it. */
+struct CharacterCoefficientInputsAtRest
+{
+    bool tilt = false;
+    bool tapeCurve = false;
+    bool tape = false;
+    bool tube = false;
+};
+
+/** Moves the inputs the sets are built from on to next, and returns whether the sets must be
+    rebuilt from them:
+    - when any input changed by characterCoefficientInputsChanged, all five take their new values;
+    - otherwise every input at rest takes its exact value, and the others keep theirs.
+    Without the second rule a glide whose last steps each fell within the tolerance would leave the
+    sets short of the control for good, by as much as the tolerance, and how far short would depend
+    on how many samples the glide moved per block: on how the host cut the blocks. */
+bool advanceCharacterCoefficientInputs (CharacterCoefficientInputs& stored,
+                                        const CharacterCoefficientInputs& next,
+                                        const CharacterCoefficientInputsAtRest& atRest) noexcept;
 
 /** The design of one set for the inputs: JUCE's maker with its frequency, Q and gain. Every
     frequency is held at 0.45 of the sample rate, the guard low-pass at its own 0.49, so that no set
@@ -109,12 +132,14 @@ void rebuildCharacterCoefficients (const CharacterCoefficientsPtr (&sets)[numCha
                                    const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                    const CharacterCoefficientInputs& inputs) noexcept;
 
-/** Rebuilds all sets when an input moved beyond its tolerance and then remembers the new inputs in
-    lastInputs; otherwise leaves them untouched. Returns whether it rebuilt. */
+/** Rebuilds all sets from the inputs advanceCharacterCoefficientInputs moves lastInputs on to,
+    when it says so; otherwise leaves them untouched. Returns whether it rebuilt. Without atRest
+    every input counts as gliding, and only the tolerances decide. */
 bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numCharacterCoefficientSets],
                                      const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                      CharacterCoefficientInputs& lastInputs,
-                                     const CharacterCoefficientInputs& next) noexcept;
+                                     const CharacterCoefficientInputs& next,
+                                     const CharacterCoefficientInputsAtRest& atRest = {}) noexcept;
 
 //==============================================================================
 /** Rebuilds the sets as rebuildCharacterCoefficients does, bit for bit, at a fraction of its cost,
@@ -168,4 +193,5 @@ bool updateCharacterCoefficientSets (const CharacterCoefficientsPtr (&sets)[numC
                                      const PreciseCharacterCoefficientsPtr (&preciseSets)[numCharacterCoefficientSets],
                                      CharacterCoefficientInputs& lastInputs,
                                      const CharacterCoefficientInputs& next,
-                                     CharacterCoefficientRebuilder& rebuilder) noexcept;
+                                     CharacterCoefficientRebuilder& rebuilder,
+                                     const CharacterCoefficientInputsAtRest& atRest = {}) noexcept;

@@ -114,14 +114,16 @@ namespace
 
         void rebuild (const CharacterCoefficientInputs& inputs) { rebuildCharacterCoefficients (sets, preciseSets, inputs); }
 
-        bool update (CharacterCoefficientInputs& last, const CharacterCoefficientInputs& next)
+        bool update (CharacterCoefficientInputs& last, const CharacterCoefficientInputs& next,
+                     const CharacterCoefficientInputsAtRest& atRest = {})
         {
-            return updateCharacterCoefficientSets (sets, preciseSets, last, next);
+            return updateCharacterCoefficientSets (sets, preciseSets, last, next, atRest);
         }
 
-        bool update (CharacterCoefficientInputs& last, const CharacterCoefficientInputs& next, CharacterCoefficientRebuilder& rebuilder)
+        bool update (CharacterCoefficientInputs& last, const CharacterCoefficientInputs& next, CharacterCoefficientRebuilder& rebuilder,
+                     const CharacterCoefficientInputsAtRest& atRest = {})
         {
-            return updateCharacterCoefficientSets (sets, preciseSets, last, next, rebuilder);
+            return updateCharacterCoefficientSets (sets, preciseSets, last, next, rebuilder, atRest);
         }
 
         bool sameAs (const SharedSets& other) const
@@ -345,6 +347,54 @@ TEST (CharacterCoefficients, RebuildsOnlyBeyondEachTolerance)
     EXPECT_TRUE (coefficientInputChanged (nan, nan, 1.0f));
 }
 
+TEST (CharacterCoefficients, AnInputAtRestIsTakenExactlyWhileGlidingOnesKeepToTheirTolerances)
+{
+    // Within the tolerances only the inputs whose glides have come to rest move, to their exact
+    // values; beyond a tolerance all five move, as they always have. Both rebuilds, full and
+    // through a rebuilder, must leave the sets those of the inputs they remember.
+    struct Case
+    {
+        const char* what;
+        CharacterCoefficientInputs next;
+        CharacterCoefficientInputsAtRest atRest;
+        CharacterCoefficientInputs remembered;
+    };
+
+    const CharacterCoefficientInputs base { 44100.0f, 50.0f, 0.5f, 0.5f, 0.5f };
+    const CharacterCoefficientInputsAtRest none, all { true, true, true, true };
+    const CharacterCoefficientInputsAtRest tiltOnly { true, false, false, false }, tapeCurveOnly { false, true, false, false };
+
+    const Case cases[] {
+        { "every input at rest where it was", base, all, base },
+        { "tilt gliding +0.01", { 44100, 50.01f, 0.5f, 0.5f, 0.5f }, none, base },
+        { "tilt at rest +0.01", { 44100, 50.01f, 0.5f, 0.5f, 0.5f }, tiltOnly, { 44100, 50.01f, 0.5f, 0.5f, 0.5f } },
+        { "tilt at rest, tube gliding", { 44100, 50.01f, 0.5f, 0.5f, 0.5004f }, tiltOnly, { 44100, 50.01f, 0.5f, 0.5f, 0.5f } },
+        { "tape curve at rest, tape gliding", { 44100, 50, 0.5001f, 0.50005f, 0.5f }, tapeCurveOnly, { 44100, 50, 0.5001f, 0.5f, 0.5f } },
+        { "every input at rest a step away", { 44100, 49.99f, 0.4999f, 0.50005f, 0.4996f }, all, { 44100, 49.99f, 0.4999f, 0.50005f, 0.4996f } },
+        { "sample rate +0.25 at rest", { 44100.25f, 50, 0.5f, 0.5f, 0.5f }, all, base },
+        { "tilt gliding beyond, tube within", { 44100, 50.03f, 0.5f, 0.5f, 0.5004f }, none, { 44100, 50.03f, 0.5f, 0.5f, 0.5004f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SharedSets full, partial, expected;
+        CharacterCoefficientRebuilder rebuilder;
+        auto fullLast = base;
+        CharacterCoefficientInputs partialLast; // NaN: the first update builds every set
+        full.rebuild (base);
+        ASSERT_TRUE (partial.update (partialLast, base, rebuilder));
+        expected.rebuild (c.remembered);
+
+        const auto rebuilds = std::memcmp (&c.remembered, &base, sizeof (base)) != 0;
+        EXPECT_EQ (full.update (fullLast, c.next, c.atRest), rebuilds) << c.what;
+        EXPECT_EQ (partial.update (partialLast, c.next, rebuilder, c.atRest), rebuilds) << c.what;
+        EXPECT_EQ (std::memcmp (&fullLast, &c.remembered, sizeof (fullLast)), 0) << c.what;
+        EXPECT_EQ (std::memcmp (&partialLast, &c.remembered, sizeof (partialLast)), 0) << c.what;
+        EXPECT_TRUE (full.sameAs (expected)) << c.what;
+        EXPECT_TRUE (partial.sameAs (expected)) << c.what;
+    }
+}
+
 TEST (CharacterCoefficients, TheRebuilderDesignsEverySetAsTheFullRebuildDoes)
 {
     // The rebuilder redesigns only the sets whose control moved, from the rate's sines and
@@ -353,7 +403,7 @@ TEST (CharacterCoefficients, TheRebuilderDesignsEverySetAsTheFullRebuildDoes)
     SharedSets full, partial;
     CharacterCoefficientRebuilder rebuilder;
     CharacterCoefficientInputs fullLast, partialLast;
-    juce::Random random (3);
+    juce::Random random (3), restRandom (4);
     const float sampleRates[] { 44100.0f, 48000.0f, 96000.0f, 192000.0f, 8000.0f, 1234.5678f };
     auto inputs = inputsFor (44100.0f, 50.0f, 0.0f, 0.0f);
     const auto nan = std::numeric_limits<float>::quiet_NaN();
@@ -395,8 +445,11 @@ TEST (CharacterCoefficients, TheRebuilderDesignsEverySetAsTheFullRebuildDoes)
                 break;
         }
 
-        full.update (fullLast, inputs);
-        partial.update (partialLast, inputs, rebuilder);
+        // Glides come to rest now and then, one control at a time or together.
+        const CharacterCoefficientInputsAtRest atRest { restRandom.nextInt (3) == 0, restRandom.nextInt (3) == 0,
+                                                        restRandom.nextInt (3) == 0, restRandom.nextInt (3) == 0 };
+        full.update (fullLast, inputs, atRest);
+        partial.update (partialLast, inputs, rebuilder, atRest);
         ASSERT_TRUE (partial.sameAs (full)) << "block " << block << ", rate " << inputs.sampleRate;
     }
 }
