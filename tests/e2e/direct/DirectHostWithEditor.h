@@ -19,13 +19,15 @@ namespace qel::test::direct
         thread. Keys and clicks reach the editor through the real keyboard and pointer (XTest).
 
         Every step that calls into the editor is watched: a call into the plug-in that has not
-        returned after callLimit, or a step that has not ended after stepLimit, ends the test
-        process with the step's name instead of hanging the run. The limits say nothing about
-        speed: the calls take milliseconds, and the steps seconds on a loaded machine. */
+        returned after callLimit, opening that has not ended after openLimit, or a step that has
+        not ended after stepLimit, ends the test process with the step's name instead of hanging
+        the run. The limits say nothing about speed: the calls take milliseconds, and the steps
+        seconds on a loaded machine. */
     class DirectHostWithEditor : public DirectHost
     {
     protected:
         static constexpr std::chrono::seconds callLimit { 20 };
+        static constexpr std::chrono::seconds openLimit { 60 }; // the window manager's part included
         static constexpr std::chrono::seconds stepLimit { 120 };
 
         void SetUp() override
@@ -48,11 +50,11 @@ namespace qel::test::direct
                                                           { return runLoop.callInProgressFor() > callLimit ? runLoop.describeCallInProgress() : std::string(); });
         }
 
-        /** Opens the plug-in's editor, watched as one call into the plug-in (the host's own part
-            takes moments); null, with a failed expectation, when it does not open. */
+        /** Opens the plug-in's editor, watched; null, with a failed expectation, when it does not
+            open. */
         std::unique_ptr<HostedEditor> openEditor (HostedPlugin& plugin, const std::string& step)
         {
-            const auto watchdog = watch (step, callLimit);
+            const auto watchdog = watch (step, openLimit);
             auto editor = std::make_unique<HostedEditor> (plugin.controller(), runLoop);
             EXPECT_TRUE (editor->hasView()) << "the controller made no view that embeds in an X window";
             EXPECT_EQ (editor->open(), Steinberg::kResultTrue) << "IPlugView::attached did not take the host's window";

@@ -183,13 +183,6 @@ namespace qel::test::direct
         return true;
     }
 
-    void HostRunLoop::runFor (Clock::duration time)
-    {
-        runUntil ([]
-                  { return false; },
-                  time);
-    }
-
     bool HostRunLoop::runUntilIdle (const Rest& rest)
     {
         const auto end = Clock::now() + rest.timeout;
@@ -258,11 +251,5 @@ namespace qel::test::direct
     {
         const std::lock_guard<std::mutex> lock (registrationLock);
         return (int) eventRegistrations.size();
-    }
-
-    int HostRunLoop::numRegisteredTimers() const
-    {
-        const std::lock_guard<std::mutex> lock (registrationLock);
-        return (int) timerRegistrations.size();
     }
 } // namespace qel::test::direct

@@ -59,9 +59,6 @@ namespace qel::test::direct
         /** Runs until the condition holds or the timeout has passed; true when it holds. */
         bool runUntil (const std::function<bool()>& condition, Clock::duration timeout);
 
-        /** Runs for the given time, whatever happens. */
-        void runFor (Clock::duration time);
-
         /** When the plug-in's UI thread counts as at rest: over a stretch of `span` no call took
             longer than `longestCall`, and the calls took at most half of the stretch, so the loop
             spent the rest waiting. An editor at rest still wakes for its own timers (a meter
@@ -89,7 +86,6 @@ namespace qel::test::direct
         Clock::duration callInProgressFor() const;
 
         int numRegisteredDescriptors() const;
-        int numRegisteredTimers() const;
 
     private:
         struct EventRegistration

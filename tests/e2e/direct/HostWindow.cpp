@@ -23,6 +23,16 @@ namespace qel::test::direct
             return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
         }
 
+        // The size the plug-in's view asked for, which the window manager is not to change.
+        void keepSize (Display* display, Window window, int width, int height)
+        {
+            XSizeHints hints {};
+            hints.flags = PMinSize | PMaxSize;
+            hints.min_width = hints.max_width = width;
+            hints.min_height = hints.max_height = height;
+            XSetWMNormalHints (display, window, &hints);
+        }
+
         // The events of the host's own window matter to no test; they are read so that they do
         // not pile up on the connection.
         void discardEvents (Display* display)
@@ -49,19 +59,16 @@ namespace qel::test::direct
                                                   BlackPixel (display, screen), BlackPixel (display, screen));
         XStoreName (display, connection->window, title);
 
-        // A fixed size, as the plug-in's view cannot be resized.
-        XSizeHints hints {};
-        hints.flags = PMinSize | PMaxSize;
-        hints.min_width = hints.max_width = width;
-        hints.min_height = hints.max_height = height;
-        XSetWMNormalHints (display, connection->window, &hints);
+        keepSize (display, connection->window, width, height);
 
         XSelectInput (display, connection->window, StructureNotifyMask);
         XMapWindow (display, connection->window);
         XSync (display, False);
 
-        // The window manager maps the window in its own time; polled, bounded.
-        for (int i = 0; i < 1000 && ! isViewable (display, connection->window); ++i)
+        // The window manager maps the window in its own time; polled, with a generous bound.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+        while (! isViewable (display, connection->window) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
         connection->showing = isViewable (display, connection->window);
@@ -96,33 +103,9 @@ namespace qel::test::direct
         if (display == nullptr || width <= 0 || height <= 0)
             return;
 
-        XSizeHints hints {};
-        hints.flags = PMinSize | PMaxSize;
-        hints.min_width = hints.max_width = width;
-        hints.min_height = hints.max_height = height;
-        XSetWMNormalHints (display, connection->window, &hints);
+        keepSize (display, connection->window, width, height);
         XResizeWindow (display, connection->window, (unsigned int) width, (unsigned int) height);
         XSync (display, False);
         discardEvents (display);
-    }
-
-    int HostWindow::getWidth() const
-    {
-        XWindowAttributes attributes {};
-
-        if (connection->display == nullptr || XGetWindowAttributes (connection->display, connection->window, &attributes) == 0)
-            return 0;
-
-        return attributes.width;
-    }
-
-    int HostWindow::getHeight() const
-    {
-        XWindowAttributes attributes {};
-
-        if (connection->display == nullptr || XGetWindowAttributes (connection->display, connection->window, &attributes) == 0)
-            return 0;
-
-        return attributes.height;
     }
 } // namespace qel::test::direct

@@ -26,9 +26,6 @@ namespace qel::test::direct
 
         void resize (int width, int height);
 
-        int getWidth() const;
-        int getHeight() const;
-
     private:
         struct Connection;
         std::unique_ptr<Connection> connection;
