@@ -23,7 +23,7 @@ QelAudioProcessor::QelAudioProcessor()
     : juce::AudioProcessor (stereoInAndOut())
     , parameters (*this, nullptr, LiveParameterTree::type(), createParameterLayout())
     , slots (
-          parameters,
+          liveTree,
           [this]
           { requestUIUpdate(); },
           [this] (const juce::String& presetId)
@@ -35,7 +35,7 @@ QelAudioProcessor::QelAudioProcessor()
     // Prepares the preset folders and installs the factory presets, then starts on the Default
     // preset. This stays before the listeners below are registered, so the load does no dirty
     // tracking.
-    presetManager = std::make_unique<PresetManager> (parameters, "Qel");
+    presetManager = std::make_unique<PresetManager> (liveTree, "Qel");
 
     if (const auto defaultPreset = presetManager->resolvePresetFile (DefaultPreset::id); defaultPreset.existsAsFile())
         presetManager->loadPresetFile (defaultPreset);
@@ -130,6 +130,8 @@ void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     try
     {
+        // The flags are read under the state lock as well, so that they belong to the same step.
+        const juce::ScopedLock stateLock (liveTree.getStateLock());
         SavedState::write (slots, { uiShortcutsEnabled.load(), values.takeSnapshot().bypassOn }, destData);
     }
     catch (...)
@@ -148,6 +150,25 @@ bool QelAudioProcessor::restoreStateInformation (const void* data, int sizeInByt
 {
     try
     {
+        const juce::ScopedLock stateLock (liveTree.getStateLock());
+
+        if (liveTree.isChanging())
+        {
+            // A host restoring from a notification that a change on this thread sent (performEdit,
+            // a parameter listener). Restoring now would replace the tree from inside JUCE's own
+            // replacement; the restore is the step after the change instead.
+            if (sizeInBytes <= 0)
+                return false;
+
+            liveTree.runAfterChange ([this, state = juce::MemoryBlock (data, (size_t) sizeInBytes)]
+                                     { setStateInformation (state.getData(), (int) state.getSize()); });
+
+            return true;
+        }
+
+        // The slots and the processor's own flags, as one step.
+        const LiveParameterTree::ScopedChange change (liveTree);
+
         if (const auto flags = SavedState::restore (slots, data, sizeInBytes))
         {
             uiShortcutsEnabled = flags->uiShortcutsEnabled;

@@ -4,6 +4,7 @@
 #include "engine/EngineTuning.h"
 #include "engine/SignalChain.h"
 #include "engine/parameters/ParameterValues.h"
+#include "state/LiveParameterTree.h"
 #include "state/presets/PresetManager.h"
 #include "state/slots/CompareSlots.h"
 
@@ -21,8 +22,8 @@
 
     The audio thread touches only the parameter atomics, the signal chain, the meter feed, the
     tuning values and the slots' parameter listener; everything the message thread and the host's
-    state thread share with it is an atomic. The locks (the slots' and the tree's own) are never
-    taken on the audio path. */
+    state thread share with it is an atomic. The locks (the state lock, the tree's own and the
+    slots') are never taken on the audio path; LiveParameterTree gives their order. */
 class QelAudioProcessor : public juce::AudioProcessor,
                           public juce::ChangeBroadcaster,
                           public juce::AsyncUpdater,
@@ -129,6 +130,8 @@ private:
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
 
     //==============================================================================
+    // The state lock that the slots, the preset store and the host's state calls share.
+    LiveParameterTree liveTree { parameters };
     CompareSlots slots;
     std::atomic<bool> uiShortcutsEnabled { true };
     std::atomic<bool> uiUpdatePending { false };

@@ -192,7 +192,7 @@ namespace
         ChildEditorSave()
         {
             ParameterHost host;
-            PresetManager installer (host.parameters, "Qel", base.getChildFile (".config"), temporary.file ("common"));
+            PresetManager installer (host.liveTree, "Qel", base.getChildFile (".config"), temporary.file ("common"));
             writeFile (keep, presetXml ({ { "tubeMix", "12" } }));
         }
 
