@@ -148,14 +148,31 @@ namespace
     {
     protected:
         /** Types Shift with the key into the plug-in's window and runs the host's loop until the
-            preset of slot A has changed; false when it does not change within a generous bound. */
+            plug-in has reported an edit for it; false when none came within a generous bound. A
+            step reports its edits from inside the call that handles the key, so the step is over
+            when this returns. */
         bool stepPreset (const HostedPlugin& plugin, const char* key)
         {
-            const auto before = presetOfSlotA (plugin.getState());
+            const auto editsBefore = plugin.handler().countPerformEdits();
             driver->typeKey (key, true);
             return runLoop.runUntil ([&]
-                                     { return presetOfSlotA (plugin.getState()) != before; },
+                                     { return plugin.handler().countPerformEdits() > editsBefore; },
                                      std::chrono::seconds (10));
+        }
+
+        /** A step that must change slot A's preset: every step does, unless the host itself puts
+            another state back. */
+        ::testing::AssertionResult stepsThePreset (const HostedPlugin& plugin, const char* key)
+        {
+            const auto before = presetOfSlotA (plugin.getState());
+
+            if (! stepPreset (plugin, key))
+                return ::testing::AssertionFailure() << "Shift+" << key << " made the plug-in report no edit";
+
+            if (const auto after = presetOfSlotA (plugin.getState()); after == before)
+                return ::testing::AssertionFailure() << "Shift+" << key << " left the preset at " << after;
+
+            return ::testing::AssertionSuccess();
         }
     };
 } // namespace
@@ -182,7 +199,7 @@ TEST_P (PresetStepsWithAHostThatCallsTheStateInPerformEdit, NeitherDeadlockNorRe
 
     {
         const auto watchdog = watch ("the first preset step");
-        ASSERT_TRUE (stepPreset (*plugin, "Right")) << "the keys do not reach the plug-in's window";
+        ASSERT_TRUE (stepsThePreset (*plugin, "Right")) << "the keys do not reach the plug-in's window";
     }
 
     const auto parametersPerSlot = StateDocument::liveValues (plugin->getState()).size();
@@ -203,7 +220,18 @@ TEST_P (PresetStepsWithAHostThatCallsTheStateInPerformEdit, NeitherDeadlockNorRe
         const Autosave autosave (*plugin, byAutosave);
 
         for (int i = 0; i < 40; ++i)
-            EXPECT_TRUE (stepPreset (*plugin, i % 4 == 3 ? "Left" : "Right")) << "step " << i << " did not change the preset";
+        {
+            const auto* key = i % 4 == 3 ? "Left" : "Right";
+
+            // A host that puts its snapshot back may undo the step it took the snapshot in;
+            // what counts there is that the step ends and the editor comes to rest.
+            if (GetParam() == InPerformEdit::getState)
+                EXPECT_TRUE (stepsThePreset (*plugin, key)) << "step " << i;
+            else
+                EXPECT_TRUE (stepPreset (*plugin, key)) << "step " << i << " made the plug-in report no edit";
+        }
+
+        EXPECT_TRUE (runsUntilIdle ("running the editor after the steps"));
     }
 
     plugin->handler().onPerformEdit ({});
@@ -217,7 +245,7 @@ TEST_P (PresetStepsWithAHostThatCallsTheStateInPerformEdit, NeitherDeadlockNorRe
     // The instance still answers: the next key still steps the preset.
     {
         const auto watchdog = watch ("a preset step after the autosave");
-        EXPECT_TRUE (stepPreset (*plugin, "Right"));
+        EXPECT_TRUE (stepsThePreset (*plugin, "Right"));
     }
 
     const auto watchdog = watch ("closing the editor", callLimit);
