@@ -213,10 +213,8 @@ bool QelAudioProcessor::restoreStateInformation (const void* data, int sizeInByt
             if (sizeInBytes <= 0)
                 return false;
 
-            liveTree.runAfterChange ([this, state = juce::MemoryBlock (data, (size_t) sizeInBytes)]
-                                     { setStateInformation (state.getData(), (int) state.getSize()); });
-
-            return true;
+            return liveTree.runAfterChange ([this, state = juce::MemoryBlock (data, (size_t) sizeInBytes)]
+                                            { setStateInformation (state.getData(), (int) state.getSize()); });
         }
 
         // The slots and the processor's own flags, as one step.

@@ -26,7 +26,11 @@ LiveParameterTree::ScopedChange::~ScopedChange()
     if (--tree.changeDepth > 0)
         return;
 
-    // Each job is a change of its own and may leave more jobs behind; the lock is still held.
+    // Each job is a change of its own; the lock is still held. A job may not leave another
+    // behind (runAfterChange refuses it), so a host that restores from every notification a
+    // restore sends cannot make them run for ever.
+    const juce::ScopedValueSetter<bool> running (tree.runningAfterChange, true);
+
     while (! tree.afterChange.empty())
     {
         const auto job = std::move (tree.afterChange.front());
@@ -40,10 +44,15 @@ bool LiveParameterTree::isChanging() const noexcept
     return changeDepth > 0;
 }
 
-void LiveParameterTree::runAfterChange (std::function<void()> job)
+bool LiveParameterTree::runAfterChange (std::function<void()> job)
 {
     jassert (isChanging());
+
+    if (runningAfterChange)
+        return false;
+
     afterChange.push_back (std::move (job));
+    return true;
 }
 
 //==============================================================================

@@ -36,7 +36,8 @@
     until the change is done). Such a save writes the change half done, as the parameters
     stand, and stores nothing (isChanging). Such a restore runs when the change is done
     (runAfterChange): replacing the tree from inside JUCE's own replacement would leave
-    parameters bound to nodes of the tree being replaced. */
+    parameters bound to nodes of the tree being replaced. A restore asked for from a notification
+    of such a late restore is refused. */
 class LiveParameterTree
 {
 public:
@@ -70,8 +71,11 @@ public:
     bool isChanging() const noexcept;
 
     /** Runs job once the change this thread is making is done, as a step after it, still under
-        the state lock. Only while isChanging. job must not throw. */
-    void runAfterChange (std::function<void()> job);
+        the state lock. Only while isChanging. job must not throw. False, with job dropped, while
+        the jobs of a change run: a restore run after a change notifies the host of every value it
+        sets (the VST3 client mutes those notifications only inside its own setState), and a host
+        that restores from each of them would otherwise never stop. */
+    bool runAfterChange (std::function<void()> job);
 
     /** Makes the tree that makeTree builds from a flushed copy of the live tree the live tree, as
         one change. An invalid tree leaves the live tree as it is; the result tells whether it was
@@ -85,6 +89,7 @@ private:
     juce::CriticalSection stateLock;
     int changeDepth = 0;                            // guarded by stateLock
     std::vector<std::function<void()>> afterChange; // guarded by stateLock
+    bool runningAfterChange = false;                // guarded by stateLock
 
     JUCE_DECLARE_NON_COPYABLE (LiveParameterTree)
 };

@@ -223,12 +223,18 @@ TEST_P (PresetStepsWithAHostThatCallsTheStateInPerformEdit, NeitherDeadlockNorRe
         {
             const auto* key = i % 4 == 3 ? "Left" : "Right";
 
-            // A host that puts its snapshot back may undo the step it took the snapshot in;
-            // what counts there is that the step ends and the editor comes to rest.
+            // A host that puts its snapshot back may undo the step it took the snapshot in, and
+            // then the next step may find nothing to change; what counts there is that every
+            // step ends and the editor comes to rest.
             if (GetParam() == InPerformEdit::getState)
+            {
                 EXPECT_TRUE (stepsThePreset (*plugin, key)) << "step " << i;
+            }
             else
-                EXPECT_TRUE (stepPreset (*plugin, key)) << "step " << i << " made the plug-in report no edit";
+            {
+                driver->typeKey (key, true);
+                EXPECT_TRUE (runsUntilIdle ("running the editor after a step")) << "step " << i;
+            }
         }
 
         EXPECT_TRUE (runsUntilIdle ("running the editor after the steps"));
@@ -240,7 +246,14 @@ TEST_P (PresetStepsWithAHostThatCallsTheStateInPerformEdit, NeitherDeadlockNorRe
     EXPECT_GT (byAutosave.numRead(), 0);
     EXPECT_EQ (inPerformEdit.numNotWhole(), 0) << inPerformEdit.describeFirstFault();
     EXPECT_EQ (byAutosave.numNotWhole(), 0) << byAutosave.describeFirstFault();
-    EXPECT_EQ (restoresRefused.load(), 0);
+
+    // The plug-in restores a state asked for from performEdit once the step is done; one asked
+    // for from the notifications of that late restore is refused, or a host that restores from
+    // every performEdit would never stop. Only then may a restore be refused.
+    if (GetParam() == InPerformEdit::getState)
+    {
+        EXPECT_EQ (restoresRefused.load(), 0);
+    }
 
     // The instance still answers: the next key still steps the preset.
     {
