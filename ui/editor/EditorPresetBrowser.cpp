@@ -138,7 +138,8 @@ void QelAudioProcessorEditor::showPresetBrowser()
     const auto place = [browser] (juce::CallOutBox&)
     { browser->fitToContent(); };
 
-    launchCalloutBox (std::move (content), { x, y, width, 1 }, place, presetBrowserBox);
+    calloutBoxes->launchCalloutBox (std::move (content), { x, y, width, 1 }, place, presetBrowserBox);
+    updateOverlayOrder();
 }
 
 void QelAudioProcessorEditor::closePresetBrowser()
@@ -149,7 +150,7 @@ void QelAudioProcessorEditor::closePresetBrowser()
     if (auto* box = presetBrowserBox.getComponent())
     {
         juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
-        releaseCalloutBox (*box);
+        calloutBoxes->releaseCalloutBox (*box);
     }
 
     presetBrowserBox = nullptr;

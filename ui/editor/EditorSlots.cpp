@@ -113,7 +113,8 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
     const auto place = [this, target] (juce::CallOutBox& box)
     { box.updatePosition (target, getLocalBounds()); };
 
-    launchCalloutBox (std::move (menu), target, place, stateMenuBox);
+    calloutBoxes->launchCalloutBox (std::move (menu), target, place, stateMenuBox);
+    updateOverlayOrder();
 }
 
 void QelAudioProcessorEditor::closeStateMenu()
@@ -132,7 +133,7 @@ void QelAudioProcessorEditor::closeStateMenu()
         if (! isClosing && box->isShowing())
             animator.animateComponent (box, box->getBounds(), 0.0f, menuFadeMs, true, 1.0, 1.0);
 
-        releaseCalloutBox (*box);
+        calloutBoxes->releaseCalloutBox (*box);
     }
 
     stateMenuBox = nullptr;

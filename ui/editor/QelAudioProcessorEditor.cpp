@@ -94,7 +94,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     , levelMeter (meterSource)
 {
     setLookAndFeel (&phatLookAndFeel);
-    calloutLookAndFeel = std::make_unique<TransparentCalloutLaf_Global>();
+    calloutBoxes = std::make_unique<CalloutBoxes> (*this, *this);
     audioProcessor.addChangeListener (this);
     backgroundImage = loadBackgroundImage();
 
@@ -133,7 +133,7 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
 
     // An embedded dialog still open goes now, with the editor, not later from the message loop
     // (by then the host may have unloaded the plug-in).
-    freeOpenDialogs();
+    dialogTracker.freeOpenDialogs();
 
     infoPanelToggle.onClick = nullptr;
     v3AmountKnob.onValueChange = nullptr;
@@ -184,7 +184,7 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     }
 
     stateMenuBox = nullptr;
-    calloutLookAndFeel.reset();
+    calloutBoxes.reset();
     infoPanelToggle.setLookAndFeel (nullptr);
     hitboxLookAndFeel.reset();
     setLookAndFeel (nullptr);
@@ -302,7 +302,7 @@ void QelAudioProcessorEditor::buildInfoPanel()
     addChildComponent (infoPanelClickAway);
     infoPanelClickAway.onMouseDown = [this]
     {
-        if (! isClosing && openDialogCount.load() <= 0 && infoPanel.isVisible())
+        if (! isClosing && dialogTracker.openDialogCount() <= 0 && infoPanel.isVisible())
             toggleInfoPanel();
     };
 
@@ -586,19 +586,14 @@ void QelAudioProcessorEditor::resized()
     bypassOverlay.setBounds (0, EditorGeometry::headerHeight, w, juce::jmax (h - EditorGeometry::headerHeight, 0));
     infoPanelClickAway.setBounds (0, 0, w, h);
 
-    if (openDialogCount.load() > 0)
-        if (auto* host = dialogHost.getComponent())
-        {
-            host->setBounds (0, 0, w, h);
-            host->toFront (true);
-        }
+    dialogTracker.fitOpenDialogToParent();
 }
 
 //==============================================================================
 void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
     if (button != &presetDisplay && dynamic_cast<BarButton*> (button) != nullptr)
-        flashButton (button, 0.4f);
+        clickFlash.flashButton (button, 0.4f);
 
     if (button == &slotAButton)
         selectSlot (0);
@@ -640,51 +635,31 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
 //==============================================================================
 void QelAudioProcessorEditor::dialogOpened (juce::Component* host)
 {
-    dialogHost = host;
-    openDialogCount.fetch_add (1);
-
-    if (host != nullptr)
-    {
-        host->setBounds (getLocalBounds());
-        host->toFront (true);
-
-        // Only what is on screen can take the focus (an editor a host has not shown yet is not).
-        if (host->isShowing())
-            host->grabKeyboardFocus();
-    }
+    dialogTracker.dialogOpened (host);
 }
 
 void QelAudioProcessorEditor::dialogClosed (juce::Component* host)
 {
-    if (host != nullptr && host == dialogHost.getComponent())
-        dialogHost = nullptr;
-
-    // Never below zero, even for a close without an open.
-    auto count = openDialogCount.load();
-
-    while (! openDialogCount.compare_exchange_weak (count, count <= 1 ? 0 : count - 1))
-    {
-    }
+    dialogTracker.dialogClosed (host);
 }
 
-void QelAudioProcessorEditor::bringOpenDialogToFront()
+bool QelAudioProcessorEditor::closesOnMessageThread (void (QelAudioProcessorEditor::*close)())
 {
-    if (openDialogCount.load() > 0)
-        if (auto* host = dialogHost.getComponent())
-            host->toFront (true);
-}
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-void QelAudioProcessorEditor::freeOpenDialogs()
-{
-    for (int i = getNumChildComponents(); --i >= 0;)
-        if (auto* host = dynamic_cast<VelquinDialog::EmbeddedDialogHost*> (getChildComponent (i)))
-        {
-            removeChildComponent (host);
-            delete host;
-        }
+    if (messageManager == nullptr)
+        return false;
 
-    dialogHost = nullptr;
-    openDialogCount = 0;
+    if (messageManager->isThisTheMessageThread())
+        return true;
+
+    if (! isClosing)
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), close]
+                                         {
+                                             if (auto* editor = safeThis.getComponent())
+                                                 (editor->*close)(); });
+
+    return false;
 }
 
 //==============================================================================

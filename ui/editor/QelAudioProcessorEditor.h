@@ -6,6 +6,9 @@
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/InfoKeyListener.h"
 #include "ui/editor/PresetCatalogue.h"
+#include "ui/editor/common/CalloutBoxes.h"
+#include "ui/editor/common/ClickFlash.h"
+#include "ui/editor/common/DialogTracker.h"
 #include "ui/editor/ProcessorMeterSource.h"
 #include "ui/editor/StateClipboard.h"
 #include "ui/toolkit/BarButton.h"
@@ -117,7 +120,6 @@ public:
     void toggleAdvancedPanel();
     void toggleTuningPanel();
     void updateOverlayOrder();
-    void flashButton (juce::Button* button, float strength);
     void flashSlotButton (int slot);
 
     /** The flash over the preset name after a preset has been loaded. */
@@ -141,17 +143,6 @@ public:
 
     //==============================================================================
     // The call-out boxes: the preset browser and the state menu.
-    /** Shows content in a call-out box of this editor aimed at target, dressed like every box
-        the editor opens (the call-out look-and-feel, no arrow border, the editor listening),
-        placed by place, then faded in; tracker keeps the box. */
-    void launchCalloutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> target,
-                           const std::function<void (juce::CallOutBox&)>& place,
-                           juce::Component::SafePointer<juce::CallOutBox>& tracker);
-
-    /** Closes a box of the editor at once: it no longer listens to it, hides it, takes back
-        the call-out look-and-feel and ends its modal state; JUCE deletes it afterwards. */
-    void releaseCalloutBox (juce::CallOutBox& box);
-
     /** For the close functions of the boxes: true on the message thread, where close may go on.
         Elsewhere false, close having been posted to the message thread unless the editor is
         closing (or nothing, without a message manager). */
@@ -233,8 +224,7 @@ public:
     std::atomic<bool> clipButtonNeedsRefresh { false };
     std::atomic<bool> bypassActive { false };
 
-    std::atomic<int> openDialogCount { 0 };
-    juce::Component::SafePointer<juce::Component> dialogHost;
+    DialogTracker dialogTracker { *this };
 
     InteractiveSlider tubeMixKnob, tapeMixKnob, inputGainKnob, toneTiltKnob, outputGainKnob;
     InteractiveSlider lowCutKnob, globalMixKnob, highCutKnob;
@@ -244,7 +234,7 @@ public:
     juce::uint32 presetBrowserReopenTime = 0;
 
     std::unique_ptr<InfoKeyListener> keyListener;
-    std::unique_ptr<TransparentCalloutLaf_Global> calloutLookAndFeel;
+    std::unique_ptr<CalloutBoxes> calloutBoxes; // with the call-out look-and-feel: made and deleted at its steps
     std::unique_ptr<juce::LookAndFeel> hitboxLookAndFeel;
 
     bool isClosing = false;
@@ -276,7 +266,8 @@ public:
 
     std::unique_ptr<ButtonAttachment> bypassAttachment, trafoAttachment, tonePostAttachment;
 
-    EphemeralOverlay bypassOverlay, presetLoadFlash, clickFlash;
+    EphemeralOverlay bypassOverlay, presetLoadFlash;
+    ClickFlash clickFlash { *this, dialogTracker };
     bool shownBypassState = false;
 
     ProcessorMeterSource meterSource;
@@ -319,14 +310,11 @@ private:
 
     void fadePanelIn (juce::Component& panel);
     void fadePanelOut (juce::Component& panel);
-    void startClickFlash (juce::Button* button, float strength, int repeats);
-    void bringOpenDialogToFront();
     void showBypassState (bool bypassed);
 
     /** Any thread: copies the live slot's dirty flag from the processor unless the copying is
         suppressed or the slot has no baseline; true when the copy changed. */
     bool copyLiveSlotDirtyFlag();
-    void freeOpenDialogs();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessorEditor)
 };

@@ -112,13 +112,13 @@ TEST_F (KeyboardShortcuts, CopiesTheLiveSlotOntoTheOtherAndFlashesIt)
 
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (editor->slotPresetIdCopy[1], "User/Kick");
-    EXPECT_EQ (editor->clickFlash.getBounds(), editor->slotBButton.getBounds());
+    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), editor->slotBButton.getBounds());
 
     press (letter ('a'));
     editor->loadPreset ("Factory/Vox Presence");
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (editor->slotPresetIdCopy[0], "Factory/Vox Presence");
-    EXPECT_EQ (editor->clickFlash.getBounds(), editor->slotAButton.getBounds());
+    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), editor->slotAButton.getBounds());
 }
 
 TEST_F (KeyboardShortcuts, ASlotSwitchByKeyIsNotAnEdit)

@@ -46,7 +46,7 @@ TEST_F (PresetBrowserFlow, OpensUnderThePresetBarSpanningItsButtons)
     EXPECT_EQ (browserContent()->getBounds(), juce::Rectangle<int> (0, 0, width, 288));
     EXPECT_TRUE (box->isCurrentlyModal());
     EXPECT_EQ (browserContent()->getPosition(), juce::Point<int>()); // no arrow, no border
-    EXPECT_EQ (&box->getLookAndFeel(), editor->calloutLookAndFeel.get());
+    EXPECT_EQ (&box->getLookAndFeel(), &editor->calloutBoxes->calloutLookAndFeel());
 
     for (auto* button : { &editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton })
     {

@@ -83,7 +83,7 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
     // The live slot's button again: nothing switches, but it still flashes and shows its slot.
     clickSlot (*editor, 0);
     EXPECT_EQ (processor->getSlots().liveSlot(), 0);
-    EXPECT_TRUE (editor->clickFlash.isVisible());
+    EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
     EXPECT_EQ (displayText(), " Bright ");
 
     clickSlot (*editor, 1);
@@ -150,8 +150,8 @@ TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
     EXPECT_EQ (editor->stateMenuBox.getComponent(), nullptr);
     EXPECT_EQ (editor->slotPresetIdCopy[1], "User/Warm");
     EXPECT_TRUE (editor->slotDirtyCopy[1].load());
-    EXPECT_TRUE (editor->clickFlash.isVisible());
-    EXPECT_EQ (editor->clickFlash.getBounds(), editor->slotBButton.getBounds());
+    EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
+    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), editor->slotBButton.getBounds());
 
     // While B is live, copying A onto it loads A's values live and shows A's name and marker.
     clickSlot (*editor, 1);
@@ -193,7 +193,7 @@ TEST_F (SlotControls, TheClipboardCarriesASlotBetweenTwoInstances)
     const auto baseline = processor->getSlotBaseline (1);
 
     ASSERT_TRUE (menuAction (*editor, 1, "Copy state"));
-    EXPECT_TRUE (editor->clickFlash.isVisible());
+    EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
 
     // The other instance's menu now offers paste, into its live slot A.
     auto* otherParameter = otherProcessor->parameters.getParameter (ParameterIds::toneTilt);
