@@ -177,12 +177,15 @@ set(QEL_UI_TOOLKIT_SOURCES
     ui/toolkit/VelquinLookAndFeels.h
     ui/toolkit/VelquinLookAndFeels.cpp)
 
-# What every part of the editor may use: the click flash and the trackers of dialogs and call-outs.
+# What every part of the editor may use: the click flash, the trackers of dialogs and call-outs,
+# and the set-up of controls.
 set(QEL_UI_EDITOR_COMMON_SOURCES
     ui/editor/common/CalloutBoxes.h
     ui/editor/common/CalloutBoxes.cpp
     ui/editor/common/ClickFlash.h
     ui/editor/common/ClickFlash.cpp
+    ui/editor/common/ControlSetup.h
+    ui/editor/common/ControlSetup.cpp
     ui/editor/common/DialogTracker.h
     ui/editor/common/DialogTracker.cpp)
 

@@ -147,27 +147,3 @@ void QelAudioProcessorEditor::refreshShortcutsButton()
     shortcutsButton.setToggleState (enabled, juce::dontSendNotification);
     applyButtonColours (shortcutsButton, panelButtonColours (enabled));
 }
-
-int QelAudioProcessorEditor::getChoiceIndex (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
-{
-    auto* parameter = state.getParameter (parameterID);
-
-    if (parameter == nullptr)
-        return 0;
-
-    return juce::jlimit (0, 2, juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())));
-}
-
-int QelAudioProcessorEditor::cycleChoiceParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
-{
-    const auto next = (getChoiceIndex (state, parameterID) + 1) % 3;
-
-    if (auto* parameter = state.getParameter (parameterID))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) juce::jlimit (0, 2, next)));
-        parameter->endChangeGesture();
-    }
-
-    return next;
-}

@@ -188,7 +188,7 @@ void QelAudioProcessorEditor::refreshClipModeButton()
 {
     static constexpr const char* captions[] { "OFF", "SAFE", "AGGRO" };
 
-    const auto index = getChoiceIndex (audioProcessor.parameters, ParameterIds::clipMode);
+    const auto index = ControlSetup::getChoiceIndex (audioProcessor.parameters, ParameterIds::clipMode);
     clipModeButton.setButtonText (captions[index]);
     applyButtonColours (clipModeButton, clipModeColours (index));
 }

@@ -8,6 +8,7 @@
 #include "ui/editor/PresetCatalogue.h"
 #include "ui/editor/common/CalloutBoxes.h"
 #include "ui/editor/common/ClickFlash.h"
+#include "ui/editor/common/ControlSetup.h"
 #include "ui/editor/common/DialogTracker.h"
 #include "ui/editor/ProcessorMeterSource.h"
 #include "ui/editor/StateClipboard.h"
@@ -124,9 +125,6 @@ public:
 
     /** The flash over the preset name after a preset has been loaded. */
     void flashPresetLoad();
-
-    static int getChoiceIndex (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
-    static int cycleChoiceParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
 
     //==============================================================================
     // The preset bar: "<" and ">" (step -1 and +1, wrapping) and the one road by which a preset
@@ -256,8 +254,8 @@ public:
     InteractiveSlider trafoDriveKnob;
     juce::Label trafoDriveLabel;
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = ControlSetup::SliderAttachment;
+    using ButtonAttachment = ControlSetup::ButtonAttachment;
 
     std::unique_ptr<SliderAttachment> inputGainAttachment, toneTiltAttachment, outputGainAttachment, tubeMixAttachment,
         tapeMixAttachment, lowCutAttachment, globalMixAttachment, highCutAttachment;
@@ -299,14 +297,8 @@ private:
                         juce::Colour readoutColour = juce::Colours::white);
     void setUpAdvancedKnob (InteractiveSlider& knob, float valueFontHeight);
     void setUpTuningKnob (InteractiveSlider& knob, float valueFontHeight);
-    void setUpKnob (InteractiveSlider& knob, juce::Component& parent, const char* knobType, float valueFontHeight, juce::Colour readoutColour);
     void setUpBarButton (BarButton& button, bool clickingTogglesState, BarButton::RoundedCorners corners, float cornerRadius);
     void setUpParameterToggle (BarButton& button, const char* parameterID, std::unique_ptr<ButtonAttachment>& attachment);
-    static void applyPanelButtonStyle (BarButton& button);
-    void setUpCaption (juce::Label& label, juce::Component& parent, const juce::String& text, juce::Colour colour, bool letsClicksThrough);
-
-    std::unique_ptr<SliderAttachment> attachSlider (const char* parameterID, juce::Slider& slider);
-    std::unique_ptr<ButtonAttachment> attachButton (const char* parameterID, juce::Button& button);
 
     void fadePanelIn (juce::Component& panel);
     void fadePanelOut (juce::Component& panel);
