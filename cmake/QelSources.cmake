@@ -178,7 +178,7 @@ set(QEL_UI_TOOLKIT_SOURCES
     ui/toolkit/VelquinLookAndFeels.cpp)
 
 # What every part of the editor may use: the click flash, the trackers of dialogs and call-outs,
-# and the set-up of controls.
+# the set-up of controls, and the editor's copies of the compare slots.
 set(QEL_UI_EDITOR_COMMON_SOURCES
     ui/editor/common/CalloutBoxes.h
     ui/editor/common/CalloutBoxes.cpp
@@ -187,7 +187,9 @@ set(QEL_UI_EDITOR_COMMON_SOURCES
     ui/editor/common/ControlSetup.h
     ui/editor/common/ControlSetup.cpp
     ui/editor/common/DialogTracker.h
-    ui/editor/common/DialogTracker.cpp)
+    ui/editor/common/DialogTracker.cpp
+    ui/editor/common/SlotCopies.h
+    ui/editor/common/SlotCopies.cpp)
 
 # The editor window.
 set(QEL_UI_EDITOR_SOURCES

@@ -46,7 +46,7 @@ std::vector<PresetListEntry> QelAudioProcessorEditor::buildPresetBrowserRows()
         scanPresets();
 
     const auto view = PresetCatalogue::buildBrowserView (presetList);
-    const auto liveId = slotPresetIdCopy[liveSlot()];
+    const auto liveId = slotCopies.slotPresetIdCopy (liveSlot());
 
     std::vector<PresetListEntry> rows;
     rows.reserve (256);
@@ -82,7 +82,7 @@ void QelAudioProcessorEditor::showPresetBrowser()
         return;
 
     auto rows = buildPresetBrowserRows();
-    const auto canDelete = ! PresetCatalogue::isFactoryPresetId (slotPresetIdCopy[liveSlot()]);
+    const auto canDelete = ! PresetCatalogue::isFactoryPresetId (slotCopies.slotPresetIdCopy (liveSlot()));
 
     juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
 

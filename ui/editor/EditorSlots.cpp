@@ -18,7 +18,7 @@ namespace
 //==============================================================================
 void QelAudioProcessorEditor::selectSlot (int slot)
 {
-    suppressDirtyDisplay (slotSwitchDirtySuppressMs);
+    slotCopies.suppressDirtyDisplay (slotSwitchDirtySuppressMs);
 
     if (clampSlot (slot) == 0)
         compareSlots.switchToA();
@@ -166,18 +166,6 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 
 void QelAudioProcessorEditor::pullSlotFromProcessor (int slot)
 {
-    copySlotStatus (clampSlot (slot), true);
+    slotCopies.adoptSlotStatus (slot);
     refreshPresetDisplay();
-}
-
-void QelAudioProcessorEditor::copySlotStatus (int slot, bool includingPresetId)
-{
-    slot = clampSlot (slot);
-    const auto status = compareSlots.getSlotStatus (slot);
-
-    if (includingPresetId)
-        slotPresetIdCopy[slot] = status.presetId;
-
-    slotDirtyCopy[slot] = status.dirty;
-    slotHasBaselineCopy[slot] = status.hasBaseline;
 }

@@ -28,6 +28,7 @@ namespace
 //==============================================================================
 QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorToControl)
     : juce::AudioProcessorEditor (processorToControl)
+    , slotCopies (processorToControl.getSlots())
     , audioProcessor (processorToControl)
     , compareSlots (processorToControl.getSlots())
     , presetManager (processorToControl.getPresets())
@@ -350,18 +351,18 @@ void QelAudioProcessorEditor::buildSlotState()
     scanPresets();
 
     for (int slot = 0; slot < 2; ++slot)
-        copySlotStatus (slot, true);
+        slotCopies.adoptSlotStatus (slot);
 
-    if (slotPresetIdCopy[0].isEmpty() || slotPresetIdCopy[1].isEmpty())
+    if (slotCopies.slotPresetIdCopy (0).isEmpty() || slotCopies.slotPresetIdCopy (1).isEmpty())
     {
         const auto defaultId = PresetCatalogue::findDefaultPresetId (presetList);
 
-        for (auto& id : slotPresetIdCopy)
-            if (id.isEmpty())
-                id = defaultId;
+        for (int slot = 0; slot < 2; ++slot)
+            if (slotCopies.slotPresetIdCopy (slot).isEmpty())
+                slotCopies.setSlotPresetIdCopy (slot, defaultId);
 
-        compareSlots.setSlotPresetPath (0, slotPresetIdCopy[0]);
-        compareSlots.setSlotPresetPath (1, slotPresetIdCopy[1]);
+        compareSlots.setSlotPresetPath (0, slotCopies.slotPresetIdCopy (0));
+        compareSlots.setSlotPresetPath (1, slotCopies.slotPresetIdCopy (1));
     }
 
     // Each sync ends by showing the live slot's preset name.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/QelAudioProcessor.h"
-#include "state/slots/RaiseOnlyDeadline.h"
 #include "ui/editor/EditorConstants.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/InfoKeyListener.h"
@@ -10,6 +9,7 @@
 #include "ui/editor/common/ClickFlash.h"
 #include "ui/editor/common/ControlSetup.h"
 #include "ui/editor/common/DialogTracker.h"
+#include "ui/editor/common/SlotCopies.h"
 #include "ui/editor/ProcessorMeterSource.h"
 #include "ui/editor/StateClipboard.h"
 #include "ui/toolkit/BarButton.h"
@@ -97,20 +97,12 @@ public:
     /** Any thread. */
     void requestDisplayRefresh();
 
-    /** Any thread: no dirty flag is copied for the next ms milliseconds. Never shortens a window. */
-    void suppressDirtyDisplay (int ms);
-    bool isDirtyDisplaySuppressed() const;
-
     void applyButtonColours (BarButton& button, const ButtonColours& colours);
     bool isParameterOn (const juce::String& parameterID) const;
 
     /** Fills the editor's copies of one slot from the processor, giving the slot a baseline
         when it has none, then refreshes the display. */
     void syncSlotFromProcessor (int slot);
-
-    /** The one place the editor's copies of a slot are filled from the slots: its dirty and
-        baseline flags from one SlotStatus, and its preset id too when includingPresetId. */
-    void copySlotStatus (int slot, bool includingPresetId);
 
     /** Rebuilds the preset catalogue from disk. */
     void scanPresets();
@@ -199,13 +191,9 @@ public:
     //==============================================================================
     int liveSlot() const;
 
-    juce::String slotPresetIdCopy[2] { "Default", "Default" };
-    std::atomic<bool> slotDirtyCopy[2] { false, false };
-    // Read by parameterChanged on any thread, so atomic like the dirty copies.
-    std::atomic<bool> slotHasBaselineCopy[2] { false, false };
+    SlotCopies slotCopies;
     std::vector<juce::String> trackedParameterIds;
     std::unordered_map<juce::String, int> trackedParameterIndex;
-    RaiseOnlyDeadline dirtyDisplaySuppressedUntil; // on the toolkit's UiClock
 
     QelAudioProcessor& audioProcessor;
     CompareSlots& compareSlots;
@@ -303,10 +291,6 @@ private:
     void fadePanelIn (juce::Component& panel);
     void fadePanelOut (juce::Component& panel);
     void showBypassState (bool bypassed);
-
-    /** Any thread: copies the live slot's dirty flag from the processor unless the copying is
-        suppressed or the slot has no baseline; true when the copy changed. */
-    bool copyLiveSlotDirtyFlag();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessorEditor)
 };

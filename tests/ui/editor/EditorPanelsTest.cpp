@@ -391,7 +391,7 @@ TEST_F (EditorPanels, EmptySlotPresetIdsAreFilledWithTheDefaultAndWrittenBack)
     processor->setSlotPresetPath (1, {});
     openEditor();
 
-    EXPECT_EQ (editor->slotPresetIdCopy[1], "Factory/Default");
+    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "Factory/Default");
     EXPECT_EQ (processor->getSlotPresetPath (1), "Factory/Default");
 }
 
