@@ -177,10 +177,23 @@ set(QEL_UI_TOOLKIT_SOURCES
     ui/toolkit/VelquinLookAndFeels.h
     ui/toolkit/VelquinLookAndFeels.cpp)
 
+# What every part of the editor may use: the click flash, the trackers of dialogs and call-outs,
+# the set-up of controls, and the editor's copies of the compare slots.
+set(QEL_UI_EDITOR_COMMON_SOURCES
+    ui/editor/common/CalloutBoxes.h
+    ui/editor/common/CalloutBoxes.cpp
+    ui/editor/common/ClickFlash.h
+    ui/editor/common/ClickFlash.cpp
+    ui/editor/common/ControlSetup.h
+    ui/editor/common/ControlSetup.cpp
+    ui/editor/common/DialogTracker.h
+    ui/editor/common/DialogTracker.cpp
+    ui/editor/common/SlotCopies.h
+    ui/editor/common/SlotCopies.cpp)
+
 # The editor window.
 set(QEL_UI_EDITOR_SOURCES
     ui/editor/CreateEditor.cpp
-    ui/editor/EditorCalloutBoxes.cpp
     ui/editor/EditorConstants.h
     ui/editor/EditorGeometry.h
     ui/editor/EditorKeyboard.cpp
@@ -209,4 +222,5 @@ set(QEL_SOURCES
     ${QEL_STATE_SLOTS_SOURCES}
     ${QEL_STATE_PRESETS_SOURCES}
     ${QEL_UI_TOOLKIT_SOURCES}
+    ${QEL_UI_EDITOR_COMMON_SOURCES}
     ${QEL_UI_EDITOR_SOURCES})

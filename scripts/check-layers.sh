@@ -3,7 +3,8 @@
 # one (engine/dsp <- engine/stages <- the signal chain <- the processor glue; state/presets <-
 # state/slots; ui/toolkit <- ui/editor), neither engine/ nor state/ includes a window, the
 # processor's own files are the one place in engine/ that includes state/, only the editor and the
-# tests include the processor, the state defines no processor member, and no include loop joins
+# tests include the processor, the editor's common objects include nothing else of the editor, the
+# state defines no processor member, and no include loop joins
 # units (.h/.cpp pairs) of engine/, state/ and ui/.
 set -euo pipefail
 
@@ -55,6 +56,8 @@ forbid "the toolkit includes no editor, state or engine (the shared smoothstep a
     '^ui/toolkit/' 'ui/editor/|state/|engine/' '^$' 'engine/dsp/Smoothstep\.h'
 forbid "only the editor and the tests include the processor (its own files aside)" \
     '.' "$processor" '^(ui/editor/|tests/)|'"$processorFiles"
+forbid "the editor's common objects include no part, window or processor" \
+    '^ui/editor/common/' 'ui/editor/|'"$processor" '^$' 'ui/editor/common/[^"]+'
 
 # A file defines members of the type it is named for: the processor's live in engine/.
 defined="$(git grep -nE '\bQelAudioProcessor::[A-Za-z_~]+[[:space:]]*\(' -- 'state/*.h' 'state/*.cpp' || true)"
