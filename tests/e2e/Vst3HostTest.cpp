@@ -944,11 +944,12 @@ TEST_F (Vst3HostWindow, PresetStepsWhileTheHostSavesOrRestoresOnItsOwnThread)
     }
 
     // The instance still answers: its state reads back, and the next key still loads a preset.
-    // On a busy machine keys typed above may still be arriving, so the preset is read once it has
-    // stood still for a while, and the last key is given time to land.
+    // On a busy machine keys typed above may still be arriving (a late Left after the Right below
+    // would put the preset back), so the preset is read once it has stood still for a whole
+    // second, and the last key is given time to land.
     auto before = uiAttribute (*instance, "presetAPath");
 
-    for (int quietRounds = 0, round = 0; quietRounds < 3 && round < 50; ++round)
+    for (int quietRounds = 0, round = 0; quietRounds < 10 && round < 200; ++round)
     {
         qel::test::pumpMessagesFor (100);
         const auto now = uiAttribute (*instance, "presetAPath");

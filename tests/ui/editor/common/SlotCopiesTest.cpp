@@ -13,7 +13,8 @@ namespace
         qel::test::ManualUiClock clock;
         qel::test::BareProcessor processor;
         juce::AudioProcessorValueTreeState parameters { processor, nullptr, "PARAMS", createParameterLayout() };
-        CompareSlots slots { parameters, [] {}, [] (const juce::String&)
+        LiveParameterTree liveTree { parameters };
+        CompareSlots slots { liveTree, [] {}, [] (const juce::String&)
                              { return false; } };
         SlotCopies copies { slots };
 
