@@ -152,21 +152,26 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
 void QelAudioProcessorEditor::buildMainKnobs()
 {
     setUpMainKnob (tubeMixKnob, "red", 26.0f);
+    tubeMixKnob.setComponentID ("tubeMixKnob");
     setReadout (tubeMixKnob, Readout::percentTwoDecimals);
     tubeMixAttachment = attachSlider (audioProcessor.parameters, ParameterIds::tubeMix, tubeMixKnob);
 
     setUpMainKnob (tapeMixKnob, "orange", 26.0f);
+    tapeMixKnob.setComponentID ("tapeMixKnob");
     setReadout (tapeMixKnob, Readout::percentTwoDecimals);
     tapeMixAttachment = attachSlider (audioProcessor.parameters, ParameterIds::tapeMix, tapeMixKnob);
 
     setUpMainKnob (inputGainKnob, "black", 14.0f);
+    inputGainKnob.setComponentID ("inputGainKnob");
     inputGainAttachment = attachSlider (audioProcessor.parameters, ParameterIds::inputGain, inputGainKnob);
 
     setUpMainKnob (toneTiltKnob, "white", 14.0f, juce::Colours::black);
+    toneTiltKnob.setComponentID ("toneTiltKnob");
     setReadout (toneTiltKnob, Readout::wholeNumberPercent);
     toneTiltAttachment = attachSlider (audioProcessor.parameters, ParameterIds::toneTilt, toneTiltKnob);
 
     setUpMainKnob (outputGainKnob, "black", 14.0f);
+    outputGainKnob.setComponentID ("outputGainKnob");
     outputGainAttachment = attachSlider (audioProcessor.parameters, ParameterIds::outputGain, outputGainKnob);
 }
 
@@ -174,6 +179,10 @@ void QelAudioProcessorEditor::buildMainKnobs()
 void QelAudioProcessorEditor::buildAdvancedPanel()
 {
     addSidePanel (advancedPanel);
+    advancedPanel.setComponentID ("advancedPanel");
+    clipModeButton.setComponentID ("clipModeButton");
+    trafoButton.setComponentID ("trafoButton");
+    toneButton.setComponentID ("toneButton");
 
     advancedPanel.addAndMakeVisible (clipModeButton);
     clipModeButton.addListener (this);
@@ -184,16 +193,24 @@ void QelAudioProcessorEditor::buildAdvancedPanel()
         applyPanelButtonStyle (*button);
 
     setUpAdvancedKnob (lowCutKnob, 16.0f);
+    lowCutKnob.setComponentID ("lowCutKnob");
     setReadout (lowCutKnob, Readout::wholeNumber);
     lowCutAttachment = attachSlider (audioProcessor.parameters, ParameterIds::outLowCutFreq, lowCutKnob);
 
     setUpAdvancedKnob (globalMixKnob, 16.0f);
+    globalMixKnob.setComponentID ("globalMixKnob");
     setReadout (globalMixKnob, Readout::wholeNumberPercent);
     globalMixAttachment = attachSlider (audioProcessor.parameters, ParameterIds::globalMix, globalMixKnob);
 
     setUpAdvancedKnob (highCutKnob, 16.0f);
+    highCutKnob.setComponentID ("highCutKnob");
     setReadout (highCutKnob, Readout::wholeNumber);
     highCutAttachment = attachSlider (audioProcessor.parameters, ParameterIds::outHighCutFreq, highCutKnob);
+
+    lowCutLabel.setComponentID ("lowCutLabel");
+    mixLabel.setComponentID ("mixLabel");
+    highCutLabel.setComponentID ("highCutLabel");
+    versionLabel.setComponentID ("versionLabel");
 
     setUpCaption (lowCutLabel, advancedPanel, "hpf", juce::Colours::white, false);
     setUpCaption (mixLabel, advancedPanel, "mix", juce::Colours::white, false);
@@ -208,8 +225,12 @@ void QelAudioProcessorEditor::buildAdvancedPanel()
 void QelAudioProcessorEditor::buildTuningPanel()
 {
     addSidePanel (tuningPanel);
+    tuningPanel.setComponentID ("tuningPanel");
+    v3Button.setComponentID ("v3Button");
+    tanh27Button.setComponentID ("tanh27Button");
 
     setUpTuningKnob (v3AmountKnob, 14.0f);
+    v3AmountKnob.setComponentID ("v3AmountKnob");
     v3AmountKnob.setRange (0.0, 5.0, 0.01);
     v3AmountKnob.setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
     v3AmountKnob.onValueChange = [this]
@@ -218,6 +239,7 @@ void QelAudioProcessorEditor::buildTuningPanel()
     };
 
     setUpTuningKnob (trafoDriveKnob, 14.0f);
+    trafoDriveKnob.setComponentID ("trafoDriveKnob");
     setReadout (trafoDriveKnob, Readout::wholeNumberPercent);
     trafoDriveKnob.setRange (50.0, 150.0, 1.0);
     trafoDriveKnob.setValue (100.0, juce::dontSendNotification);
@@ -235,6 +257,9 @@ void QelAudioProcessorEditor::buildTuningPanel()
         applyPanelButtonStyle (*button);
     }
 
+    v3AmountLabel.setComponentID ("v3AmountLabel");
+    trafoDriveLabel.setComponentID ("trafoDriveLabel");
+
     setUpCaption (v3AmountLabel, tuningPanel, "v3 amt", juce::Colours::white, true);
     setUpCaption (trafoDriveLabel, tuningPanel, "trafo", juce::Colours::white, true);
 }
@@ -244,6 +269,10 @@ void QelAudioProcessorEditor::buildTuningPanel()
 void QelAudioProcessorEditor::buildInfoPanel()
 {
     addSidePanel (infoPanel);
+    infoPanel.setComponentID ("infoPanel");
+    manualButton.setComponentID ("manualButton");
+    websiteButton.setComponentID ("websiteButton");
+    shortcutsButton.setComponentID ("shortcutsButton");
 
     for (auto* button : { &manualButton, &websiteButton, &shortcutsButton })
     {
@@ -257,6 +286,7 @@ void QelAudioProcessorEditor::buildInfoPanel()
 
     refreshShortcutsButton();
 
+    infoPanelClickAway.setComponentID ("infoPanelClickAway");
     addChildComponent (infoPanelClickAway);
     infoPanelClickAway.onMouseDown = [this]
     {
@@ -264,6 +294,7 @@ void QelAudioProcessorEditor::buildInfoPanel()
             toggleInfoPanel();
     };
 
+    infoPanelToggle.setComponentID ("infoPanelToggle");
     addAndMakeVisible (infoPanelToggle);
     for (auto colourId : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
                            juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
@@ -281,6 +312,14 @@ void QelAudioProcessorEditor::buildPresetBar()
     constexpr BarButton::RoundedCorners leftEnd { true, false, true, false };
     constexpr BarButton::RoundedCorners rightEnd { false, true, false, true };
     constexpr BarButton::RoundedCorners allCorners {};
+
+    prevPresetButton.setComponentID ("prevPresetButton");
+    presetDisplay.setComponentID ("presetDisplay");
+    nextPresetButton.setComponentID ("nextPresetButton");
+    slotAButton.setComponentID ("slotAButton");
+    slotBButton.setComponentID ("slotBButton");
+    advancedPanelButton.setComponentID ("advancedPanelButton");
+    bypassButton.setComponentID ("bypassButton");
 
     setUpBarButton (prevPresetButton, false, leftEnd, barCornerRadius);
     setUpBarButton (nextPresetButton, false, rightEnd, barCornerRadius);
@@ -318,6 +357,7 @@ void QelAudioProcessorEditor::buildPresetBar()
 // flash, and the meter on top of the stack.
 void QelAudioProcessorEditor::buildOverlays()
 {
+    bypassOverlay.setComponentID ("bypassOverlay");
     addChildComponent (bypassOverlay);
     bypassOverlay.fillColour = juce::Colours::black;
     bypassOverlay.cornerRadius = 0.0f;
@@ -334,12 +374,14 @@ void QelAudioProcessorEditor::buildOverlays()
         }
     }
 
+    presetLoadFlash.setComponentID ("presetLoadFlash");
     addChildComponent (presetLoadFlash);
     presetLoadFlash.fillColour = juce::Colours::white;
     presetLoadFlash.cornerRadius = 0.0f;
     presetLoadFlash.roundTopLeft = presetLoadFlash.roundTopRight = false;
     presetLoadFlash.roundBottomLeft = presetLoadFlash.roundBottomRight = false;
 
+    levelMeter.setComponentID ("levelMeter");
     addAndMakeVisible (levelMeter);
     levelMeter.setOpaque (false);
 }

@@ -65,7 +65,7 @@ namespace qel::test
 
         int live() const { return processor->getSlots().liveSlot(); }
         juce::String liveId() const { return editor->slotCopies.slotPresetIdCopy (live()); }
-        juce::String displayText() const { return editor->presetDisplay.getButtonText(); }
+        juce::String displayText() const { return widget<BarButton> ("presetDisplay").getButtonText(); }
 
         float valueOf (const char* id)
         {

@@ -25,11 +25,11 @@ namespace
         switch (p)
         {
             case Parent::infoPanel:
-                return e.infoPanel;
+                return qel::test::findWidget (e, "infoPanel");
             case Parent::advancedPanel:
-                return e.advancedPanel;
+                return qel::test::findWidget (e, "advancedPanel");
             case Parent::tuningPanel:
-                return e.tuningPanel;
+                return qel::test::findWidget (e, "tuningPanel");
             case Parent::editor:
                 break;
         }
@@ -46,7 +46,7 @@ namespace
         bool visibleAtStart;
     };
 
-#define QEL_CHILD(member) #member, [](Editor & e) -> juce::Component& { return e.member; }
+#define QEL_CHILD(member) #member, [](Editor & e) -> juce::Component& { return qel::test::findWidget (e, #member); }
 
     const std::vector<Placement>& layoutTable()
     {
@@ -106,7 +106,7 @@ namespace
         bool takesKeyboardFocus;
     };
 
-#define QEL_BUTTON(member) #member, [](Editor & e) -> BarButton& { return e.member; }
+#define QEL_BUTTON(member) #member, [](Editor & e) -> BarButton& { return qel::test::findWidget<BarButton> (e, #member); }
 
     constexpr BarButton::RoundedCorners allCorners { true, true, true, true };
     constexpr BarButton::RoundedCorners leftCorners { true, false, true, false };
@@ -156,7 +156,7 @@ namespace
         const char* parameterID; // null for the tuning knobs, which no parameter drives
     };
 
-#define QEL_KNOB(member) #member, [](Editor & e) -> InteractiveSlider& { return e.member; }
+#define QEL_KNOB(member) #member, [](Editor & e) -> InteractiveSlider& { return qel::test::findWidget<InteractiveSlider> (e, #member); }
 
     const std::vector<KnobLook>& knobTable()
     {
@@ -189,7 +189,7 @@ namespace
         bool letsClicksThrough;
     };
 
-#define QEL_LABEL(member) #member, [](Editor & e) -> juce::Label& { return e.member; }
+#define QEL_LABEL(member) #member, [](Editor & e) -> juce::Label& { return qel::test::findWidget<juce::Label> (e, #member); }
 
     class EditorLayout : public qel::test::EditorFixture
     {
@@ -202,9 +202,23 @@ TEST_F (EditorLayout, WindowIsAFixed752By384)
     EXPECT_EQ (editor->getWidth(), 752);
     EXPECT_EQ (editor->getHeight(), 384);
     EXPECT_FALSE (editor->isResizable());
-    EXPECT_TRUE (editor->backgroundImage.isValid());
-    EXPECT_EQ (editor->backgroundImage.getWidth(), 1504);
-    EXPECT_EQ (editor->backgroundImage.getHeight(), 768);
+
+    // The embedded background, drawn at half its size to fill the window.
+    const auto background = qel::test::embeddedBackground();
+    EXPECT_EQ (background.getWidth(), 1504);
+    EXPECT_EQ (background.getHeight(), 768);
+
+    juce::Image painted (juce::Image::ARGB, 752, 384, true);
+    {
+        juce::Graphics g (painted);
+        editor->paint (g);
+    }
+
+    const auto expected = qel::test::backgroundAtWindowSize();
+
+    for (int y = 0; y < 384; y += 7)
+        for (int x = 0; x < 752; x += 7)
+            ASSERT_EQ (painted.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
 }
 
 TEST_F (EditorLayout, EveryChildSitsInItsParentAtItsBounds)
@@ -219,8 +233,8 @@ TEST_F (EditorLayout, EveryChildSitsInItsParentAtItsBounds)
     }
 
     // The load flash waits hidden on the editor.
-    EXPECT_EQ (editor->presetLoadFlash.getParentComponent(), editor.get());
-    EXPECT_FALSE (editor->presetLoadFlash.isVisible());
+    EXPECT_EQ (widget<EphemeralOverlay> ("presetLoadFlash").getParentComponent(), editor.get());
+    EXPECT_FALSE (widget<EphemeralOverlay> ("presetLoadFlash").isVisible());
 }
 
 TEST_F (EditorLayout, PresetBarRunsRightAlignedFromBypass)
@@ -232,13 +246,13 @@ TEST_F (EditorLayout, PresetBarRunsRightAlignedFromBypass)
     };
 
     const Span spans[] {
-        { &editor->prevPresetButton, 172, 206 },
-        { &editor->presetDisplay, 206, 482 },
-        { &editor->nextPresetButton, 482, 516 },
-        { &editor->slotAButton, 528, 562 },
-        { &editor->slotBButton, 562, 596 },
-        { &editor->advancedPanelButton, 608, 642 },
-        { &editor->bypassButton, 654, 704 },
+        { &widget<BarButton> ("prevPresetButton"), 172, 206 },
+        { &widget<BarButton> ("presetDisplay"), 206, 482 },
+        { &widget<BarButton> ("nextPresetButton"), 482, 516 },
+        { &widget<BarButton> ("slotAButton"), 528, 562 },
+        { &widget<BarButton> ("slotBButton"), 562, 596 },
+        { &widget<BarButton> ("advancedPanelButton"), 608, 642 },
+        { &widget<BarButton> ("bypassButton"), 654, 704 },
     };
 
     for (const auto& span : spans)
@@ -254,26 +268,26 @@ TEST_F (EditorLayout, PresetBarRunsRightAlignedFromBypass)
 TEST_F (EditorLayout, ChildrenAreStackedInTheirOrder)
 {
     const juce::Component* expected[] {
-        &editor->tubeMixKnob,
-        &editor->tapeMixKnob,
-        &editor->inputGainKnob,
-        &editor->toneTiltKnob,
-        &editor->outputGainKnob,
-        &editor->advancedPanel,
-        &editor->tuningPanel,
-        &editor->infoPanel,
-        &editor->infoPanelClickAway,
-        &editor->infoPanelToggle,
-        &editor->prevPresetButton,
-        &editor->nextPresetButton,
-        &editor->presetDisplay,
-        &editor->slotAButton,
-        &editor->slotBButton,
-        &editor->advancedPanelButton,
-        &editor->bypassButton,
-        &editor->bypassOverlay,
-        &editor->presetLoadFlash,
-        &editor->levelMeter,
+        &widget<InteractiveSlider> ("tubeMixKnob"),
+        &widget<InteractiveSlider> ("tapeMixKnob"),
+        &widget<InteractiveSlider> ("inputGainKnob"),
+        &widget<InteractiveSlider> ("toneTiltKnob"),
+        &widget<InteractiveSlider> ("outputGainKnob"),
+        &widget<InfoPanel> ("advancedPanel"),
+        &widget<InfoPanel> ("tuningPanel"),
+        &widget<InfoPanel> ("infoPanel"),
+        &widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway"),
+        &widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"),
+        &widget<BarButton> ("prevPresetButton"),
+        &widget<BarButton> ("nextPresetButton"),
+        &widget<BarButton> ("presetDisplay"),
+        &widget<BarButton> ("slotAButton"),
+        &widget<BarButton> ("slotBButton"),
+        &widget<BarButton> ("advancedPanelButton"),
+        &widget<BarButton> ("bypassButton"),
+        &widget<EphemeralOverlay> ("bypassOverlay"),
+        &widget<EphemeralOverlay> ("presetLoadFlash"),
+        &widget<LEDBar> ("levelMeter"),
     };
 
     ASSERT_EQ (editor->getNumChildComponents(), (int) std::size (expected));
@@ -303,23 +317,23 @@ TEST_F (EditorLayout, BarAndPanelButtonsCarryTheirTextFontAndShape)
     }
 
     // Only "+", BYP, TRAFO and TONE toggle themselves; the display fires on mouse-down.
-    for (auto* b : { &editor->advancedPanelButton, &editor->bypassButton, &editor->trafoButton, &editor->toneButton })
+    for (auto* b : { &widget<BarButton> ("advancedPanelButton"), &widget<BarButton> ("bypassButton"), &widget<BarButton> ("trafoButton"), &widget<BarButton> ("toneButton") })
         EXPECT_TRUE (b->getClickingTogglesState()) << b->getButtonText();
 
-    for (auto* b : { &editor->prevPresetButton, &editor->presetDisplay, &editor->slotAButton, &editor->clipModeButton,
-                     &editor->v3Button, &editor->manualButton })
+    for (auto* b : { &widget<BarButton> ("prevPresetButton"), &widget<BarButton> ("presetDisplay"), &widget<BarButton> ("slotAButton"), &widget<BarButton> ("clipModeButton"),
+                     &widget<BarButton> ("v3Button"), &widget<BarButton> ("manualButton") })
         EXPECT_FALSE (b->getClickingTogglesState()) << b->getButtonText();
 
-    EXPECT_TRUE (editor->presetDisplay.getTriggeredOnMouseDown());
-    EXPECT_TRUE ((bool) editor->presetDisplay.getProperties()["isPresetDisplay"]);
-    EXPECT_TRUE (editor->slotAButton.isSelected());
-    EXPECT_FALSE (editor->slotBButton.isSelected());
+    EXPECT_TRUE (widget<BarButton> ("presetDisplay").getTriggeredOnMouseDown());
+    EXPECT_TRUE ((bool) widget<BarButton> ("presetDisplay").getProperties()["isPresetDisplay"]);
+    EXPECT_TRUE (widget<BarButton> ("slotAButton").isSelected());
+    EXPECT_FALSE (widget<BarButton> ("slotBButton").isSelected());
 
     // The info panel's buttons are filled in the panel colours; SHORTCUTS starts lit.
-    EXPECT_EQ (qel::test::EditorFixture::hoverColourOf (editor->manualButton), 0xff4c4c4cu);
-    EXPECT_EQ (qel::test::EditorFixture::hoverColourOf (editor->websiteButton), 0xff4c4c4cu);
-    EXPECT_EQ (qel::test::EditorFixture::hoverColourOf (editor->shortcutsButton), 0xffdc91c2u);
-    EXPECT_TRUE (editor->shortcutsButton.getToggleState());
+    EXPECT_EQ (qel::test::EditorFixture::hoverColourOf (widget<BarButton> ("manualButton")), 0xff4c4c4cu);
+    EXPECT_EQ (qel::test::EditorFixture::hoverColourOf (widget<BarButton> ("websiteButton")), 0xff4c4c4cu);
+    EXPECT_EQ (qel::test::EditorFixture::hoverColourOf (widget<BarButton> ("shortcutsButton")), 0xffdc91c2u);
+    EXPECT_TRUE (widget<BarButton> ("shortcutsButton").getToggleState());
 }
 
 TEST_F (EditorLayout, KnobsCarryTheirFaceReadoutAndBinding)
@@ -383,7 +397,7 @@ TEST_F (EditorLayout, KnobsCarryTheirFaceReadoutAndBinding)
         EXPECT_EQ (knob.getTextFromValue (knob.getValue()), parameter.getCurrentValueAsText());
     }
 
-    EXPECT_EQ (editor->lowCutKnob.getTextFromValue (0.0), "OFF");
+    EXPECT_EQ (widget<InteractiveSlider> ("lowCutKnob").getTextFromValue (0.0), "OFF");
 }
 
 TEST_F (EditorLayout, CaptionsCarryTheirTextFontAndColour)
@@ -417,24 +431,28 @@ TEST_F (EditorLayout, CaptionsCarryTheirTextFontAndColour)
 TEST_F (EditorLayout, OverlaysAndHitBoxAreSetUpAsTheyStart)
 {
     bool clicksSelf = true, clicksChildren = true;
-    editor->bypassOverlay.getInterceptsMouseClicks (clicksSelf, clicksChildren);
+    auto& veil = widget<EphemeralOverlay> ("bypassOverlay");
+    veil.getInterceptsMouseClicks (clicksSelf, clicksChildren);
     EXPECT_FALSE (clicksSelf);
-    EXPECT_EQ (editor->bypassOverlay.fillColour, juce::Colours::black);
-    EXPECT_FLOAT_EQ (editor->bypassOverlay.cornerRadius, 0.0f);
+    EXPECT_EQ (veil.fillColour, juce::Colours::black);
+    EXPECT_FLOAT_EQ (veil.cornerRadius, 0.0f);
 
-    EXPECT_EQ (editor->presetLoadFlash.fillColour, juce::Colours::white);
-    EXPECT_FALSE (editor->presetLoadFlash.roundTopLeft || editor->presetLoadFlash.roundBottomRight);
+    auto& loadFlash = widget<EphemeralOverlay> ("presetLoadFlash");
+    EXPECT_EQ (loadFlash.fillColour, juce::Colours::white);
+    EXPECT_FALSE (loadFlash.roundTopLeft || loadFlash.roundBottomRight);
 
-    EXPECT_EQ (editor->infoPanelToggle.getButtonText(), "");
-    EXPECT_FALSE (editor->infoPanelToggle.getWantsKeyboardFocus());
-    EXPECT_EQ (&editor->infoPanelToggle.getLookAndFeel(), editor->hitboxLookAndFeel.get());
-    EXPECT_EQ (editor->infoPanelToggle.findColour (juce::TextButton::buttonColourId), juce::Colours::transparentBlack);
+    // The logo's hit-box draws nothing of the window's look.
+    auto& hitBox = widget<InfoPanelToggleHitboxButton> ("infoPanelToggle");
+    EXPECT_EQ (hitBox.getButtonText(), "");
+    EXPECT_FALSE (hitBox.getWantsKeyboardFocus());
+    EXPECT_NE (&hitBox.getLookAndFeel(), &editor->getLookAndFeel());
+    EXPECT_EQ (hitBox.findColour (juce::TextButton::buttonColourId), juce::Colours::transparentBlack);
 
-    EXPECT_EQ (&editor->getLookAndFeel(), &editor->phatLookAndFeel);
-    EXPECT_EQ (&editor->tubeMixKnob.getLookAndFeel(), &editor->phatLookAndFeel);
+    EXPECT_NE (dynamic_cast<PhatLookAndFeel*> (&editor->getLookAndFeel()), nullptr);
+    EXPECT_EQ (&widget<InteractiveSlider> ("tubeMixKnob").getLookAndFeel(), &editor->getLookAndFeel());
     EXPECT_FALSE (editor->tuningPanelOpen);
-    EXPECT_FALSE (editor->levelMeter.isOpaque());
-    EXPECT_FALSE (editor->advancedPanel.isOpaque());
+    EXPECT_FALSE (widget<LEDBar> ("levelMeter").isOpaque());
+    EXPECT_FALSE (widget<InfoPanel> ("advancedPanel").isOpaque());
 }
 
 TEST_F (EditorLayout, BypassOnWhenTheWindowOpensShowsTheVeilAtOnce)
@@ -443,12 +461,12 @@ TEST_F (EditorLayout, BypassOnWhenTheWindowOpensShowsTheVeilAtOnce)
     parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
     openEditor();
 
-    EXPECT_TRUE (editor->bypassOverlay.isVisible());
-    EXPECT_NEAR (editor->bypassOverlay.getAlpha(), 0.8f, 1.0f / 255.0f);
-    EXPECT_FALSE (editor->bypassOverlay.isTimerRunning());
-    EXPECT_TRUE (editor->bypassButton.getToggleState());
+    EXPECT_TRUE (widget<EphemeralOverlay> ("bypassOverlay").isVisible());
+    EXPECT_NEAR (widget<EphemeralOverlay> ("bypassOverlay").getAlpha(), 0.8f, 1.0f / 255.0f);
+    EXPECT_FALSE (widget<EphemeralOverlay> ("bypassOverlay").isTimerRunning());
+    EXPECT_TRUE (widget<BarButton> ("bypassButton").getToggleState());
 
     // The veil lies over the knobs and the meter.
-    EXPECT_GT (editor->getIndexOfChildComponent (&editor->bypassOverlay),
-               editor->getIndexOfChildComponent (&editor->levelMeter));
+    EXPECT_GT (editor->getIndexOfChildComponent (&widget<EphemeralOverlay> ("bypassOverlay")),
+               editor->getIndexOfChildComponent (&widget<LEDBar> ("levelMeter")));
 }

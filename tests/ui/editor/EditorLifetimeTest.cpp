@@ -34,15 +34,15 @@ namespace
         /** Starts every animation the editor has. */
         void startEverything()
         {
-            editor->clickFlash.flashButton (&editor->nextPresetButton, 0.4f);
+            editor->clickFlash.flashButton (&widget<BarButton> ("nextPresetButton"), 0.4f);
             editor->flashPresetLoad();
             parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
             qel::test::pumpMessages();
 
-            editor->advancedPanelButton.triggerClick();
+            widget<BarButton> ("advancedPanelButton").triggerClick();
             qel::test::pumpMessages();
             editor->toggleTuningPanel();
-            editor->infoPanelToggle.triggerClick();
+            widget<InfoPanelToggleHitboxButton> ("infoPanelToggle").triggerClick();
             qel::test::pumpMessages();
         }
     };
@@ -56,10 +56,10 @@ TEST_F (EditorLifetime, ClosingWithFlashesVeilAndAnOpenDialogFreesTheDialogAtOnc
     auto host = openDialog (resultDelivered);
     ASSERT_NE (host.getComponent(), nullptr);
     ASSERT_TRUE (editor->clickFlash.getOverlay().isTimerRunning());
-    ASSERT_TRUE (editor->bypassOverlay.isTimerRunning());
+    ASSERT_TRUE (widget<EphemeralOverlay> ("bypassOverlay").isTimerRunning());
 
     // The info panel's close leaves a delayed call behind that must find the editor gone.
-    editor->infoPanelToggle.triggerClick();
+    widget<InfoPanelToggleHitboxButton> ("infoPanelToggle").triggerClick();
     qel::test::pumpMessages();
 
     closeEditor();
@@ -86,13 +86,13 @@ TEST_F (EditorLifetime, ClosingAWindowWhosePanelsAreFadingCancelsTheFades)
 
     // Closing a showing panel fades a proxy image of it; the panel itself hides at once. No
     // message is delivered from here on, so the fades are still running when the editor goes.
-    editor->advancedPanelButton.setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (editor->advancedPanel.isVisible());
-    EXPECT_TRUE (editor->panelAnimator.isAnimating (&editor->advancedPanel));
+    widget<BarButton> ("advancedPanelButton").setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (widget<InfoPanel> ("advancedPanel").isVisible());
+    EXPECT_TRUE (editor->panelAnimator.isAnimating (&widget<InfoPanel> ("advancedPanel")));
 
     editor->toggleInfoPanel();
-    EXPECT_FALSE (editor->infoPanel.isVisible());
-    EXPECT_TRUE (editor->panelAnimator.isAnimating (&editor->infoPanel));
+    EXPECT_FALSE (widget<InfoPanel> ("infoPanel").isVisible());
+    EXPECT_TRUE (editor->panelAnimator.isAnimating (&widget<InfoPanel> ("infoPanel")));
 
     bool resultDelivered = false;
     auto host = openDialog (resultDelivered);
@@ -116,7 +116,7 @@ TEST_F (EditorLifetime, TenOpeningsAndClosingsLeaveTheProcessorAsItWas)
         processor->getTuning().trafoDrivePercent = 60.0f + (float) i;
         openEditor();
         EXPECT_FLOAT_EQ (processor->getTuning().trafoDrivePercent.load(), 100.0f);
-        editor->clickFlash.flashButton (&editor->slotAButton, 0.4f);
+        editor->clickFlash.flashButton (&widget<BarButton> ("slotAButton"), 0.4f);
     }
 
     EXPECT_EQ (processor->getSlotPresetPath (0), idA);
@@ -148,7 +148,7 @@ TEST_F (EditorLifetime, ClosingTheEditorAtAnyMomentOfTheStateMenusFadeLeavesNoth
             qel::test::pumpMessages();
         }
 
-        editor->showStateMenu (0, editor->slotAButton);
+        editor->showStateMenu (0, widget<BarButton> ("slotAButton"));
         juce::Component::SafePointer<juce::CallOutBox> box (editor->stateMenuBox.getComponent());
         ASSERT_NE (box.getComponent(), nullptr);
         auto* menu = dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));

@@ -60,22 +60,22 @@ TEST_F (EditorPanels, TuningKnobsWriteTheTuningValuesWithinTheirRanges)
     };
 
     const Case cases[] {
-        { &editor->v3AmountKnob, 7.0, [this]
+        { &widget<InteractiveSlider> ("v3AmountKnob"), 7.0, [this]
           { return processor->getTuning().v3Amount.load(); },
           5.0f },
-        { &editor->v3AmountKnob, -1.0, [this]
+        { &widget<InteractiveSlider> ("v3AmountKnob"), -1.0, [this]
           { return processor->getTuning().v3Amount.load(); },
           0.0f },
-        { &editor->v3AmountKnob, 2.37, [this]
+        { &widget<InteractiveSlider> ("v3AmountKnob"), 2.37, [this]
           { return processor->getTuning().v3Amount.load(); },
           2.37f },
-        { &editor->trafoDriveKnob, 200.0, [this]
+        { &widget<InteractiveSlider> ("trafoDriveKnob"), 200.0, [this]
           { return processor->getTuning().trafoDrivePercent.load(); },
           150.0f },
-        { &editor->trafoDriveKnob, 10.0, [this]
+        { &widget<InteractiveSlider> ("trafoDriveKnob"), 10.0, [this]
           { return processor->getTuning().trafoDrivePercent.load(); },
           50.0f },
-        { &editor->trafoDriveKnob, 123.4, [this]
+        { &widget<InteractiveSlider> ("trafoDriveKnob"), 123.4, [this]
           { return processor->getTuning().trafoDrivePercent.load(); },
           123.0f },
     };
@@ -88,10 +88,10 @@ TEST_F (EditorPanels, TuningKnobsWriteTheTuningValuesWithinTheirRanges)
     }
 
     // Alt-double-click returns the V3 amount to 1.
-    EXPECT_TRUE (editor->v3AmountKnob.isDoubleClickReturnEnabled());
-    EXPECT_DOUBLE_EQ (editor->v3AmountKnob.getDoubleClickReturnValue(), 1.0);
-    EXPECT_DOUBLE_EQ (editor->v3AmountKnob.getInterval(), 0.01);
-    EXPECT_DOUBLE_EQ (editor->trafoDriveKnob.getInterval(), 1.0);
+    EXPECT_TRUE (widget<InteractiveSlider> ("v3AmountKnob").isDoubleClickReturnEnabled());
+    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("v3AmountKnob").getDoubleClickReturnValue(), 1.0);
+    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("v3AmountKnob").getInterval(), 0.01);
+    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("trafoDriveKnob").getInterval(), 1.0);
 }
 
 TEST_F (EditorPanels, OpeningTheEditorResetsTheTrafoDriveOnly)
@@ -104,28 +104,28 @@ TEST_F (EditorPanels, OpeningTheEditorResetsTheTrafoDriveOnly)
     openEditor();
 
     EXPECT_FLOAT_EQ (processor->getTuning().trafoDrivePercent.load(), 100.0f);
-    EXPECT_DOUBLE_EQ (editor->trafoDriveKnob.getValue(), 100.0);
+    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("trafoDriveKnob").getValue(), 100.0);
     EXPECT_FLOAT_EQ (processor->getTuning().v3Amount.load(), 3.0f);
-    EXPECT_DOUBLE_EQ (editor->v3AmountKnob.getValue(), 3.0);
-    EXPECT_EQ (editor->v3Button.getButtonText(), "V3 ON");
+    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("v3AmountKnob").getValue(), 3.0);
+    EXPECT_EQ (widget<BarButton> ("v3Button").getButtonText(), "V3 ON");
 }
 
 TEST_F (EditorPanels, TuningButtonsFlipTheProcessorSwitches)
 {
-    click (editor->v3Button);
+    click (widget<BarButton> ("v3Button"));
     EXPECT_TRUE (processor->getTuning().v3Enabled.load());
-    EXPECT_EQ (editor->v3Button.getButtonText(), "V3 ON");
+    EXPECT_EQ (widget<BarButton> ("v3Button").getButtonText(), "V3 ON");
 
-    click (editor->tanh27Button);
+    click (widget<BarButton> ("tanh27Button"));
     EXPECT_FALSE (processor->getTuning().tanh27Enabled.load());
-    EXPECT_EQ (editor->tanh27Button.getButtonText(), "TANH27");
+    EXPECT_EQ (widget<BarButton> ("tanh27Button").getButtonText(), "TANH27");
 
-    click (editor->v3Button);
-    click (editor->tanh27Button);
+    click (widget<BarButton> ("v3Button"));
+    click (widget<BarButton> ("tanh27Button"));
     EXPECT_FALSE (processor->getTuning().v3Enabled.load());
     EXPECT_TRUE (processor->getTuning().tanh27Enabled.load());
-    EXPECT_EQ (editor->v3Button.getButtonText(), "V3 OFF");
-    EXPECT_EQ (editor->tanh27Button.getButtonText(), "TANH27 ON");
+    EXPECT_EQ (widget<BarButton> ("v3Button").getButtonText(), "V3 OFF");
+    EXPECT_EQ (widget<BarButton> ("tanh27Button").getButtonText(), "TANH27 ON");
 }
 
 TEST_F (EditorPanels, ClipModeStepsThroughItsThreeModesOneGestureEach)
@@ -139,8 +139,8 @@ TEST_F (EditorPanels, ClipModeStepsThroughItsThreeModesOneGestureEach)
 
     for (auto* caption : captions)
     {
-        click (editor->clipModeButton);
-        EXPECT_EQ (editor->clipModeButton.getButtonText(), caption);
+        click (widget<BarButton> ("clipModeButton"));
+        EXPECT_EQ (widget<BarButton> ("clipModeButton").getButtonText(), caption);
     }
 
     EXPECT_FLOAT_EQ (clipMode.getValue(), start);
@@ -151,118 +151,118 @@ TEST_F (EditorPanels, ClipModeStepsThroughItsThreeModesOneGestureEach)
 
 TEST_F (EditorPanels, ParameterSwitchesReachTheirParametersThroughTheirAttachments)
 {
-    click (editor->trafoButton);
+    click (widget<BarButton> ("trafoButton"));
     EXPECT_LT (parameter (ParameterIds::trafoOn).getValue(), 0.5f);
-    EXPECT_EQ (hoverColourOf (editor->trafoButton), 0xff4c4c4cu);
+    EXPECT_EQ (hoverColourOf (widget<BarButton> ("trafoButton")), 0xff4c4c4cu);
 
-    click (editor->toneButton);
+    click (widget<BarButton> ("toneButton"));
     EXPECT_GT (parameter (ParameterIds::tonePost).getValue(), 0.5f);
-    EXPECT_EQ (editor->toneButton.getButtonText(), "TONE: POST");
+    EXPECT_EQ (widget<BarButton> ("toneButton").getButtonText(), "TONE: POST");
 
-    click (editor->bypassButton);
+    click (widget<BarButton> ("bypassButton"));
     EXPECT_GT (parameter (ParameterIds::bypassOn).getValue(), 0.5f);
-    EXPECT_TRUE (editor->bypassOverlay.isVisible());
+    EXPECT_TRUE (widget<EphemeralOverlay> ("bypassOverlay").isVisible());
 }
 
 TEST_F (EditorPanels, ShortcutsButtonSwitchesTheShortcutsAndLightsUp)
 {
-    click (editor->shortcutsButton);
+    click (widget<BarButton> ("shortcutsButton"));
     EXPECT_FALSE (processor->areShortcutsEnabled());
-    EXPECT_FALSE (editor->shortcutsButton.getToggleState());
-    EXPECT_EQ (hoverColourOf (editor->shortcutsButton), 0xff4c4c4cu);
+    EXPECT_FALSE (widget<BarButton> ("shortcutsButton").getToggleState());
+    EXPECT_EQ (hoverColourOf (widget<BarButton> ("shortcutsButton")), 0xff4c4c4cu);
 
-    click (editor->shortcutsButton);
+    click (widget<BarButton> ("shortcutsButton"));
     EXPECT_TRUE (processor->areShortcutsEnabled());
-    EXPECT_EQ (hoverColourOf (editor->shortcutsButton), 0xffdc91c2u);
+    EXPECT_EQ (hoverColourOf (widget<BarButton> ("shortcutsButton")), 0xffdc91c2u);
 }
 
 TEST_F (EditorPanels, LogoOpensTheInfoPanelAndAClickElsewhereClosesIt)
 {
-    click (editor->infoPanelToggle);
-    EXPECT_TRUE (editor->infoPanel.isVisible());
-    EXPECT_TRUE (editor->infoPanelClickAway.isVisible());
+    click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
+    EXPECT_TRUE (widget<InfoPanel> ("infoPanel").isVisible());
+    EXPECT_TRUE (widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").isVisible());
 
     // The click-away layer covers everything but lies right below the panel.
-    EXPECT_EQ (stackIndex (editor->infoPanel), editor->getNumChildComponents() - 1);
-    EXPECT_EQ (stackIndex (editor->infoPanelClickAway), stackIndex (editor->infoPanel) - 1);
-    EXPECT_EQ (editor->getComponentAt (112, 208), &editor->infoPanel); // the tube knob is behind the panel
-    EXPECT_EQ (editor->getComponentAt (400, 200), &editor->infoPanelClickAway);
+    EXPECT_EQ (stackIndex (widget<InfoPanel> ("infoPanel")), editor->getNumChildComponents() - 1);
+    EXPECT_EQ (stackIndex (widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway")), stackIndex (widget<InfoPanel> ("infoPanel")) - 1);
+    EXPECT_EQ (editor->getComponentAt (112, 208), &widget<InfoPanel> ("infoPanel")); // the tube knob is behind the panel
+    EXPECT_EQ (editor->getComponentAt (400, 200), &widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway"));
 
     // A click on a panel button keeps the panel open.
-    click (editor->shortcutsButton);
-    EXPECT_TRUE (editor->infoPanel.isVisible());
+    click (widget<BarButton> ("shortcutsButton"));
+    EXPECT_TRUE (widget<InfoPanel> ("infoPanel").isVisible());
 
-    const auto tubeBefore = editor->tubeMixKnob.getValue();
-    editor->infoPanelClickAway.onMouseDown();
-    EXPECT_FALSE (editor->infoPanel.isVisible());
-    EXPECT_DOUBLE_EQ (editor->tubeMixKnob.getValue(), tubeBefore);
+    const auto tubeBefore = widget<InteractiveSlider> ("tubeMixKnob").getValue();
+    widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").onMouseDown();
+    EXPECT_FALSE (widget<InfoPanel> ("infoPanel").isVisible());
+    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("tubeMixKnob").getValue(), tubeBefore);
 
     // The layer lingers for a second click, which then does nothing.
-    EXPECT_TRUE (editor->infoPanelClickAway.isVisible());
-    editor->infoPanelClickAway.onMouseDown();
-    EXPECT_FALSE (editor->infoPanel.isVisible());
+    EXPECT_TRUE (widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").isVisible());
+    widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").onMouseDown();
+    EXPECT_FALSE (widget<InfoPanel> ("infoPanel").isVisible());
 
     letTheClickAwayLayerGo();
-    EXPECT_FALSE (editor->infoPanelClickAway.isVisible());
+    EXPECT_FALSE (widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").isVisible());
 }
 
 TEST_F (EditorPanels, ClickAwayDoesNotCloseTheInfoPanelWhileADialogIsOpen)
 {
-    click (editor->infoPanelToggle);
+    click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
     auto finish = openDialog();
     ASSERT_EQ (editor->dialogTracker.openDialogCount(), 1);
 
-    editor->infoPanelClickAway.onMouseDown();
-    EXPECT_TRUE (editor->infoPanel.isVisible());
+    widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").onMouseDown();
+    EXPECT_TRUE (widget<InfoPanel> ("infoPanel").isVisible());
 
     finish (0);
     qel::test::pumpMessages();
     EXPECT_EQ (editor->dialogTracker.openDialogCount(), 0);
 
-    editor->infoPanelClickAway.onMouseDown();
-    EXPECT_FALSE (editor->infoPanel.isVisible());
+    widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").onMouseDown();
+    EXPECT_FALSE (widget<InfoPanel> ("infoPanel").isVisible());
 
     letTheClickAwayLayerGo();
-    EXPECT_FALSE (editor->infoPanelClickAway.isVisible());
+    EXPECT_FALSE (widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").isVisible());
 }
 
 TEST_F (EditorPanels, PlusOpensAndClosesTheAdvancedPanel)
 {
-    click (editor->advancedPanelButton);
-    EXPECT_TRUE (editor->advancedPanel.isVisible());
-    EXPECT_EQ (editor->advancedPanelButton.getButtonText(), "-");
-    EXPECT_FLOAT_EQ (editor->advancedPanel.getAlpha(), 1.0f); // the first opening shows it at once
+    click (widget<BarButton> ("advancedPanelButton"));
+    EXPECT_TRUE (widget<InfoPanel> ("advancedPanel").isVisible());
+    EXPECT_EQ (widget<BarButton> ("advancedPanelButton").getButtonText(), "-");
+    EXPECT_FLOAT_EQ (widget<InfoPanel> ("advancedPanel").getAlpha(), 1.0f); // the first opening shows it at once
 
-    click (editor->advancedPanelButton);
-    EXPECT_FALSE (editor->advancedPanel.isVisible());
-    EXPECT_EQ (editor->advancedPanelButton.getButtonText(), "+");
+    click (widget<BarButton> ("advancedPanelButton"));
+    EXPECT_FALSE (widget<InfoPanel> ("advancedPanel").isVisible());
+    EXPECT_EQ (widget<BarButton> ("advancedPanelButton").getButtonText(), "+");
 }
 
 TEST_F (EditorPanels, TuningPanelCoversTheAdvancedPanelWithoutFading)
 {
-    click (editor->advancedPanelButton);
+    click (widget<BarButton> ("advancedPanelButton"));
     editor->toggleTuningPanel();
 
     EXPECT_TRUE (editor->tuningPanelOpen);
-    EXPECT_TRUE (editor->tuningPanel.isVisible());
-    EXPECT_EQ (editor->tuningPanel.getBounds(), editor->advancedPanel.getBounds());
-    EXPECT_GT (stackIndex (editor->tuningPanel), stackIndex (editor->advancedPanel));
-    EXPECT_EQ (editor->getComponentAt (534, 192), &editor->tuningPanel);
-    EXPECT_EQ (editor->advancedPanelButton.getButtonText(), "-");
+    EXPECT_TRUE (widget<InfoPanel> ("tuningPanel").isVisible());
+    EXPECT_EQ (widget<InfoPanel> ("tuningPanel").getBounds(), widget<InfoPanel> ("advancedPanel").getBounds());
+    EXPECT_GT (stackIndex (widget<InfoPanel> ("tuningPanel")), stackIndex (widget<InfoPanel> ("advancedPanel")));
+    EXPECT_EQ (editor->getComponentAt (534, 192), &widget<InfoPanel> ("tuningPanel"));
+    EXPECT_EQ (widget<BarButton> ("advancedPanelButton").getButtonText(), "-");
 
     editor->toggleTuningPanel();
-    EXPECT_FALSE (editor->tuningPanel.isVisible());
-    EXPECT_TRUE (editor->advancedPanel.isVisible());
-    EXPECT_EQ (editor->getComponentAt (534, 192), &editor->advancedPanel);
+    EXPECT_FALSE (widget<InfoPanel> ("tuningPanel").isVisible());
+    EXPECT_TRUE (widget<InfoPanel> ("advancedPanel").isVisible());
+    EXPECT_EQ (editor->getComponentAt (534, 192), &widget<InfoPanel> ("advancedPanel"));
 }
 
 TEST_F (EditorPanels, OverlayOrderPutsDialogInfoPanelsAndVeilInTheirPlaces)
 {
     parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
     qel::test::pumpMessages();
-    click (editor->advancedPanelButton);
+    click (widget<BarButton> ("advancedPanelButton"));
     editor->toggleTuningPanel();
-    click (editor->infoPanelToggle);
+    click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
     auto finish = openDialog();
     ASSERT_NE (editor->dialogTracker.dialogHost(), nullptr);
 
@@ -270,13 +270,13 @@ TEST_F (EditorPanels, OverlayOrderPutsDialogInfoPanelsAndVeilInTheirPlaces)
     const auto top = editor->getNumChildComponents() - 1;
 
     EXPECT_EQ (editor->getIndexOfChildComponent (host), top);
-    EXPECT_EQ (stackIndex (editor->infoPanel), top - 1);
-    EXPECT_EQ (stackIndex (editor->infoPanelClickAway), top - 2);
-    EXPECT_LT (stackIndex (editor->tuningPanel), stackIndex (editor->infoPanelClickAway));
-    EXPECT_LT (stackIndex (editor->advancedPanel), stackIndex (editor->tuningPanel));
-    EXPECT_LT (stackIndex (editor->bypassOverlay), stackIndex (editor->advancedPanel));
-    EXPECT_GT (stackIndex (editor->bypassOverlay), stackIndex (editor->levelMeter));
-    EXPECT_GT (stackIndex (editor->bypassOverlay), stackIndex (editor->bypassButton));
+    EXPECT_EQ (stackIndex (widget<InfoPanel> ("infoPanel")), top - 1);
+    EXPECT_EQ (stackIndex (widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway")), top - 2);
+    EXPECT_LT (stackIndex (widget<InfoPanel> ("tuningPanel")), stackIndex (widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway")));
+    EXPECT_LT (stackIndex (widget<InfoPanel> ("advancedPanel")), stackIndex (widget<InfoPanel> ("tuningPanel")));
+    EXPECT_LT (stackIndex (widget<EphemeralOverlay> ("bypassOverlay")), stackIndex (widget<InfoPanel> ("advancedPanel")));
+    EXPECT_GT (stackIndex (widget<EphemeralOverlay> ("bypassOverlay")), stackIndex (widget<LEDBar> ("levelMeter")));
+    EXPECT_GT (stackIndex (widget<EphemeralOverlay> ("bypassOverlay")), stackIndex (widget<BarButton> ("bypassButton")));
     EXPECT_EQ (host->getBounds(), editor->getLocalBounds());
 
     // Re-stacking after a change keeps the dialog on top.
@@ -292,10 +292,10 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
 {
     // A, the live slot already: the click changes no parameter, so no panel toggle flashes after
     // it, as a preset load that flips TRAFO or TONE would (their attachments report a click).
-    click (editor->slotAButton);
+    click (widget<BarButton> ("slotAButton"));
     auto& flash = editor->clickFlash.getOverlay();
     EXPECT_EQ (flash.getParentComponent(), editor.get());
-    EXPECT_EQ (flash.getBounds(), editor->slotAButton.getBounds());
+    EXPECT_EQ (flash.getBounds(), widget<BarButton> ("slotAButton").getBounds());
     EXPECT_TRUE (flash.isVisible());
     EXPECT_FLOAT_EQ (flash.peakAlpha, 0.4f);
     EXPECT_EQ (flash.fadeInMs, 60);
@@ -305,30 +305,30 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
     EXPECT_FALSE (flash.roundTopRight);
 
     // A panel button's flash moves into the panel.
-    click (editor->advancedPanelButton);
-    click (editor->clipModeButton);
-    EXPECT_EQ (flash.getParentComponent(), &editor->advancedPanel);
-    EXPECT_EQ (flash.getBounds(), editor->clipModeButton.getBounds());
+    click (widget<BarButton> ("advancedPanelButton"));
+    click (widget<BarButton> ("clipModeButton"));
+    EXPECT_EQ (flash.getParentComponent(), &widget<InfoPanel> ("advancedPanel"));
+    EXPECT_EQ (flash.getBounds(), widget<BarButton> ("clipModeButton").getBounds());
     EXPECT_EQ (editor->getIndexOfChildComponent (&flash), -1);
 
     // The preset display does not flash on a click.
     flash.setVisible (false);
-    click (editor->presetDisplay);
+    click (widget<BarButton> ("presetDisplay"));
     EXPECT_FALSE (flash.isVisible());
 
     auto finish = openDialog();
-    editor->clickFlash.flashButton (&editor->bypassButton, 0.4f);
+    editor->clickFlash.flashButton (&widget<BarButton> ("bypassButton"), 0.4f);
     EXPECT_EQ (flash.getParentComponent(), editor.get());
     EXPECT_LT (stackIndex (flash), editor->getIndexOfChildComponent (editor->dialogTracker.dialogHost()));
 
     editor->flashSlotButton (1);
-    EXPECT_EQ (flash.getBounds(), editor->slotBButton.getBounds());
+    EXPECT_EQ (flash.getBounds(), widget<BarButton> ("slotBButton").getBounds());
     EXPECT_EQ (flash.repeats, 2);
 
     editor->flashPresetLoad();
-    EXPECT_EQ (editor->presetLoadFlash.getBounds(), editor->presetDisplay.getBounds());
-    EXPECT_TRUE (editor->presetLoadFlash.isVisible());
-    EXPECT_LT (stackIndex (editor->presetLoadFlash), editor->getIndexOfChildComponent (editor->dialogTracker.dialogHost()));
+    EXPECT_EQ (widget<EphemeralOverlay> ("presetLoadFlash").getBounds(), widget<BarButton> ("presetDisplay").getBounds());
+    EXPECT_TRUE (widget<EphemeralOverlay> ("presetLoadFlash").isVisible());
+    EXPECT_LT (stackIndex (widget<EphemeralOverlay> ("presetLoadFlash")), editor->getIndexOfChildComponent (editor->dialogTracker.dialogHost()));
 
     finish (0);
     qel::test::pumpMessages();
@@ -361,8 +361,8 @@ TEST_F (EditorPanels, DialogCountNeverGoesBelowZero)
 
 TEST_F (EditorPanels, ReopeningLeavesTheSlotDataAndStartsWithEverythingClosed)
 {
-    click (editor->advancedPanelButton);
-    click (editor->infoPanelToggle);
+    click (widget<BarButton> ("advancedPanelButton"));
+    click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
     editor->toggleTuningPanel();
 
     const auto idA = processor->getSlotPresetPath (0);
@@ -378,11 +378,11 @@ TEST_F (EditorPanels, ReopeningLeavesTheSlotDataAndStartsWithEverythingClosed)
     EXPECT_TRUE (processor->getSlots().getSlotStatus (0).hasBaseline);
     EXPECT_TRUE (processor->getSlots().getSlotStatus (1).hasBaseline);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &editor->advancedPanel, &editor->infoPanel, &editor->tuningPanel,
-                                                             &editor->infoPanelClickAway })
+    for (auto* c : std::initializer_list<juce::Component*> { &widget<InfoPanel> ("advancedPanel"), &widget<InfoPanel> ("infoPanel"), &widget<InfoPanel> ("tuningPanel"),
+                                                             &widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway") })
         EXPECT_FALSE (c->isVisible());
 
-    EXPECT_EQ (editor->advancedPanelButton.getButtonText(), "+");
+    EXPECT_EQ (widget<BarButton> ("advancedPanelButton").getButtonText(), "+");
 }
 
 TEST_F (EditorPanels, EmptySlotPresetIdsAreFilledWithTheDefaultAndWrittenBack)

@@ -7,7 +7,7 @@ namespace
     class EditorRefresh : public qel::test::EditorFixture
     {
     protected:
-        juce::String display() const { return editor->presetDisplay.getButtonText(); }
+        juce::String display() const { return widget<BarButton> ("presetDisplay").getButtonText(); }
     };
 } // namespace
 
@@ -85,14 +85,14 @@ TEST_F (EditorRefresh, AutomationFromAnotherThreadUpdatesTheSwitchesOnTheMessage
 TEST_F (EditorRefresh, AutomatedKnobsFollowTheirParameters)
 {
     const std::pair<const char*, InteractiveSlider*> knobs[] {
-        { ParameterIds::tubeMix, &editor->tubeMixKnob },
-        { ParameterIds::tapeMix, &editor->tapeMixKnob },
-        { ParameterIds::inputGain, &editor->inputGainKnob },
-        { ParameterIds::toneTilt, &editor->toneTiltKnob },
-        { ParameterIds::outputGain, &editor->outputGainKnob },
-        { ParameterIds::outLowCutFreq, &editor->lowCutKnob },
-        { ParameterIds::globalMix, &editor->globalMixKnob },
-        { ParameterIds::outHighCutFreq, &editor->highCutKnob },
+        { ParameterIds::tubeMix, &widget<InteractiveSlider> ("tubeMixKnob") },
+        { ParameterIds::tapeMix, &widget<InteractiveSlider> ("tapeMixKnob") },
+        { ParameterIds::inputGain, &widget<InteractiveSlider> ("inputGainKnob") },
+        { ParameterIds::toneTilt, &widget<InteractiveSlider> ("toneTiltKnob") },
+        { ParameterIds::outputGain, &widget<InteractiveSlider> ("outputGainKnob") },
+        { ParameterIds::outLowCutFreq, &widget<InteractiveSlider> ("lowCutKnob") },
+        { ParameterIds::globalMix, &widget<InteractiveSlider> ("globalMixKnob") },
+        { ParameterIds::outHighCutFreq, &widget<InteractiveSlider> ("highCutKnob") },
     };
 
     for (const auto& [id, knob] : knobs)
@@ -217,15 +217,15 @@ TEST_F (EditorRefresh, BypassOnAndOffBeforeTheUpdateLeavesTheVeilAlone)
     bypass.setValueNotifyingHost (0.0f);
     qel::test::pumpMessages();
 
-    EXPECT_FALSE (editor->bypassOverlay.isVisible());
-    EXPECT_FALSE (editor->bypassOverlay.isTimerRunning());
+    EXPECT_FALSE (widget<EphemeralOverlay> ("bypassOverlay").isVisible());
+    EXPECT_FALSE (widget<EphemeralOverlay> ("bypassOverlay").isTimerRunning());
     EXPECT_FALSE (editor->shownBypassState);
 }
 
 TEST_F (EditorRefresh, BypassFadesTheVeilInAndOutFromWhereItIs)
 {
     auto& bypass = parameter (ParameterIds::bypassOn);
-    auto& veil = editor->bypassOverlay;
+    auto& veil = widget<EphemeralOverlay> ("bypassOverlay");
 
     bypass.setValueNotifyingHost (1.0f);
     qel::test::pumpMessages();
@@ -258,7 +258,7 @@ TEST_F (EditorRefresh, BypassFadesTheVeilInAndOutFromWhereItIs)
 
 TEST_F (EditorRefresh, BypassOffWhileTheVeilIsInvisibleHidesItAtOnce)
 {
-    auto& veil = editor->bypassOverlay;
+    auto& veil = widget<EphemeralOverlay> ("bypassOverlay");
 
     parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
     qel::test::pumpMessages();
@@ -279,16 +279,16 @@ TEST_F (EditorRefresh, ProcessorChangeMessagesRefreshTheTuningButtonsAndOthersAr
 
     juce::ChangeBroadcaster stranger;
     editor->changeListenerCallback (&stranger);
-    EXPECT_EQ (editor->v3Button.getButtonText(), "V3 OFF");
+    EXPECT_EQ (widget<BarButton> ("v3Button").getButtonText(), "V3 OFF");
 
     processor->requestUIUpdate();
     qel::test::pumpMessages();
 
-    EXPECT_EQ (editor->v3Button.getButtonText(), "V3 ON");
-    EXPECT_EQ (hoverColourOf (editor->v3Button), 0xfff07b5fu);
-    EXPECT_DOUBLE_EQ (editor->v3AmountKnob.getValue(), 2.5);
-    EXPECT_EQ (editor->tanh27Button.getButtonText(), "TANH27");
-    EXPECT_EQ (hoverColourOf (editor->tanh27Button), 0xff4c4c4cu);
+    EXPECT_EQ (widget<BarButton> ("v3Button").getButtonText(), "V3 ON");
+    EXPECT_EQ (hoverColourOf (widget<BarButton> ("v3Button")), 0xfff07b5fu);
+    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("v3AmountKnob").getValue(), 2.5);
+    EXPECT_EQ (widget<BarButton> ("tanh27Button").getButtonText(), "TANH27");
+    EXPECT_EQ (hoverColourOf (widget<BarButton> ("tanh27Button")), 0xff4c4c4cu);
 
     // Refreshing the knob does not write the value back.
     EXPECT_FLOAT_EQ (processor->getTuning().v3Amount.load(), 2.5f);
@@ -300,7 +300,7 @@ TEST_F (EditorRefresh, ClosingEditorDoesNoMoreAsynchronousWork)
     parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
     qel::test::pumpMessages();
 
-    EXPECT_FALSE (editor->bypassOverlay.isVisible());
+    EXPECT_FALSE (widget<EphemeralOverlay> ("bypassOverlay").isVisible());
     EXPECT_TRUE (editor->bypassStateChanged.load()); // left for a run that never comes
     editor->isClosing = false;
 }
@@ -320,7 +320,7 @@ TEST_F (EditorRefresh, TheSlotControlsReadTheTreeTypeWhileTheHostRestoresAState)
 
     for (int i = 0; i < 20; ++i)
     {
-        editor->showStateMenu (1, editor->slotBButton);
+        editor->showStateMenu (1, widget<BarButton> ("slotBButton"));
         editor->pasteSlotFromClipboard (1);
     }
 

@@ -76,7 +76,7 @@ namespace
         void playIntoTheMeter (float amplitude)
         {
             constexpr int blockSize = 512;
-            editor->levelMeter.stopTimer();
+            widget<LEDBar> ("levelMeter").stopTimer();
             processor->prepareToPlay (48000.0, blockSize);
 
             juce::AudioBuffer<float> block (2, blockSize);
@@ -90,19 +90,12 @@ namespace
                         block.setSample (channel, i, amplitude * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * (float) sample / 48000.0f));
 
                 processor->processBlock (block, midi);
-                editor->levelMeter.timerCallback();
+                widget<LEDBar> ("levelMeter").timerCallback();
             }
         }
 
         /** The background image alone, as the editor scales it. */
-        juce::Image backgroundOnly() const
-        {
-            juce::Image image (juce::Image::ARGB, 752, 384, true);
-            juce::Graphics g (image);
-            g.drawImage (editor->backgroundImage, juce::Rectangle<float> (0.0f, 0.0f, 752.0f, 384.0f),
-                         juce::RectanglePlacement::fillDestination);
-            return image;
-        }
+        juce::Image backgroundOnly() const { return qel::test::backgroundAtWindowSize(); }
     };
 } // namespace
 
@@ -149,7 +142,7 @@ TEST_F (EditorSnapshot, BypassVeilDarkensEverythingBelowTheBar)
 
     parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
     qel::test::pumpMessages();
-    finishFade (editor->bypassOverlay);
+    finishFade (widget<EphemeralOverlay> ("bypassOverlay"));
     const auto bypassed = render();
     writePng (bypassed, "editor-bypassed.png");
 
@@ -170,7 +163,7 @@ TEST_F (EditorSnapshot, BypassVeilDarkensEverythingBelowTheBar)
 TEST_F (EditorSnapshot, AdvancedPanelOpens)
 {
     const auto before = render();
-    editor->advancedPanelButton.triggerClick();
+    widget<BarButton> ("advancedPanelButton").triggerClick();
     const auto image = render();
     writePng (image, "editor-advanced.png");
 
@@ -203,7 +196,7 @@ TEST_F (EditorSnapshot, TuningPanelOpens)
 TEST_F (EditorSnapshot, InfoPanelOpens)
 {
     const auto before = render();
-    editor->infoPanelToggle.triggerClick();
+    widget<InfoPanelToggleHitboxButton> ("infoPanelToggle").triggerClick();
     const auto image = render();
     writePng (image, "editor-info.png");
 
@@ -223,7 +216,7 @@ TEST_F (EditorSnapshot, ReadmePictureShowsTheEditorAsItLooksNow)
     // What a musician sees: a factory preset loaded and a signal lighting the meter.
     editor->loadPreset ("Factory/Vox Analog Crunch");
     qel::test::pumpMessages();
-    finishFade (editor->presetLoadFlash);
+    finishFade (widget<EphemeralOverlay> ("presetLoadFlash"));
     finishFade (editor->clickFlash.getOverlay());
     playIntoTheMeter (0.35f);
 

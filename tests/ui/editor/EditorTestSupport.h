@@ -2,6 +2,7 @@
 
 #include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
+#include "resources/EmbeddedResources.h"
 #include "tests/support/MessagePump.h"
 #include "ui/editor/QelAudioProcessorEditor.h"
 
@@ -11,6 +12,8 @@
 #include <array>
 #include <dlfcn.h>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace qel::test
@@ -30,6 +33,55 @@ namespace qel::test
         }();
 
         juce::ignoreUnused (loaded);
+    }
+
+    /** The component with this ID anywhere below root, depth first, or null. */
+    inline juce::Component* findComponentWithId (juce::Component& root, const juce::String& id)
+    {
+        for (auto* child : root.getChildren())
+            if (child->getComponentID() == id)
+                return child;
+
+        for (auto* child : root.getChildren())
+            if (auto* found = findComponentWithId (*child, id))
+                return found;
+
+        return nullptr;
+    }
+
+    /** The editor's widgets carry their member names as component IDs, so a test finds them as a
+        user sees them, whichever part owns them. A missing or mistyped widget throws, which fails
+        the test that asked for it. */
+    template <typename ComponentType = juce::Component>
+    ComponentType& findWidget (juce::Component& root, const juce::String& id)
+    {
+        auto* found = findComponentWithId (root, id);
+
+        if (found == nullptr)
+            throw std::runtime_error ("no widget " + id.toStdString());
+
+        if (auto* typed = dynamic_cast<ComponentType*> (found))
+            return *typed;
+
+        throw std::runtime_error ("widget " + id.toStdString() + " has another type");
+    }
+
+    /** The window's background as embedded in the plug-in, at its full size. */
+    inline juce::Image embeddedBackground()
+    {
+        int size = 0;
+        const auto* data = lookupEmbeddedResource ("QEL_BG_png", size);
+        return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image {};
+    }
+
+    /** The background alone, scaled to the window as the window paints it. */
+    inline juce::Image backgroundAtWindowSize()
+    {
+        juce::Image image (juce::Image::ARGB, 752, 384, true);
+        juce::Graphics g (image);
+        g.drawImage (embeddedBackground(), juce::Rectangle<float> (0.0f, 0.0f, 752.0f, 384.0f),
+                     juce::RectanglePlacement::fillDestination);
+        return image;
     }
 
     /** A processor (presets installed below the test process's temporary HOME) with its editor open. */
@@ -60,6 +112,13 @@ namespace qel::test
         {
             editor.reset();
             pumpMessages();
+        }
+
+        /** The editor's widget with this component ID (see findWidget). */
+        template <typename ComponentType = juce::Component>
+        ComponentType& widget (const juce::String& id) const
+        {
+            return findWidget<ComponentType> (*editor, id);
         }
 
         juce::RangedAudioParameter& parameter (const char* id)

@@ -45,7 +45,7 @@ namespace
 
         Snapshot snapshot()
         {
-            return { editor->advancedPanelButton.getToggleState(), editor->tuningPanelOpen, (processor->getSlots().liveSlot() == 0),
+            return { widget<BarButton> ("advancedPanelButton").getToggleState(), editor->tuningPanelOpen, (processor->getSlots().liveSlot() == 0),
                      editor->isParameterOn (ParameterIds::bypassOn), editor->isParameterOn (ParameterIds::trafoOn),
                      browserBox() != nullptr, liveId(), editor->slotCopies.slotPresetIdCopy (1 - live()) };
         }
@@ -59,14 +59,14 @@ TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
     const auto start = snapshot();
 
     EXPECT_TRUE (press (letter ('i')));
-    EXPECT_TRUE (editor->advancedPanelButton.getToggleState());
-    EXPECT_EQ (editor->advancedPanelButton.getButtonText(), "-");
-    EXPECT_TRUE (editor->advancedPanel.isVisible());
+    EXPECT_TRUE (widget<BarButton> ("advancedPanelButton").getToggleState());
+    EXPECT_EQ (widget<BarButton> ("advancedPanelButton").getButtonText(), "-");
+    EXPECT_TRUE (widget<InfoPanel> ("advancedPanel").isVisible());
     EXPECT_TRUE (press (letter ('I', juce::ModifierKeys::shiftModifier)));
-    EXPECT_FALSE (editor->advancedPanelButton.getToggleState());
-    EXPECT_EQ (editor->advancedPanelButton.getButtonText(), "+");
+    EXPECT_FALSE (widget<BarButton> ("advancedPanelButton").getToggleState());
+    EXPECT_EQ (widget<BarButton> ("advancedPanelButton").getButtonText(), "+");
     EXPECT_TRUE (press (letter ('i', juce::ModifierKeys::ctrlModifier)));
-    EXPECT_TRUE (editor->advancedPanelButton.getToggleState());
+    EXPECT_TRUE (widget<BarButton> ("advancedPanelButton").getToggleState());
 
     EXPECT_TRUE (press (letter ('b')));
     EXPECT_NE (editor->isParameterOn (ParameterIds::bypassOn), start.bypass);
@@ -80,7 +80,7 @@ TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
 
     EXPECT_TRUE (press (letter ('a')));
     EXPECT_EQ (processor->getSlots().liveSlot(), 1);
-    EXPECT_TRUE (editor->slotBButton.isSelected());
+    EXPECT_TRUE (widget<BarButton> ("slotBButton").isSelected());
     EXPECT_TRUE (press (letter ('A')));
     EXPECT_EQ (processor->getSlots().liveSlot(), 0);
 
@@ -112,13 +112,13 @@ TEST_F (KeyboardShortcuts, CopiesTheLiveSlotOntoTheOtherAndFlashesIt)
 
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "User/Kick");
-    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), editor->slotBButton.getBounds());
+    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotBButton").getBounds());
 
     press (letter ('a'));
     editor->loadPreset ("Factory/Vox Presence");
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (0), "Factory/Vox Presence");
-    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), editor->slotAButton.getBounds());
+    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotAButton").getBounds());
 }
 
 TEST_F (KeyboardShortcuts, ASlotSwitchByKeyIsNotAnEdit)
@@ -189,7 +189,7 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
     answerName ({}, false);
 
     // Typing a value into a knob's inline field.
-    editor->tubeMixKnob.mouseDoubleClick (leftButtonEventOn (editor->tubeMixKnob));
+    widget<InteractiveSlider> ("tubeMixKnob").mouseDoubleClick (leftButtonEventOn (widget<InteractiveSlider> ("tubeMixKnob")));
     pumpMessages();
     ASSERT_TRUE (QelAudioProcessorEditor::isTextEditorFocused());
 
@@ -197,7 +197,7 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
         EXPECT_FALSE (press (key)) << key.getTextDescription();
 
     EXPECT_TRUE (snapshot() == start);
-    editor->tubeMixKnob.closeInlineEditor();
+    widget<InteractiveSlider> ("tubeMixKnob").closeInlineEditor();
 
     // With the field gone, the keys act again.
     EXPECT_TRUE (press (letter ('g')));

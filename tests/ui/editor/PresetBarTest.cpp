@@ -26,14 +26,14 @@ namespace
 
         juce::String next()
         {
-            editor->buttonClicked (&editor->nextPresetButton);
+            editor->buttonClicked (&widget<BarButton> ("nextPresetButton"));
             pumpMessages();
             return liveId();
         }
 
         juce::String previous()
         {
-            editor->buttonClicked (&editor->prevPresetButton);
+            editor->buttonClicked (&widget<BarButton> ("prevPresetButton"));
             pumpMessages();
             return liveId();
         }
@@ -231,8 +231,8 @@ TEST_F (PresetBar, LoadingFlashesTheDisplayBelowAnOpenDialog)
 
     editor->loadPreset ("Factory/Vox Presence");
 
-    EXPECT_TRUE (editor->presetLoadFlash.isVisible());
-    EXPECT_EQ (editor->presetLoadFlash.getBounds(), editor->presetDisplay.getBounds());
+    EXPECT_TRUE (widget<EphemeralOverlay> ("presetLoadFlash").isVisible());
+    EXPECT_EQ (widget<EphemeralOverlay> ("presetLoadFlash").getBounds(), widget<BarButton> ("presetDisplay").getBounds());
     EXPECT_EQ (editor->getChildren().getLast(), host);
     EXPECT_EQ (liveId(), "Factory/Vox Presence");
     answerConfirm (true);

@@ -11,7 +11,7 @@ namespace
     protected:
         void clickDisplay()
         {
-            editor->buttonClicked (&editor->presetDisplay);
+            editor->buttonClicked (&widget<BarButton> ("presetDisplay"));
             pumpMessages();
         }
 
@@ -37,10 +37,10 @@ TEST_F (PresetBrowserFlow, OpensUnderThePresetBarSpanningItsButtons)
     auto* box = browserBox();
     ASSERT_NE (box, nullptr);
 
-    const auto x = editor->prevPresetButton.getX();
-    const auto width = editor->nextPresetButton.getRight() - x;
+    const auto x = widget<BarButton> ("prevPresetButton").getX();
+    const auto width = widget<BarButton> ("nextPresetButton").getRight() - x;
     EXPECT_EQ (box->getParentComponent(), editor.get());
-    EXPECT_EQ (box->getPosition(), juce::Point<int> (x, editor->presetDisplay.getBottom() + 6));
+    EXPECT_EQ (box->getPosition(), juce::Point<int> (x, widget<BarButton> ("presetDisplay").getBottom() + 6));
     EXPECT_EQ (box->getWidth(), width);
     EXPECT_EQ (box->getHeight(), 288); // the factory folder alone has more than ten rows
     EXPECT_EQ (browserContent()->getBounds(), juce::Rectangle<int> (0, 0, width, 288));
@@ -48,7 +48,7 @@ TEST_F (PresetBrowserFlow, OpensUnderThePresetBarSpanningItsButtons)
     EXPECT_EQ (browserContent()->getPosition(), juce::Point<int>()); // no arrow, no border
     EXPECT_EQ (&box->getLookAndFeel(), &editor->calloutBoxes->calloutLookAndFeel());
 
-    for (auto* button : { &editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton })
+    for (auto* button : { &widget<BarButton> ("prevPresetButton"), &widget<BarButton> ("presetDisplay"), &widget<BarButton> ("nextPresetButton") })
     {
         EXPECT_TRUE (hoverLocked (*button));
         EXPECT_TRUE (button->isHoverFadeRunning() || button->getHoverAmount() == 1.0f);
@@ -148,7 +148,7 @@ TEST_F (PresetBrowserFlow, ChoosingAPresetLoadsItClosesTheBoxAndReleasesTheLocks
     EXPECT_EQ (liveId(), "Factory/Vox Presence");
     EXPECT_EQ (editor->presetBrowserBox.getComponent(), nullptr);
 
-    for (auto* button : { &editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton })
+    for (auto* button : { &widget<BarButton> ("prevPresetButton"), &widget<BarButton> ("presetDisplay"), &widget<BarButton> ("nextPresetButton") })
         EXPECT_FALSE (hoverLocked (*button));
 
     pumpMessages();
@@ -188,7 +188,7 @@ TEST_F (PresetBrowserFlow, ADismissalByJuceReleasesTheLocksWhenTheBoxGoes)
     EXPECT_EQ (box.getComponent(), nullptr);
     EXPECT_EQ (editor->presetBrowserBox.getComponent(), nullptr);
 
-    for (auto* button : { &editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton })
+    for (auto* button : { &widget<BarButton> ("prevPresetButton"), &widget<BarButton> ("presetDisplay"), &widget<BarButton> ("nextPresetButton") })
         EXPECT_FALSE (hoverLocked (*button));
 
     // No reopen block: that only follows a close by the display or the command.
@@ -230,7 +230,7 @@ TEST_F (PresetBrowserFlow, OpeningTheStateMenuClosesTheBrowserAndTheOtherWayRoun
     clickDisplay();
     ASSERT_NE (browserBox(), nullptr);
 
-    editor->showStateMenu (0, editor->slotAButton);
+    editor->showStateMenu (0, widget<BarButton> ("slotAButton"));
     EXPECT_EQ (browserBox(), nullptr);
     EXPECT_NE (stateMenu(), nullptr);
 
@@ -369,7 +369,7 @@ TEST_F (PresetBrowserFlow, BothPopupsStayOpenWithoutKeyboardFocusUntilEscapeOrAC
     pumpMessages();
     EXPECT_EQ (browserBox(), nullptr);
 
-    editor->showStateMenu (0, editor->slotAButton);
+    editor->showStateMenu (0, widget<BarButton> ("slotAButton"));
     pumpMessagesFor (500);
     ASSERT_NE (stateMenu(), nullptr);
 
@@ -378,7 +378,7 @@ TEST_F (PresetBrowserFlow, BothPopupsStayOpenWithoutKeyboardFocusUntilEscapeOrAC
     EXPECT_EQ (editor->stateMenuBox.getComponent(), nullptr);
 
     // A click outside closes the menu the same way (the browser's case has a test of its own).
-    editor->showStateMenu (1, editor->slotBButton);
+    editor->showStateMenu (1, widget<BarButton> ("slotBButton"));
     juce::Component::SafePointer<juce::CallOutBox> box (editor->stateMenuBox.getComponent());
     ASSERT_NE (box.getComponent(), nullptr);
     box->inputAttemptWhenModal();

@@ -65,8 +65,8 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
 
     clickSlot (*editor, 1);
     EXPECT_EQ (processor->getSlots().liveSlot(), 1);
-    EXPECT_TRUE (editor->slotBButton.isSelected());
-    EXPECT_FALSE (editor->slotAButton.isSelected());
+    EXPECT_TRUE (widget<BarButton> ("slotBButton").isSelected());
+    EXPECT_FALSE (widget<BarButton> ("slotAButton").isSelected());
     // B starts as a copy of A's values, clean, with its own preset id.
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::toneTilt), 80.0f);
     EXPECT_EQ (displayText(), " " + PresetCatalogue::displayNameForId (editor->slotCopies.slotPresetIdCopy (1)) + " ");
@@ -76,7 +76,7 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
 
     clickSlot (*editor, 0);
     EXPECT_EQ (processor->getSlots().liveSlot(), 0);
-    EXPECT_TRUE (editor->slotAButton.isSelected());
+    EXPECT_TRUE (widget<BarButton> ("slotAButton").isSelected());
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::toneTilt), 80.0f);
     EXPECT_EQ (displayText(), " Bright ");
 
@@ -107,7 +107,7 @@ TEST_F (SlotControls, ARightClickOpensTheMenuOfThatSlot)
 
     for (int slot : { 0, 1 })
     {
-        auto& button = slot == 0 ? editor->slotAButton : editor->slotBButton;
+        auto& button = slot == 0 ? widget<BarButton> ("slotAButton") : widget<BarButton> ("slotBButton");
         button.mouseDown (rightButtonEventOn (button));
         button.mouseUp (rightButtonEventOn (button));
         pumpMessages();
@@ -151,7 +151,7 @@ TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
     EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "User/Warm");
     EXPECT_TRUE (editor->slotCopies.slotDirtyCopy (1));
     EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
-    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), editor->slotBButton.getBounds());
+    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotBButton").getBounds());
 
     // While B is live, copying A onto it loads A's values live and shows A's name and marker.
     clickSlot (*editor, 1);
@@ -254,11 +254,11 @@ TEST_F (SlotControls, ANewMenuClosesTheOldOneWithItsFadeAndTheEditorClosesItAtOn
         GTEST_SKIP() << "needs a display: only a menu that is showing fades (CI runs the tests under xvfb-run)";
 
     showInWindow();
-    editor->showStateMenu (0, editor->slotAButton);
+    editor->showStateMenu (0, widget<BarButton> ("slotAButton"));
     juce::Component::SafePointer<juce::CallOutBox> first (editor->stateMenuBox.getComponent());
     ASSERT_NE (first.getComponent(), nullptr);
 
-    editor->showStateMenu (1, editor->slotBButton);
+    editor->showStateMenu (1, widget<BarButton> ("slotBButton"));
     ASSERT_NE (first.getComponent(), nullptr); // fading out through its proxy
     EXPECT_FALSE (first->isVisible());
     EXPECT_NE (editor->stateMenuBox.getComponent(), first.getComponent());
