@@ -188,6 +188,8 @@ set(QEL_UI_EDITOR_COMMON_SOURCES
     ui/editor/common/ControlSetup.cpp
     ui/editor/common/DialogTracker.h
     ui/editor/common/DialogTracker.cpp
+    ui/editor/common/MessageThreadCall.h
+    ui/editor/common/MessageThreadCall.cpp
     ui/editor/common/SlotCopies.h
     ui/editor/common/SlotCopies.cpp)
 

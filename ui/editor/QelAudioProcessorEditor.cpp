@@ -2,6 +2,7 @@
 
 #include "engine/parameters/ParameterIds.h"
 #include "resources/EmbeddedResources.h"
+#include "ui/editor/common/MessageThreadCall.h"
 #include "ui/toolkit/UiFonts.h"
 
 using namespace ControlSetup;
@@ -586,21 +587,13 @@ void QelAudioProcessorEditor::dialogClosed (juce::Component* host)
 
 bool QelAudioProcessorEditor::closesOnMessageThread (void (QelAudioProcessorEditor::*close)())
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr)
-        return false;
-
-    if (messageManager->isThisTheMessageThread())
-        return true;
-
-    if (! isClosing)
-        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), close]
-                                         {
-                                             if (auto* editor = safeThis.getComponent())
-                                                 (editor->*close)(); });
-
-    return false;
+    return MessageThreadCall::isMessageThreadElsePost (
+        isClosing,
+        [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), close]
+        {
+            if (auto* editor = safeThis.getComponent())
+                (editor->*close)();
+        });
 }
 
 //==============================================================================
