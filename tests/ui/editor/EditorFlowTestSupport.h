@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/state/presets/PresetTestSupport.h"
-#include "tests/ui/ToolkitTestSupport.h"
+#include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/editor/EditorTestSupport.h"
 #include "ui/toolkit/DialogContents.h"
 #include "ui/toolkit/PresetBrowserList.h"

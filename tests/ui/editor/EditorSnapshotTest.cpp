@@ -8,7 +8,7 @@
 //   QEL_UPDATE_README_PICTURE=1 build/tests/qel_editor_tests --gtest_filter='EditorSnapshot.Readme*'
 // look at it, and commit it.
 #include "EditorTestSupport.h"
-#include "tests/ui/TestOutputImages.h"
+#include "tests/ui/toolkit/TestOutputImages.h"
 
 #include <cmath>
 #include <cstdlib>

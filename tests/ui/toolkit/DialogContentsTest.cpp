@@ -1,5 +1,5 @@
 #include "tests/support/MessagePump.h"
-#include "tests/ui/ToolkitTestSupport.h"
+#include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/toolkit/DialogContents.h"
 #include "ui/toolkit/UiFonts.h"
 

@@ -1,7 +1,7 @@
 #include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "tests/support/MessagePump.h"
-#include "tests/ui/ToolkitTestSupport.h"
+#include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/toolkit/InlineEditLabel.h"
 #include "ui/toolkit/InteractiveSlider.h"
 #include "ui/toolkit/UiFonts.h"

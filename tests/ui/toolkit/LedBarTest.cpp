@@ -1,5 +1,5 @@
 #include "tests/support/BusesLayouts.h"
-#include "tests/ui/RepaintProbe.h"
+#include "tests/ui/toolkit/RepaintProbe.h"
 #include "ui/editor/ProcessorMeterSource.h"
 #include "ui/toolkit/LedBar.h"
 

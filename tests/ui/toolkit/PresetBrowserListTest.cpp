@@ -1,5 +1,5 @@
 #include "tests/support/MessagePump.h"
-#include "tests/ui/ToolkitTestSupport.h"
+#include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/toolkit/PresetBrowserList.h"
 
 #include <gtest/gtest.h>

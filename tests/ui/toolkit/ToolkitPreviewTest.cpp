@@ -2,7 +2,7 @@
 // painters; written to the build tree's test-output folder:
 //   build/tests/qel_ui_toolkit_tests --gtest_filter='ToolkitPreview.*'
 #include "ToolkitTestSupport.h"
-#include "tests/ui/TestOutputImages.h"
+#include "tests/ui/toolkit/TestOutputImages.h"
 
 #include "resources/EmbeddedResources.h"
 #include "ui/editor/EditorGeometry.h"

@@ -1,7 +1,7 @@
 #include "engine/parameters/ParameterIds.h"
 #include "engine/parameters/ParameterLayout.h"
 #include "tests/support/BareProcessor.h"
-#include "tests/ui/ToolkitTestSupport.h"
+#include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/editor/common/SlotCopies.h"
 
 #include <gtest/gtest.h>
