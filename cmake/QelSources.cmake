@@ -99,8 +99,6 @@ set(QEL_STATE_SLOTS_SOURCES
     state/slots/CompareSlotIndex.h
     state/slots/CompareSlots.h
     state/slots/CompareSlots.cpp
-    state/slots/CompareSlotsBlobs.cpp
-    state/slots/CompareSlotsDirtyTracking.cpp
     state/slots/RaiseOnlyDeadline.h
     state/slots/SlotBlob.h
     state/slots/SlotBlob.cpp
@@ -121,15 +119,13 @@ set(QEL_STATE_PRESETS_SOURCES
     state/presets/PresetFileReader.cpp
     state/presets/PresetLegacyAdoption.h
     state/presets/PresetLegacyAdoption.cpp
-    state/presets/PresetLoading.cpp
     state/presets/PresetManager.h
     state/presets/PresetManager.cpp
     state/presets/PresetNameSanitiser.h
     state/presets/PresetNameSanitiser.cpp
     state/presets/PresetPaths.h
     state/presets/PresetPaths.cpp
-    state/presets/PresetSaveResult.h
-    state/presets/PresetStore.cpp)
+    state/presets/PresetSaveResult.h)
 
 # The reusable controls, dialogs, painters and look-and-feels.
 set(QEL_UI_TOOLKIT_SOURCES

@@ -44,8 +44,9 @@ QelAudioProcessor::QelAudioProcessor()
     bypassParameter = parameters.getParameter (ParameterIds::bypassOn);
 
     // The slots start on the default preset, neither dirty nor baselined. The processor listens
-    // for them, registered here, before any editor exists; the listener order that follows is
-    // the one EditorRefresh.cpp relies on.
+    // for them, registered here, before any editor exists. JUCE 7 calls a parameter's listeners
+    // newest first, so an editor hears of a change before the slots have recomputed their dirty
+    // flag; a changed flag then sends a change message, and the editor copies it again from there.
     for (const auto& id : slots.getTrackedParamIds())
         if (parameters.getParameter (id) != nullptr)
             parameters.addParameterListener (id, this);

@@ -1,12 +1,16 @@
-// The two compare slots A (0) and B (1): switching, copying, resetting and their metadata. One
-// slot is live in the parameters; the other exists only as its stored blob.
+// The two compare slots A (0) and B (1): switching, copying, resetting, their metadata, their
+// stored blobs and their dirty tracking. One slot is live in the parameters; the other exists only
+// as its stored blob.
 #include "state/slots/CompareSlots.h"
 
 #include "engine/parameters/ParameterIds.h"
+#include "state/BlockCopy.h"
+#include "state/LiveParameterTree.h"
 #include "state/NormalisedValue.h"
-#include "state/StateTreeEdits.h"
 #include "state/presets/DefaultPreset.h"
 #include "state/slots/CompareSlotIndex.h"
+#include "state/slots/SlotBlob.h"
+#include "state/StateTreeEdits.h"
 
 #include <iterator>
 #include <utility>
@@ -20,6 +24,18 @@ namespace
     };
 
     static_assert (std::size (trackedParameterOrder) == CompareSlots::numTrackedParameters);
+
+    // Long enough to cover reading the eleven values; captureBaseline clears it as soon as it is done.
+    constexpr std::uint32_t suppressionMs = 200;
+
+    // A parameter's normalised value, its default when it is NaN (a host can set one through its
+    // controller): the saved state writes such a parameter as its default, and what a slot is
+    // compared with must be what a restore brings back.
+    float currentNormalised (const juce::RangedAudioParameter& parameter) noexcept
+    {
+        const auto value = parameter.getValue();
+        return std::isnan (value) ? parameter.getDefaultValue() : value;
+    }
 } // namespace
 
 //==============================================================================
@@ -261,4 +277,310 @@ void CompareSlots::fillInactiveSlotOnFirstActivation()
 bool CompareSlots::areSlotsInitialised() const
 {
     return slotsInitialised.load();
+}
+
+//==============================================================================
+// Slot blobs: the parameter tree of a compare slot serialised with copyXmlToBinary, and the
+// moves between them and the live parameters.
+juce::MemoryBlock CompareSlots::copyOfStoredBlob (int slot)
+{
+    // Copied by construction, which is safe for an empty block (see BlockCopy).
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+    return slot == 0 ? stateBlobA : stateBlobB;
+}
+
+juce::ValueTree CompareSlots::copyOfLiveTree()
+{
+    // JUCE writes a parameter's value into the tree only when the parameter changes, so a value
+    // a restored slot spelled otherwise (out of range, inside an OFF zone, on an element that is
+    // not a PARAM) would stay as read or not depending on what the parameter held before.
+    auto tree = parameters.copyState();
+    StateTree::writeParameterValues (tree, parameters);
+    return tree;
+}
+
+juce::ValueTree CompareSlots::migratedAndReduced (juce::ValueTree tree)
+{
+    StateTree::migrateFilterOffSentinels (tree);
+    auto reduced = StateTree::reduceToBoundParameters (tree, parameters);
+    StateTree::sanitiseStateTree (reduced);
+
+    // A slot an older version stored under another tree type keeps its values, as an older
+    // preset does, but never its type: were the live tree to take it, every preset and slot of
+    // this plug-in would count as foreign from then on.
+    const auto& liveType = LiveParameterTree::type();
+    return reduced.hasType (liveType) ? reduced : StateTree::retyped (reduced, liveType);
+}
+
+bool CompareSlots::captureLiveState (juce::MemoryBlock& blob)
+{
+    auto tree = copyOfLiveTree();
+    StateTree::sanitiseStateTree (tree);
+    return StateTree::serialiseStateTree (tree, blob);
+}
+
+bool CompareSlots::loadStateBlob (const juce::MemoryBlock& blob)
+{
+    const auto read = SlotBlob::treeOf (blob);
+
+    if (! read.isValid())
+        return false;
+
+    auto tree = migratedAndReduced (read);
+
+    // The bypass belongs to the processor: whatever the slot held, the live bypass stays.
+    liveTree.replace ([&tree] (juce::ValueTree live)
+                      {
+                          StateTree::carryOverParam (live, tree, ParameterIds::bypassOn);
+                          return tree; });
+    requestUIUpdate();
+    return true;
+}
+
+bool CompareSlots::loadPresetIntoLiveSlot (const juce::String& presetId, const std::function<bool()>& applyPreset)
+{
+    const LiveParameterTree::ScopedChange change (liveTree);
+    auto* bypass = parameters.getParameter (ParameterIds::bypassOn);
+    const auto wasBypassed = bypass != nullptr && bypass->getValue() > 0.5f;
+    const auto live = liveSlot();
+
+    if (! applyPreset())
+        return false;
+
+    // As with a slot's values: whatever the preset held, the live bypass stays.
+    if (bypass != nullptr)
+        if (const auto wanted = wasBypassed ? 1.0f : 0.0f; bypass->getValue() != wanted)
+            bypass->setValueNotifyingHost (wanted);
+
+    setSlotPresetPath (live, presetId);
+    captureBaseline (live);
+    return true;
+}
+
+bool CompareSlots::migrateStoredState (juce::MemoryBlock& blob)
+{
+    const auto tree = SlotBlob::treeOf (blob);
+
+    if (! tree.isValid())
+        return false;
+
+    if (const auto xml = migratedAndReduced (tree).createXml())
+    {
+        juce::MemoryBlock migrated;
+        juce::AudioProcessor::copyXmlToBinary (*xml, migrated);
+        blob.swapWith (migrated);
+    }
+
+    return true;
+}
+
+bool CompareSlots::isValidStateBlob (const juce::MemoryBlock& blob)
+{
+    return SlotBlob::holdsLiveTypeTree (blob);
+}
+
+//==============================================================================
+bool CompareSlots::setSlotState (int slot, const juce::MemoryBlock& blob)
+{
+    slot = clampSlot (slot);
+
+    const auto read = SlotBlob::liveTypeTreeOf (blob);
+
+    if (! read.isValid())
+        return false;
+
+    // Stored reduced and sanitised but not migrated; loading migrates.
+    auto tree = StateTree::reduceToBoundParameters (read, parameters);
+    StateTree::sanitiseStateTree (tree);
+    juce::MemoryBlock sanitised;
+
+    if (! StateTree::serialiseStateTree (tree, sanitised))
+        return false;
+
+    const LiveParameterTree::ScopedChange change (liveTree);
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+        BlockCopy::assign (slot == 0 ? stateBlobA : stateBlobB, sanitised);
+    }
+
+    if (slot != liveSlot())
+        return true;
+
+    return loadStateBlob (sanitised);
+}
+
+bool CompareSlots::getSlotState (int slot, juce::MemoryBlock& blob)
+{
+    slot = clampSlot (slot);
+    const juce::ScopedLock stateLock (liveTree.getStateLock());
+
+    if (slot == liveSlot())
+    {
+        // The live slot's stored blob is stale while it is live: serialise the parameters.
+        return captureLiveState (blob) && SlotBlob::holdsLiveTypeTree (blob);
+    }
+
+    blob = copyOfStoredBlob (slot);
+    return SlotBlob::holdsLiveTypeTree (blob);
+}
+
+//==============================================================================
+void CompareSlots::storeLiveValues (int slot)
+{
+    // Captured before the blobs' lock is taken: the capture takes the tree's lock, which comes
+    // first in the order.
+    juce::MemoryBlock live;
+    captureLiveState (live);
+
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+    (slot == 0 ? stateBlobA : stateBlobB).swapWith (live);
+}
+
+std::array<juce::MemoryBlock, 2> CompareSlots::storeLiveSlotAndCopyBlobs()
+{
+    const juce::ScopedLock stateLock (liveTree.getStateLock());
+    const auto live = liveSlot();
+
+    juce::MemoryBlock liveValues;
+    captureLiveState (liveValues);
+
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+
+    if (! liveTree.isChanging())
+        BlockCopy::assign (live == 0 ? stateBlobA : stateBlobB, liveValues);
+
+    if (live == 0)
+        return { liveValues, stateBlobB };
+
+    return { stateBlobA, liveValues };
+}
+
+void CompareSlots::restoreBlobs (juce::MemoryBlock* blobA, juce::MemoryBlock* blobB)
+{
+    const LiveParameterTree::ScopedChange change (liveTree);
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+
+    if (blobA != nullptr)
+        stateBlobA.swapWith (*blobA);
+    else
+        migrateStoredState (stateBlobA);
+
+    if (blobB != nullptr)
+        stateBlobB.swapWith (*blobB);
+    else
+        migrateStoredState (stateBlobB);
+
+    slotsInitialised = true;
+}
+
+//==============================================================================
+// Dirty tracking: each compare slot remembers the values its preset had (its baseline) and
+// whether they have been changed since. The listener runs on whichever thread changed a tracked
+// parameter, the host's audio thread under automation included, so everything it reaches is
+// atomic, takes no lock and allocates nothing.
+int CompareSlots::trackedIndexOf (const juce::String& parameterID) const noexcept
+{
+    for (int i = 0; i < numTrackedParameters; ++i)
+        if (trackedParams[i] != nullptr && &parameterID == &trackedParams[i]->paramID)
+            return i;
+
+    for (int i = 0; i < numTrackedParameters; ++i)
+        if (trackedParamIds[i] == parameterID)
+            return i;
+
+    return -1;
+}
+
+void CompareSlots::parameterChanged (int trackedIndex)
+{
+    if (trackedIndex < 0 || trackedIndex >= numTrackedParameters || isDirtyTrackingSuppressed())
+        return;
+
+    // The comparison reads every tracked parameter's current value, not just this one.
+    updateDirtyFlag (liveSlot(), trackedIndex);
+}
+
+void CompareSlots::updateDirtyFlag (int slot, int changedFirst)
+{
+    slot = clampSlot (slot);
+
+    if (! slotHasBaseline[slot].load())
+    {
+        slotDirty[slot] = false;
+        return;
+    }
+
+    const auto differsFromBaseline = [this, slot] (int i)
+    {
+        const auto* parameter = trackedParams[i];
+
+        if (parameter == nullptr)
+            return false;
+
+        const auto& rule = trackedRules[i];
+        const auto current = quantiseTrackedValue (parameter, rule, currentNormalised (*parameter));
+        return trackedCompareKey (*parameter, rule, current) != slotBaselineKey[slot][i].load();
+    };
+
+    // Dirty when any parameter differs, so the one that just changed may answer alone.
+    auto dirty = changedFirst >= 0 && changedFirst < numTrackedParameters && differsFromBaseline (changedFirst);
+
+    for (int i = 0; i < numTrackedParameters && ! dirty; ++i)
+        dirty = i != changedFirst && differsFromBaseline (i);
+
+    if (slotDirty[slot].exchange (dirty) != dirty)
+        requestUIUpdate();
+}
+
+void CompareSlots::setBaselineValue (int slot, int trackedIndex, float normalised)
+{
+    slotBaseline[slot][trackedIndex] = normalised;
+
+    if (const auto* parameter = trackedParams[trackedIndex])
+    {
+        const auto& rule = trackedRules[trackedIndex];
+        slotBaselineKey[slot][trackedIndex] = trackedCompareKey (*parameter, rule, quantiseTrackedValue (parameter, rule, normalised));
+    }
+}
+
+void CompareSlots::captureBaseline (int slot)
+{
+    slot = clampSlot (slot);
+    const LiveParameterTree::ScopedChange change (liveTree);
+
+    // A change arriving on another thread while the values are read is ignored; tracking
+    // resumes as soon as they are.
+    suppressDirtyTracking();
+
+    for (int i = 0; i < numTrackedParameters; ++i)
+        setBaselineValue (slot, i, trackedParams[i] != nullptr ? clampNormalised (currentNormalised (*trackedParams[i])) : 0.0f);
+
+    slotHasBaseline[slot] = true;
+    slotDirty[slot] = false;
+
+    clearDirtySuppression();
+}
+
+void CompareSlots::captureBaselineIfMissing (int slot)
+{
+    slot = clampSlot (slot);
+
+    if (! slotHasBaseline[slot].load())
+        captureBaseline (slot);
+}
+
+void CompareSlots::suppressDirtyTracking()
+{
+    dirtySuppressUntilMs.raiseTo (juce::Time::getMillisecondCounter() + suppressionMs);
+}
+
+void CompareSlots::clearDirtySuppression()
+{
+    dirtySuppressUntilMs.clear();
+}
+
+bool CompareSlots::isDirtyTrackingSuppressed() const
+{
+    return dirtySuppressUntilMs.isPending (juce::Time::getMillisecondCounter());
 }
