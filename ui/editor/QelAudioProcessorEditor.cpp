@@ -53,6 +53,8 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     setLookAndFeel (&phatLookAndFeel);
     calloutBoxes = std::make_unique<CalloutBoxes> (*this, *this);
 
+    // A, B and the state menu; what they change beyond the slots reaches the preset bar, the
+    // browser and the stacking through these callbacks.
     slotControls = std::make_unique<SlotControls> (compareSlots, slotCopies, clickFlash, *calloutBoxes, *this, isClosing,
                                                    UiFonts::montserratMedium (barFontHeight));
     slotControls->syncSlotFromProcessor = [this] (int slot)
@@ -69,6 +71,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     };
     slotControls->updateOverlayOrder = [this]
     { updateOverlayOrder(); };
+
     audioProcessor.addChangeListener (this);
     backgroundImage = loadBackgroundImage();
 
