@@ -189,6 +189,13 @@ set(QEL_UI_EDITOR_COMMON_SOURCES
     ui/editor/common/SlotCopies.h
     ui/editor/common/SlotCopies.cpp)
 
+# The editor's part for the compare slots: A, B, their state menu and the process-wide clipboard.
+set(QEL_UI_EDITOR_SLOTS_SOURCES
+    ui/editor/slots/SlotControls.h
+    ui/editor/slots/SlotControls.cpp
+    ui/editor/slots/StateClipboard.h
+    ui/editor/slots/StateClipboard.cpp)
+
 # The editor window.
 set(QEL_UI_EDITOR_SOURCES
     ui/editor/CreateEditor.cpp
@@ -200,15 +207,12 @@ set(QEL_UI_EDITOR_SOURCES
     ui/editor/EditorPresetBrowser.cpp
     ui/editor/EditorPresetFiles.cpp
     ui/editor/EditorRefresh.cpp
-    ui/editor/EditorSlots.cpp
     ui/editor/InfoKeyListener.h
     ui/editor/PresetCatalogue.h
     ui/editor/PresetCatalogue.cpp
     ui/editor/ProcessorMeterSource.h
     ui/editor/QelAudioProcessorEditor.h
-    ui/editor/QelAudioProcessorEditor.cpp
-    ui/editor/StateClipboard.h
-    ui/editor/StateClipboard.cpp)
+    ui/editor/QelAudioProcessorEditor.cpp)
 
 set(QEL_SOURCES
     ${QEL_ENGINE_PARAMETERS_SOURCES}
@@ -221,4 +225,5 @@ set(QEL_SOURCES
     ${QEL_STATE_PRESETS_SOURCES}
     ${QEL_UI_TOOLKIT_SOURCES}
     ${QEL_UI_EDITOR_COMMON_SOURCES}
+    ${QEL_UI_EDITOR_SLOTS_SOURCES}
     ${QEL_UI_EDITOR_SOURCES})

@@ -103,7 +103,7 @@ void QelAudioProcessorEditor::handleCommandMessage (int commandId)
             break;
 
         case CommandIds::toggleSlot:
-            selectSlot (1 - liveSlot());
+            slotControls->selectSlot (1 - liveSlot());
             break;
 
         case CommandIds::toggleBypass:
@@ -115,7 +115,7 @@ void QelAudioProcessorEditor::handleCommandMessage (int commandId)
             break;
 
         case CommandIds::copySlotToOther:
-            copyLiveSlotToOther();
+            slotControls->copyLiveSlotToOther();
             break;
 
         case CommandIds::togglePresetBrowser:

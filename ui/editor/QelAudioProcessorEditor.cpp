@@ -36,8 +36,6 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     , presetDisplay ("Default", UiFonts::montserratMediumWithFallback (17.0f))
     , prevPresetButton ("<", UiFonts::montserratMedium (barFontHeight))
     , nextPresetButton (">", UiFonts::montserratMedium (barFontHeight))
-    , slotAButton ("A", UiFonts::montserratMedium (barFontHeight))
-    , slotBButton ("B", UiFonts::montserratMedium (barFontHeight))
     , advancedPanelButton ("+", UiFonts::montserratMedium (advancedButtonFontHeight))
     , bypassButton ("BYP", UiFonts::montserratMedium (barFontHeight))
     , infoPanelToggle ({})
@@ -54,6 +52,26 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
 {
     setLookAndFeel (&phatLookAndFeel);
     calloutBoxes = std::make_unique<CalloutBoxes> (*this, *this);
+
+    // A, B and the state menu; what they change beyond the slots reaches the preset bar, the
+    // browser and the stacking through these callbacks.
+    slotControls = std::make_unique<SlotControls> (compareSlots, slotCopies, clickFlash, *calloutBoxes, *this, isClosing,
+                                                   UiFonts::montserratMedium (barFontHeight));
+    slotControls->syncSlotFromProcessor = [this] (int slot)
+    { syncSlotFromProcessor (slot); };
+    slotControls->refreshPresetDisplay = [this]
+    { refreshPresetDisplay(); };
+    slotControls->closePresetBrowser = [this]
+    {
+        if (presetBrowserBox != nullptr)
+        {
+            closePresetBrowser();
+            presetBrowserBox = nullptr;
+        }
+    };
+    slotControls->updateOverlayOrder = [this]
+    { updateOverlayOrder(); };
+
     audioProcessor.addChangeListener (this);
     backgroundImage = loadBackgroundImage();
 
@@ -97,11 +115,9 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     infoPanelToggle.onClick = nullptr;
     v3AmountKnob.onValueChange = nullptr;
     trafoDriveKnob.onValueChange = nullptr;
-    slotAButton.onRightClick = nullptr;
-    slotBButton.onRightClick = nullptr;
     advancedPanelButton.onClick = nullptr;
 
-    for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
+    for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotControls->slotAButton, &slotControls->slotBButton,
                           &advancedPanelButton, &bypassButton, &manualButton, &websiteButton, &shortcutsButton,
                           &clipModeButton, &trafoButton, &toneButton, &v3Button, &tanh27Button })
         button->removeListener (this);
@@ -142,7 +158,6 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
         closePresetBrowser();
     }
 
-    stateMenuBox = nullptr;
     calloutBoxes.reset();
     infoPanelToggle.setLookAndFeel (nullptr);
     hitboxLookAndFeel.reset();
@@ -317,8 +332,6 @@ void QelAudioProcessorEditor::buildPresetBar()
     prevPresetButton.setComponentID ("prevPresetButton");
     presetDisplay.setComponentID ("presetDisplay");
     nextPresetButton.setComponentID ("nextPresetButton");
-    slotAButton.setComponentID ("slotAButton");
-    slotBButton.setComponentID ("slotBButton");
     advancedPanelButton.setComponentID ("advancedPanelButton");
     bypassButton.setComponentID ("bypassButton");
 
@@ -337,14 +350,8 @@ void QelAudioProcessorEditor::buildPresetBar()
     presetDisplay.setTriggeredOnMouseDown (true);
     presetDisplay.getProperties().set ("isPresetDisplay", true);
 
-    setUpBarButton (slotAButton, false, leftEnd, barCornerRadius);
-    setUpBarButton (slotBButton, false, rightEnd, barCornerRadius);
-    slotAButton.setSelected (liveSlot() == 0);
-    slotBButton.setSelected (liveSlot() == 1);
-    slotAButton.onRightClick = [this] (const juce::MouseEvent&)
-    { showStateMenu (0, slotAButton); };
-    slotBButton.onRightClick = [this] (const juce::MouseEvent&)
-    { showStateMenu (1, slotBButton); };
+    setUpBarButton (slotControls->slotAButton, false, leftEnd, barCornerRadius);
+    setUpBarButton (slotControls->slotBButton, false, rightEnd, barCornerRadius);
 
     setUpBarButton (advancedPanelButton, true, allCorners, barCornerRadius);
     advancedPanelButton.onClick = [this]
@@ -485,8 +492,8 @@ void QelAudioProcessorEditor::resized()
     prevPresetButton.setBounds (bar.previous);
     bypassButton.setBounds (bar.bypass);
     advancedPanelButton.setBounds (bar.advanced);
-    slotBButton.setBounds (bar.slotB);
-    slotAButton.setBounds (bar.slotA);
+    slotControls->slotBButton.setBounds (bar.slotB);
+    slotControls->slotAButton.setBounds (bar.slotA);
     nextPresetButton.setBounds (bar.next);
     presetDisplay.setBounds (bar.name);
 
@@ -537,11 +544,10 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
     if (button != &presetDisplay && dynamic_cast<BarButton*> (button) != nullptr)
         clickFlash.flashButton (button, 0.4f);
 
-    if (button == &slotAButton)
-        selectSlot (0);
-    else if (button == &slotBButton)
-        selectSlot (1);
-    else if (button == &prevPresetButton)
+    if (slotControls->handleClick (*button))
+        return;
+
+    if (button == &prevPresetButton)
         stepPreset (-1);
     else if (button == &nextPresetButton)
         stepPreset (1);
@@ -585,6 +591,11 @@ void QelAudioProcessorEditor::dialogClosed (juce::Component* host)
     dialogTracker.dialogClosed (host);
 }
 
+void QelAudioProcessorEditor::closeStateMenu()
+{
+    slotControls->closeStateMenu();
+}
+
 bool QelAudioProcessorEditor::closesOnMessageThread (void (QelAudioProcessorEditor::*close)())
 {
     return MessageThreadCall::isMessageThreadElsePost (
@@ -605,8 +616,8 @@ void QelAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
 
     if (&component == presetBrowserBox.getComponent())
         presetBrowserBox = nullptr;
-    else if (&component == stateMenuBox.getComponent())
-        stateMenuBox = nullptr;
+    else
+        slotControls->forgetStateMenuBox (component);
 
     clearMenuHoverLock();
 }

@@ -10,8 +10,8 @@
 #include "ui/editor/common/ControlSetup.h"
 #include "ui/editor/common/DialogTracker.h"
 #include "ui/editor/common/SlotCopies.h"
+#include "ui/editor/slots/SlotControls.h"
 #include "ui/editor/ProcessorMeterSource.h"
-#include "ui/editor/StateClipboard.h"
 #include "ui/toolkit/BarButton.h"
 #include "ui/toolkit/EmbeddedDialog.h"
 #include "ui/toolkit/EphemeralOverlay.h"
@@ -113,7 +113,6 @@ public:
     void toggleAdvancedPanel();
     void toggleTuningPanel();
     void updateOverlayOrder();
-    void flashSlotButton (int slot);
 
     /** The flash over the preset name after a preset has been loaded. */
     void flashPresetLoad();
@@ -168,17 +167,9 @@ public:
     void deleteLiveSlotPreset (int result, const juce::String& id);
 
     //==============================================================================
-    // The compare slots A and B, their state menu and the process-wide clipboard.
-    void selectSlot (int slot);
-    void copyLiveSlotToOther();
-    void showStateMenu (int slot, juce::Component& anchor);
-
-    /** Closes the state menu (with a short fade unless the editor is closing); from another
-        thread it posts itself to the message thread. */
+    /** Closes the slots' state menu (see SlotControls::closeStateMenu), for the preset browser
+        and the save and delete dialogs, which never show together with it. */
     void closeStateMenu();
-    bool copySlotToClipboard (int slot);
-    bool pasteSlotFromClipboard (int slot);
-    void pullSlotFromProcessor (int slot);
 
     //==============================================================================
     // Keyboard.
@@ -216,7 +207,6 @@ public:
     InteractiveSlider lowCutKnob, globalMixKnob, highCutKnob;
 
     juce::Component::SafePointer<juce::CallOutBox> presetBrowserBox;
-    juce::Component::SafePointer<juce::CallOutBox> stateMenuBox;
     juce::uint32 presetBrowserReopenTime = 0;
 
     std::unique_ptr<InfoKeyListener> keyListener;
@@ -225,7 +215,9 @@ public:
 
     bool isClosing = false;
 
-    BarButton presetDisplay, prevPresetButton, nextPresetButton, slotAButton, slotBButton, advancedPanelButton, bypassButton;
+    BarButton presetDisplay, prevPresetButton, nextPresetButton;
+    std::unique_ptr<SlotControls> slotControls; // A and B, made once the call-out boxes exist
+    BarButton advancedPanelButton, bypassButton;
 
     InfoPanel infoPanel;
     InfoPanelToggleHitboxButton infoPanelToggle;

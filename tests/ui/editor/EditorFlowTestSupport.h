@@ -194,7 +194,7 @@ namespace qel::test
 
         VelquinDialog::VelquinStateMenu* stateMenu() const
         {
-            auto* box = editor->stateMenuBox.getComponent();
+            auto* box = findStateMenuBox (*editor);
             return box == nullptr ? nullptr : dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));
         }
 

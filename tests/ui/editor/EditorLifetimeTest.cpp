@@ -148,8 +148,7 @@ TEST_F (EditorLifetime, ClosingTheEditorAtAnyMomentOfTheStateMenusFadeLeavesNoth
             qel::test::pumpMessages();
         }
 
-        editor->showStateMenu (0, widget<BarButton> ("slotAButton"));
-        juce::Component::SafePointer<juce::CallOutBox> box (editor->stateMenuBox.getComponent());
+        juce::Component::SafePointer<juce::CallOutBox> box (qel::test::openStateMenu (*editor, 0));
         ASSERT_NE (box.getComponent(), nullptr);
         auto* menu = dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));
         ASSERT_NE (menu, nullptr);

@@ -321,7 +321,8 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
     EXPECT_EQ (flash.getParentComponent(), editor.get());
     EXPECT_LT (stackIndex (flash), editor->getIndexOfChildComponent (editor->dialogTracker.dialogHost()));
 
-    editor->flashSlotButton (1);
+    // The C key's copy of A onto B flashes B twice.
+    editor->handleCommandMessage ((int) QelAudioProcessorEditor::CommandIds::copySlotToOther);
     EXPECT_EQ (flash.getBounds(), widget<BarButton> ("slotBButton").getBounds());
     EXPECT_EQ (flash.repeats, 2);
 

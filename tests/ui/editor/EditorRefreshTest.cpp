@@ -318,17 +318,17 @@ TEST_F (EditorRefresh, TheSlotControlsReadTheTreeTypeWhileTheHostRestoresAState)
         while (! done)
             processor->setStateInformation (saved.getData(), (int) saved.getSize()); });
 
+    // The paste is run as its item runs it, whether the menu offered it or not.
     for (int i = 0; i < 20; ++i)
-    {
-        editor->showStateMenu (1, widget<BarButton> ("slotBButton"));
-        editor->pasteSlotFromClipboard (1);
-    }
+        if (auto* box = qel::test::openStateMenu (*editor, 1))
+            if (auto* menu = dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0)))
+                menu->pasteStateButton.onClick();
 
     done = true;
     host.join();
 
-    EXPECT_NE (editor->stateMenuBox, nullptr);
-    editor->closeStateMenu();
+    EXPECT_NE (qel::test::openStateMenu (*editor, 1), nullptr);
+    closeEditor();
 
     // The menus' dismissals after their fades are JUCE one-shot calls on real time: let them run,
     // so that none is left waiting when the process ends.

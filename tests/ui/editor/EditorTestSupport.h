@@ -4,7 +4,9 @@
 #include "engine/QelAudioProcessor.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/editor/QelAudioProcessorEditor.h"
+#include "ui/toolkit/StateMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,28 @@ namespace qel::test
             return *typed;
 
         throw std::runtime_error ("widget " + id.toStdString() + " has another type");
+    }
+
+    /** The state menu open over the editor: the call-out box among its children that holds one
+        and is not on its way out (a closed box is hidden until JUCE deletes it), or null. */
+    inline juce::CallOutBox* findStateMenuBox (juce::Component& editor)
+    {
+        for (auto* child : editor.getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child); box != nullptr && box->isVisible())
+                if (dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0)) != nullptr)
+                    return box;
+
+        return nullptr;
+    }
+
+    /** Right-clicks A (slot 0) or B (slot 1) of the editor, as the musician opens a slot's state
+        menu; returns the menu's box, or null when none opened. */
+    inline juce::CallOutBox* openStateMenu (juce::Component& editor, int slot)
+    {
+        auto& button = findWidget<BarButton> (editor, slot == 0 ? "slotAButton" : "slotBButton");
+        button.mouseDown (rightButtonEventOn (button));
+        button.mouseUp (rightButtonEventOn (button));
+        return findStateMenuBox (editor);
     }
 
     /** The window's background as embedded in the plug-in, at its full size. */

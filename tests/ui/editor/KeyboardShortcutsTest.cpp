@@ -111,13 +111,13 @@ TEST_F (KeyboardShortcuts, CopiesTheLiveSlotOntoTheOtherAndFlashesIt)
     editor->loadPreset ("User/Kick");
 
     EXPECT_TRUE (press (letter ('c')));
-    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "User/Kick");
+    EXPECT_EQ (processor->getSlotPresetPath (1), "User/Kick");
     EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotBButton").getBounds());
 
     press (letter ('a'));
     editor->loadPreset ("Factory/Vox Presence");
     EXPECT_TRUE (press (letter ('c')));
-    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (0), "Factory/Vox Presence");
+    EXPECT_EQ (processor->getSlotPresetPath (0), "Factory/Vox Presence");
     EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotAButton").getBounds());
 }
 
@@ -126,13 +126,14 @@ TEST_F (KeyboardShortcuts, ASlotSwitchByKeyIsNotAnEdit)
     press (letter ('a'));
     editByHand (ParameterIds::tubeMix, 80.0f);
     press (letter ('a'));
-    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
+    EXPECT_FALSE (displayText().endsWith ("* "));
 
     // A change right after the switch, inside its window, does not mark the slot on the display.
     processor->clearDirtySuppression();
     setValue (ParameterIds::tubeMix, 10.0f);
     pumpMessages();
-    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
+    EXPECT_TRUE (processor->getSlots().isDirty (0)); // the slots count it; the editor waits
+    EXPECT_FALSE (displayText().endsWith ("* "));
 }
 
 TEST_F (KeyboardShortcuts, WithShortcutsOffOnlyGActs)

@@ -230,14 +230,14 @@ TEST_F (PresetBrowserFlow, OpeningTheStateMenuClosesTheBrowserAndTheOtherWayRoun
     clickDisplay();
     ASSERT_NE (browserBox(), nullptr);
 
-    editor->showStateMenu (0, widget<BarButton> ("slotAButton"));
+    openStateMenu (*editor, 0);
     EXPECT_EQ (browserBox(), nullptr);
     EXPECT_NE (stateMenu(), nullptr);
 
     editor->presetBrowserReopenTime = 0;
     clickDisplay();
     EXPECT_NE (browserBox(), nullptr);
-    EXPECT_EQ (editor->stateMenuBox.getComponent(), nullptr);
+    EXPECT_EQ (stateMenu(), nullptr);
 }
 
 TEST_F (PresetBrowserFlow, ClosingTheEditorWithTheBoxOpenLeavesNothingBehind)
@@ -369,17 +369,16 @@ TEST_F (PresetBrowserFlow, BothPopupsStayOpenWithoutKeyboardFocusUntilEscapeOrAC
     pumpMessages();
     EXPECT_EQ (browserBox(), nullptr);
 
-    editor->showStateMenu (0, widget<BarButton> ("slotAButton"));
+    juce::Component::SafePointer<juce::CallOutBox> escaped (openStateMenu (*editor, 0));
     pumpMessagesFor (500);
     ASSERT_NE (stateMenu(), nullptr);
 
-    editor->stateMenuBox->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    escaped->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     pumpMessages();
-    EXPECT_EQ (editor->stateMenuBox.getComponent(), nullptr);
+    EXPECT_EQ (escaped.getComponent(), nullptr);
 
     // A click outside closes the menu the same way (the browser's case has a test of its own).
-    editor->showStateMenu (1, widget<BarButton> ("slotBButton"));
-    juce::Component::SafePointer<juce::CallOutBox> box (editor->stateMenuBox.getComponent());
+    juce::Component::SafePointer<juce::CallOutBox> box (openStateMenu (*editor, 1));
     ASSERT_NE (box.getComponent(), nullptr);
     box->inputAttemptWhenModal();
     pumpMessages();

@@ -1,4 +1,4 @@
-#include "ui/editor/StateClipboard.h"
+#include "ui/editor/slots/StateClipboard.h"
 #include "tests/support/XmlBlock.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,14 @@
-// The A and B buttons, the state menu behind a right click, and the clipboard shared by every
-// editor in the process.
+// A and B and their state menu as the musician meets them in the editor: what the preset bar
+// shows and what the plug-in plays after a switch, a copy, a reset or a paste, and the menu's
+// life with the window. The part's own steps are tested on it alone (slots/SlotControlsTest).
 #include "tests/ui/editor/EditorFlowTestSupport.h"
+#include "ui/editor/slots/StateClipboard.h"
 
 using namespace qel::test;
 
 namespace
 {
-    class SlotControls : public EditorFlowFixture
+    class SlotControlsFlow : public EditorFlowFixture
     {
     protected:
         void TearDown() override
@@ -15,27 +17,19 @@ namespace
             EditorFlowFixture::TearDown();
         }
 
-        void clickSlot (QelAudioProcessorEditor& e, int slot)
+        static void clickSlot (QelAudioProcessorEditor& e, int slot)
         {
-            e.buttonClicked (slot == 0 ? &e.slotAButton : &e.slotBButton);
+            e.buttonClicked (&findWidget<BarButton> (e, slot == 0 ? "slotAButton" : "slotBButton"));
             pumpMessages();
-        }
-
-        static VelquinDialog::VelquinStateMenu* menuOf (QelAudioProcessorEditor& e)
-        {
-            auto* box = e.stateMenuBox.getComponent();
-            return box == nullptr ? nullptr : dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));
         }
 
         /** Right-clicks a slot button of e and clicks one item of the menu that opens. */
         static bool menuAction (QelAudioProcessorEditor& e, int slot, const juce::String& item)
         {
-            auto& button = slot == 0 ? e.slotAButton : e.slotBButton;
-            button.mouseDown (rightButtonEventOn (button));
-            button.mouseUp (rightButtonEventOn (button));
+            auto* box = openStateMenu (e, slot);
             pumpMessages();
 
-            auto* menu = menuOf (e);
+            auto* menu = box == nullptr ? nullptr : dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));
 
             if (menu == nullptr)
                 return false;
@@ -54,11 +48,11 @@ namespace
             return false;
         }
 
-        static juce::String displayOf (QelAudioProcessorEditor& e) { return e.presetDisplay.getButtonText(); }
+        static juce::String displayOf (QelAudioProcessorEditor& e) { return findWidget<BarButton> (e, "presetDisplay").getButtonText(); }
     };
 } // namespace
 
-TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
+TEST_F (SlotControlsFlow, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
 {
     writePreset ("User/Bright", { { "toneTilt", "80" } });
     editor->loadPreset ("User/Bright");
@@ -69,7 +63,7 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
     EXPECT_FALSE (widget<BarButton> ("slotAButton").isSelected());
     // B starts as a copy of A's values, clean, with its own preset id.
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::toneTilt), 80.0f);
-    EXPECT_EQ (displayText(), " " + PresetCatalogue::displayNameForId (editor->slotCopies.slotPresetIdCopy (1)) + " ");
+    EXPECT_EQ (displayText(), " " + PresetCatalogue::displayNameForId (processor->getSlotPresetPath (1)) + " ");
 
     editByHand (ParameterIds::toneTilt, 20.0f);
     EXPECT_TRUE (displayText().endsWith ("* "));
@@ -80,10 +74,10 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::toneTilt), 80.0f);
     EXPECT_EQ (displayText(), " Bright ");
 
-    // The live slot's button again: nothing switches, but it still flashes and shows its slot.
+    // The live slot's button again: nothing switches, but it still shows its slot (the click
+    // flash every bar button gives is the window's, tested with the panels).
     clickSlot (*editor, 0);
     EXPECT_EQ (processor->getSlots().liveSlot(), 0);
-    EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
     EXPECT_EQ (displayText(), " Bright ");
 
     clickSlot (*editor, 1);
@@ -91,55 +85,17 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
     EXPECT_TRUE (displayText().endsWith ("* "));
 }
 
-TEST_F (SlotControls, TheSwitchItselfDoesNotMarkTheNewSlotDirty)
+TEST_F (SlotControlsFlow, TheSwitchItselfDoesNotMarkTheNewSlotDirty)
 {
     clickSlot (*editor, 1);
     editByHand (ParameterIds::tubeMix, 50.0f);
     clickSlot (*editor, 0);
 
-    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
+    // The name shows the live slot's dirty copy as its marker.
     EXPECT_FALSE (displayText().endsWith ("* "));
 }
 
-TEST_F (SlotControls, ARightClickOpensTheMenuOfThatSlot)
-{
-    juce::Component::SafePointer<juce::CallOutBox> previous;
-
-    for (int slot : { 0, 1 })
-    {
-        auto& button = slot == 0 ? widget<BarButton> ("slotAButton") : widget<BarButton> ("slotBButton");
-        button.mouseDown (rightButtonEventOn (button));
-        button.mouseUp (rightButtonEventOn (button));
-        pumpMessages();
-
-        auto* menu = menuOf (*editor);
-        ASSERT_NE (menu, nullptr);
-        EXPECT_EQ (menu->firstItemButton.getButtonText(), slot == 0 ? "Copy A to B" : "Copy B to A");
-        EXPECT_EQ (menu->getWidth(), 160);
-        EXPECT_EQ (menu->getHeight(), 128);
-        EXPECT_FALSE (menu->pasteStateButton.isEnabled()); // nothing copied yet
-
-        auto* box = editor->stateMenuBox.getComponent();
-        EXPECT_EQ (box->getLocalBounds(), menu->getBounds()); // no arrow, no border
-        EXPECT_TRUE (box->isCurrentlyModal());
-
-        // The editor is not on screen here, so the first menu never showed; it still goes when
-        // the second opens, instead of staying behind with the editor as its listener.
-        if (previous != nullptr)
-        {
-            EXPECT_FALSE (previous->isVisible());
-        }
-
-        previous = box;
-    }
-
-    // The boxes outlive the editor for a moment; deleting them then must not reach it.
-    closeEditor();
-    pumpMessagesFor (200);
-    EXPECT_EQ (previous.getComponent(), nullptr);
-}
-
-TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
+TEST_F (SlotControlsFlow, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
 {
     writePreset ("User/Warm", { { "tubeMix", "70" } });
     editor->loadPreset ("User/Warm");
@@ -147,11 +103,10 @@ TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
 
     // While A is live: B gets A's values, id and marker; nothing audible changes.
     ASSERT_TRUE (menuAction (*editor, 0, "Copy A to B"));
-    EXPECT_EQ (editor->stateMenuBox.getComponent(), nullptr);
-    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "User/Warm");
-    EXPECT_TRUE (editor->slotCopies.slotDirtyCopy (1));
-    EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
-    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotBButton").getBounds());
+    EXPECT_EQ (findStateMenuBox (*editor), nullptr);
+    EXPECT_EQ (processor->getSlotPresetPath (1), "User/Warm");
+    EXPECT_TRUE (processor->getSlots().isDirty (1));
+    EXPECT_FLOAT_EQ (valueOf (ParameterIds::tapeMix), 35.0f);
 
     // While B is live, copying A onto it loads A's values live and shows A's name and marker.
     clickSlot (*editor, 1);
@@ -161,7 +116,7 @@ TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
     EXPECT_EQ (displayText(), " Warm * ");
 }
 
-TEST_F (SlotControls, ResetOfTheInactiveSlotChangesNothingAudible)
+TEST_F (SlotControlsFlow, ResetOfTheInactiveSlotChangesNothingAudible)
 {
     writePreset ("User/Warm", { { "tubeMix", "70" } });
     editor->loadPreset ("User/Warm");
@@ -169,16 +124,16 @@ TEST_F (SlotControls, ResetOfTheInactiveSlotChangesNothingAudible)
 
     ASSERT_TRUE (menuAction (*editor, 1, "Reset to default"));
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 70.0f);
-    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "Factory/Default");
-    EXPECT_FALSE (editor->slotCopies.slotHasBaselineCopy (1));
-    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (1));
+    EXPECT_EQ (displayText(), " Warm ");
+    EXPECT_EQ (processor->getSlotPresetPath (1), "Factory/Default");
+    EXPECT_FALSE (processor->getSlots().getSlotStatus (1).hasBaseline);
 
     ASSERT_TRUE (menuAction (*editor, 0, "Reset to default"));
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), parameter (ParameterIds::tubeMix).convertFrom0to1 (parameter (ParameterIds::tubeMix).getDefaultValue()));
     EXPECT_EQ (displayText(), " Default ");
 }
 
-TEST_F (SlotControls, TheClipboardCarriesASlotBetweenTwoInstances)
+TEST_F (SlotControlsFlow, TheClipboardCarriesASlotBetweenTwoInstances)
 {
     // A second plug-in instance in the same host process, with its editor open.
     auto otherProcessor = std::make_unique<QelAudioProcessor>();
@@ -193,7 +148,6 @@ TEST_F (SlotControls, TheClipboardCarriesASlotBetweenTwoInstances)
     const auto baseline = processor->getSlotBaseline (1);
 
     ASSERT_TRUE (menuAction (*editor, 1, "Copy state"));
-    EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
 
     // The other instance's menu now offers paste, into its live slot A.
     auto* otherParameter = otherProcessor->parameters.getParameter (ParameterIds::toneTilt);
@@ -210,60 +164,47 @@ TEST_F (SlotControls, TheClipboardCarriesASlotBetweenTwoInstances)
     EXPECT_GT (otherBypass->getValue(), 0.5f); // the live bypass stays
     EXPECT_EQ (displayOf (*otherEditor), " Source * ");
 
-    // The clipboard keeps its content: it pastes again, into the other instance's slot B too.
+    // The clipboard keeps its content: it pastes again, into the other instance's slot B too,
+    // which shows it once it is live.
     ASSERT_TRUE (menuAction (*otherEditor, 1, "Paste state"));
-    EXPECT_EQ (otherEditor->slotCopies.slotPresetIdCopy (1), "User/Source");
+    EXPECT_EQ (otherProcessor->getSlotPresetPath (1), "User/Source");
+    clickSlot (*otherEditor, 1);
+    EXPECT_TRUE (displayOf (*otherEditor).startsWith (" Source"));
 
     otherEditor.reset();
     otherProcessor.reset();
 }
 
-TEST_F (SlotControls, APastedSlotWithoutAPresetIdTakesTheDefault)
+TEST_F (SlotControlsFlow, APastedSlotWithoutAPresetIdTakesTheDefault)
 {
+    // Which default there is depends on the preset files on this machine.
     juce::MemoryBlock blob;
     ASSERT_TRUE (processor->getSlotState (0, blob));
     getStateClipboard().replace ({ blob, {}, false, false, {} });
 
     ASSERT_TRUE (menuAction (*editor, 1, "Paste state"));
-    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "Factory/Default");
+    EXPECT_EQ (processor->getSlotPresetPath (1), "Factory/Default");
 
     ASSERT_TRUE (presetsRoot().getChildFile ("Factory/Default.velquin").deleteFile());
     ASSERT_TRUE (menuAction (*editor, 1, "Paste state"));
-    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "Default");
+    EXPECT_EQ (processor->getSlotPresetPath (1), "Default");
 }
 
-TEST_F (SlotControls, CopyingAnEmptyInactiveSlotLeavesTheClipboardAlone)
-{
-    ASSERT_TRUE (processor->getSlots().copyOfStoredBlob (1).isEmpty()) << "no activation has filled B";
-    ASSERT_EQ (processor->getSlots().liveSlot(), 0);
-
-    EXPECT_FALSE (editor->copySlotToClipboard (1));
-    EXPECT_TRUE (getStateClipboard().read().state.isEmpty());
-
-    // A foreign state on the clipboard is not pasted.
-    juce::MemoryBlock foreign;
-    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("QELStateV3_RESET"), foreign);
-    getStateClipboard().replace ({ foreign, "User/X", true, true, {} });
-    EXPECT_FALSE (editor->pasteSlotFromClipboard (0));
-    EXPECT_EQ (liveId(), "Factory/Default");
-}
-
-TEST_F (SlotControls, ANewMenuClosesTheOldOneWithItsFadeAndTheEditorClosesItAtOnce)
+TEST_F (SlotControlsFlow, ANewMenuClosesTheOldOneWithItsFadeAndTheEditorClosesItAtOnce)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display: only a menu that is showing fades (CI runs the tests under xvfb-run)";
 
     showInWindow();
-    editor->showStateMenu (0, widget<BarButton> ("slotAButton"));
-    juce::Component::SafePointer<juce::CallOutBox> first (editor->stateMenuBox.getComponent());
+    juce::Component::SafePointer<juce::CallOutBox> first (openStateMenu (*editor, 0));
     ASSERT_NE (first.getComponent(), nullptr);
 
-    editor->showStateMenu (1, widget<BarButton> ("slotBButton"));
+    juce::Component::SafePointer<juce::CallOutBox> second (openStateMenu (*editor, 1));
     ASSERT_NE (first.getComponent(), nullptr); // fading out through its proxy
     EXPECT_FALSE (first->isVisible());
-    EXPECT_NE (editor->stateMenuBox.getComponent(), first.getComponent());
+    ASSERT_NE (second.getComponent(), nullptr);
+    EXPECT_NE (second.getComponent(), first.getComponent());
 
-    juce::Component::SafePointer<juce::CallOutBox> second (editor->stateMenuBox.getComponent());
     editor->removeFromDesktop();
     closeEditor();
     pumpMessages();
