@@ -1,5 +1,5 @@
 // The side panels (info, advanced, tuning), their stacking with the overlays, call-outs and
-// dialogs, and the flashes over the slot buttons and the preset name.
+// dialogs, and the flashes over the slot buttons.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
 namespace
@@ -108,7 +108,7 @@ void QelAudioProcessorEditor::updateOverlayOrder()
         if (c->isVisible())
             c->toFront (false);
 
-    for (auto* box : { presetBrowserBox.getComponent(), stateMenuBox.getComponent() })
+    for (auto* box : { presetBrowser.getBox(), stateMenuBox.getComponent() })
         if (box != nullptr && box->isShowing())
             box->toFront (true);
 
@@ -130,14 +130,6 @@ void QelAudioProcessorEditor::updateOverlayOrder()
 void QelAudioProcessorEditor::flashSlotButton (int slot)
 {
     clickFlash.flashButton (slot == 0 ? &slotAButton : &slotBButton, 0.4f, 2);
-}
-
-void QelAudioProcessorEditor::flashPresetLoad()
-{
-    presetLoadFlash.setBounds (presetDisplay.getBounds());
-    presetLoadFlash.toFront (false);
-    presetLoadFlash.flash (50, 300, 0.4f, 1);
-    dialogTracker.bringOpenDialogToFront();
 }
 
 //==============================================================================

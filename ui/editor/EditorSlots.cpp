@@ -29,8 +29,8 @@ void QelAudioProcessorEditor::selectSlot (int slot)
     slotAButton.setSelected (live == 0);
     slotBButton.setSelected (live == 1);
 
-    syncSlotFromProcessor (live);
-    refreshPresetDisplay();
+    presetBar.syncSlotFromProcessor (live);
+    presetBar.refreshPresetDisplay();
 }
 
 void QelAudioProcessorEditor::copyLiveSlotToOther()
@@ -59,11 +59,7 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
     if (stateMenuBox != nullptr)
         closeStateMenu();
 
-    if (presetBrowserBox != nullptr)
-    {
-        closePresetBrowser();
-        presetBrowserBox = nullptr;
-    }
+    presetBrowser.closeIfOpen();
 
     const auto pasteEnabled = SlotBlob::holdsLiveTypeTree (getStateClipboard().read().state);
     const auto other = 1 - slot;
@@ -167,5 +163,5 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 void QelAudioProcessorEditor::pullSlotFromProcessor (int slot)
 {
     slotCopies.adoptSlotStatus (slot);
-    refreshPresetDisplay();
+    presetBar.refreshPresetDisplay();
 }

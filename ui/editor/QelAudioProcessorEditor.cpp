@@ -33,9 +33,12 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     , audioProcessor (processorToControl)
     , compareSlots (processorToControl.getSlots())
     , presetManager (processorToControl.getPresets())
-    , presetDisplay ("Default", UiFonts::montserratMediumWithFallback (17.0f))
-    , prevPresetButton ("<", UiFonts::montserratMedium (barFontHeight))
-    , nextPresetButton (">", UiFonts::montserratMedium (barFontHeight))
+    , presetList (presetManager)
+    , calloutBoxes (std::make_unique<CalloutBoxes> (*this, *this))
+    , presetBar (compareSlots, presetManager, slotCopies, presetList, dialogTracker)
+    , presetBrowser (compareSlots, slotCopies, presetList, *calloutBoxes, presetBar.prevPresetButton, presetBar.presetDisplay,
+                     presetBar.nextPresetButton, isClosing)
+    , presetSaveDelete (compareSlots, presetManager, slotCopies, presetList, dialogTracker)
     , slotAButton ("A", UiFonts::montserratMedium (barFontHeight))
     , slotBButton ("B", UiFonts::montserratMedium (barFontHeight))
     , advancedPanelButton ("+", UiFonts::montserratMedium (advancedButtonFontHeight))
@@ -52,8 +55,36 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     , meterSource (processorToControl)
     , levelMeter (meterSource)
 {
+    // The edges between the parts, and from the parts to the window.
+    presetBar.onLoadBegins = [this]
+    { presetBrowser.closeIfOpen(); };
+    presetBar.requestDisplayRefresh = [this]
+    { requestDisplayRefresh(); };
+    presetBar.refreshPanelButtons = [this]
+    {
+        refreshClipModeButton();
+        refreshToggleButtons();
+    };
+
+    presetBrowser.onOpening = [this]
+    { closeStateMenu(); };
+    presetBrowser.onShown = [this]
+    { updateOverlayOrder(); };
+    presetBrowser.onPresetChosen = [this] (const juce::String& id)
+    { presetBar.loadListedPreset (id); };
+    presetBrowser.onSaveChosen = [this]
+    { presetSaveDelete.showSavePresetDialog(); };
+    presetBrowser.onDeleteChosen = [this]
+    { presetSaveDelete.showDeletePresetDialog(); };
+
+    presetSaveDelete.onOpening = [this]
+    { closeStateMenu(); };
+    presetSaveDelete.loadPreset = [this] (const juce::String& id)
+    { presetBar.loadPreset (id); };
+    presetSaveDelete.refreshPresetDisplay = [this]
+    { presetBar.refreshPresetDisplay(); };
+
     setLookAndFeel (&phatLookAndFeel);
-    calloutBoxes = std::make_unique<CalloutBoxes> (*this, *this);
     audioProcessor.addChangeListener (this);
     backgroundImage = loadBackgroundImage();
 
@@ -101,7 +132,7 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     slotBButton.onRightClick = nullptr;
     advancedPanelButton.onClick = nullptr;
 
-    for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton,
+    for (auto* button : { &presetBar.prevPresetButton, &presetBar.nextPresetButton, &presetBar.presetDisplay, &slotAButton, &slotBButton,
                           &advancedPanelButton, &bypassButton, &manualButton, &websiteButton, &shortcutsButton,
                           &clipModeButton, &trafoButton, &toneButton, &v3Button, &tanh27Button })
         button->removeListener (this);
@@ -135,12 +166,8 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
         keyListener.reset();
     }
 
-    if (auto* box = presetBrowserBox.getComponent())
-    {
-        box->removeComponentListener (this);
-        box->setLookAndFeel (nullptr);
-        closePresetBrowser();
-    }
+    // Its box lets go of the listener and the call-out look-and-feel as it closes.
+    presetBrowser.closeIfOpen();
 
     stateMenuBox = nullptr;
     calloutBoxes.reset();
@@ -314,28 +341,16 @@ void QelAudioProcessorEditor::buildPresetBar()
     constexpr BarButton::RoundedCorners rightEnd { false, true, false, true };
     constexpr BarButton::RoundedCorners allCorners {};
 
-    prevPresetButton.setComponentID ("prevPresetButton");
-    presetDisplay.setComponentID ("presetDisplay");
-    nextPresetButton.setComponentID ("nextPresetButton");
     slotAButton.setComponentID ("slotAButton");
     slotBButton.setComponentID ("slotBButton");
     advancedPanelButton.setComponentID ("advancedPanelButton");
     bypassButton.setComponentID ("bypassButton");
 
-    setUpBarButton (prevPresetButton, false, leftEnd, barCornerRadius);
-    setUpBarButton (nextPresetButton, false, rightEnd, barCornerRadius);
-    for (auto* arrow : { &prevPresetButton, &nextPresetButton })
-    {
-        arrow->setUseLightText (true);
-        refuseKeyboardFocus (*arrow);
-    }
+    setUpBarButton (presetBar.prevPresetButton, false, leftEnd, barCornerRadius);
+    setUpBarButton (presetBar.nextPresetButton, false, rightEnd, barCornerRadius);
 
     // A plain rectangle between the arrows.
-    setUpBarButton (presetDisplay, false, { false, false, false, false }, 0.0f);
-    presetDisplay.setTextLayout (juce::Justification::centred, 0);
-    presetDisplay.setUseLightText (true);
-    presetDisplay.setTriggeredOnMouseDown (true);
-    presetDisplay.getProperties().set ("isPresetDisplay", true);
+    setUpBarButton (presetBar.presetDisplay, false, { false, false, false, false }, 0.0f);
 
     setUpBarButton (slotAButton, false, leftEnd, barCornerRadius);
     setUpBarButton (slotBButton, false, rightEnd, barCornerRadius);
@@ -375,12 +390,7 @@ void QelAudioProcessorEditor::buildOverlays()
         }
     }
 
-    presetLoadFlash.setComponentID ("presetLoadFlash");
-    addChildComponent (presetLoadFlash);
-    presetLoadFlash.fillColour = juce::Colours::white;
-    presetLoadFlash.cornerRadius = 0.0f;
-    presetLoadFlash.roundTopLeft = presetLoadFlash.roundTopRight = false;
-    presetLoadFlash.roundBottomLeft = presetLoadFlash.roundBottomRight = false;
+    addChildComponent (presetBar.presetLoadFlash);
 
     levelMeter.setComponentID ("levelMeter");
     addAndMakeVisible (levelMeter);
@@ -391,14 +401,14 @@ void QelAudioProcessorEditor::buildOverlays()
 // default, written back to the processor; a slot without a baseline gets one.
 void QelAudioProcessorEditor::buildSlotState()
 {
-    scanPresets();
+    presetList.scanPresets();
 
     for (int slot = 0; slot < 2; ++slot)
         slotCopies.adoptSlotStatus (slot);
 
     if (slotCopies.slotPresetIdCopy (0).isEmpty() || slotCopies.slotPresetIdCopy (1).isEmpty())
     {
-        const auto defaultId = PresetCatalogue::findDefaultPresetId (presetList);
+        const auto defaultId = presetList.defaultPresetId();
 
         for (int slot = 0; slot < 2; ++slot)
             if (slotCopies.slotPresetIdCopy (slot).isEmpty())
@@ -409,8 +419,8 @@ void QelAudioProcessorEditor::buildSlotState()
     }
 
     // Each sync ends by showing the live slot's preset name.
-    syncSlotFromProcessor (0);
-    syncSlotFromProcessor (1);
+    presetBar.syncSlotFromProcessor (0);
+    presetBar.syncSlotFromProcessor (1);
 }
 
 // Last of the construction: from here on the listener may run on any thread, and everything it
@@ -482,13 +492,13 @@ void QelAudioProcessorEditor::resized()
     const auto h = getHeight();
 
     const auto bar = EditorGeometry::presetBar (w);
-    prevPresetButton.setBounds (bar.previous);
+    presetBar.prevPresetButton.setBounds (bar.previous);
     bypassButton.setBounds (bar.bypass);
     advancedPanelButton.setBounds (bar.advanced);
     slotBButton.setBounds (bar.slotB);
     slotAButton.setBounds (bar.slotA);
-    nextPresetButton.setBounds (bar.next);
-    presetDisplay.setBounds (bar.name);
+    presetBar.nextPresetButton.setBounds (bar.next);
+    presetBar.presetDisplay.setBounds (bar.name);
 
     tubeMixKnob.setBounds (EditorGeometry::tubeMixKnob);
     tapeMixKnob.setBounds (EditorGeometry::tapeMixKnob);
@@ -534,19 +544,16 @@ void QelAudioProcessorEditor::resized()
 //==============================================================================
 void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
-    if (button != &presetDisplay && dynamic_cast<BarButton*> (button) != nullptr)
+    if (button != &presetBar.presetDisplay && dynamic_cast<BarButton*> (button) != nullptr)
         clickFlash.flashButton (button, 0.4f);
+
+    if (button == nullptr || presetBar.handleClick (*button) || presetBrowser.handleClick (*button))
+        return;
 
     if (button == &slotAButton)
         selectSlot (0);
     else if (button == &slotBButton)
         selectSlot (1);
-    else if (button == &prevPresetButton)
-        stepPreset (-1);
-    else if (button == &nextPresetButton)
-        stepPreset (1);
-    else if (button == &presetDisplay)
-        togglePresetBrowser();
     else if (button == &manualButton)
         juce::URL (EditorConstants::manualsPageUrl).launchInDefaultBrowser();
     else if (button == &websiteButton)
@@ -603,12 +610,10 @@ void QelAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
     if (isClosing)
         return;
 
-    if (&component == presetBrowserBox.getComponent())
-        presetBrowserBox = nullptr;
-    else if (&component == stateMenuBox.getComponent())
+    if (&component == stateMenuBox.getComponent())
         stateMenuBox = nullptr;
 
-    clearMenuHoverLock();
+    presetBrowser.calloutBeingDeleted (component);
 }
 
 void QelAudioProcessorEditor::componentVisibilityChanged (juce::Component& component)
@@ -620,7 +625,7 @@ void QelAudioProcessorEditor::componentVisibilityChanged (juce::Component& compo
     juce::Timer::callAfterDelay (1, [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this)]
                                  {
                                      if (safeThis != nullptr && ! safeThis->isClosing)
-                                         safeThis->clearMenuHoverLock(); });
+                                         safeThis->presetBrowser.clearMenuHoverLock(); });
 }
 
 int QelAudioProcessorEditor::liveSlot() const

@@ -54,14 +54,14 @@ namespace
             return false;
         }
 
-        static juce::String displayOf (QelAudioProcessorEditor& e) { return e.presetDisplay.getButtonText(); }
+        static juce::String displayOf (QelAudioProcessorEditor& e) { return findWidget<BarButton> (e, "presetDisplay").getButtonText(); }
     };
 } // namespace
 
 TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
 {
     writePreset ("User/Bright", { { "toneTilt", "80" } });
-    editor->loadPreset ("User/Bright");
+    loadPresetWithNext ("User/Bright");
 
     clickSlot (*editor, 1);
     EXPECT_EQ (processor->getSlots().liveSlot(), 1);
@@ -142,7 +142,7 @@ TEST_F (SlotControls, ARightClickOpensTheMenuOfThatSlot)
 TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
 {
     writePreset ("User/Warm", { { "tubeMix", "70" } });
-    editor->loadPreset ("User/Warm");
+    loadPresetWithNext ("User/Warm");
     editByHand (ParameterIds::tapeMix, 35.0f);
 
     // While A is live: B gets A's values, id and marker; nothing audible changes.
@@ -164,7 +164,7 @@ TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
 TEST_F (SlotControls, ResetOfTheInactiveSlotChangesNothingAudible)
 {
     writePreset ("User/Warm", { { "tubeMix", "70" } });
-    editor->loadPreset ("User/Warm");
+    loadPresetWithNext ("User/Warm");
     ASSERT_TRUE (menuAction (*editor, 0, "Copy A to B"));
 
     ASSERT_TRUE (menuAction (*editor, 1, "Reset to default"));
@@ -186,9 +186,9 @@ TEST_F (SlotControls, TheClipboardCarriesASlotBetweenTwoInstances)
     otherEditor->setVisible (true);
 
     writePreset ("User/Source", { { "toneTilt", "90" } });
-    editor->loadPreset ("User/Source");
+    loadPresetWithNext ("User/Source");
     clickSlot (*editor, 1); // B takes A's values and its own baseline
-    editor->loadPreset ("User/Source");
+    loadPresetWithNext ("User/Source");
     editByHand (ParameterIds::toneTilt, 65.0f);
     const auto baseline = processor->getSlotBaseline (1);
 
