@@ -293,3 +293,93 @@ TEST_F (PresetBrowserTest, AnEntryThatCannotBeLoadedSaysSoAndKeepsTheLiveSetting
 
     EXPECT_TRUE (answerConfirm (true));
 }
+
+//==============================================================================
+TEST_F (PresetBrowserTest, ACloseAskedForOnAnotherThreadHappensOnTheMessageThread)
+{
+    clickDisplay();
+    juce::Component::SafePointer<juce::CallOutBox> box (browserBox());
+    ASSERT_NE (box.getComponent(), nullptr);
+
+    std::thread other ([this]
+                       { browser.closePresetBrowser(); });
+    other.join();
+
+    // Nothing changed on the other thread; the posted close runs with the next messages.
+    EXPECT_EQ (browserBox(), box.getComponent());
+    EXPECT_TRUE (hoverLocked (bar.presetDisplay));
+
+    pumpMessages();
+    EXPECT_EQ (browserBox(), nullptr);
+    EXPECT_FALSE (hoverLocked (bar.presetDisplay));
+    EXPECT_EQ (box.getComponent(), nullptr);
+}
+
+TEST_F (PresetBrowserTest, ABrowserWhoseWindowIsClosingOpensNothingAndPostsNothing)
+{
+    const bool closing = true;
+    PresetBrowser closingBrowser (slots(), slotCopies, presetList, calloutBoxes, bar.prevPresetButton, bar.presetDisplay,
+                                  bar.nextPresetButton, closing);
+    int openings = 0;
+    closingBrowser.onOpening = [&openings]
+    { ++openings; };
+
+    EXPECT_TRUE (closingBrowser.handleClick (bar.presetDisplay));
+    EXPECT_EQ (closingBrowser.getBox(), nullptr);
+    EXPECT_EQ (openings, 0);
+
+    // Asked directly, it still closes the other pop-ups first, then stops.
+    closingBrowser.showPresetBrowser();
+    EXPECT_EQ (closingBrowser.getBox(), nullptr);
+    EXPECT_EQ (openings, 1);
+    EXPECT_FALSE (hoverLocked (bar.presetDisplay));
+
+    std::thread other ([&closingBrowser]
+                       { closingBrowser.closePresetBrowser(); });
+    other.join();
+    pumpMessages(); // nothing was posted that could reach the browser after it has gone
+}
+
+TEST_F (PresetBrowserTest, TheBrowserClosesItsBoxWhenItGoes)
+{
+    juce::Component::SafePointer<juce::CallOutBox> box;
+
+    {
+        PresetBrowser own (slots(), slotCopies, presetList, calloutBoxes, bar.prevPresetButton, bar.presetDisplay,
+                           bar.nextPresetButton, isClosing);
+        own.showPresetBrowser();
+        box = own.getBox();
+        ASSERT_NE (box.getComponent(), nullptr);
+        EXPECT_TRUE (hoverLocked (bar.prevPresetButton));
+    }
+
+    EXPECT_FALSE (box->isVisible());
+    EXPECT_FALSE (hoverLocked (bar.prevPresetButton));
+    EXPECT_NE (&box->getLookAndFeel(), &calloutBoxes.calloutLookAndFeel());
+
+    // The content's callbacks hold only a weak reference: a click arriving now reaches nothing.
+    auto* content = dynamic_cast<VelquinDialog::PresetCalloutContent*> (box->getChildComponent (0));
+    ASSERT_NE (content, nullptr);
+    content->onChoose ("Factory/Vox Presence");
+    content->onSave();
+    EXPECT_EQ (liveId(), "Factory/Default");
+    EXPECT_EQ (openDialogHost(), nullptr);
+
+    pumpMessages();
+    EXPECT_EQ (box.getComponent(), nullptr);
+}
+
+TEST_F (PresetBrowserTest, OnlyThePresetNameIsItsClick)
+{
+    EXPECT_FALSE (browser.handleClick (bar.prevPresetButton));
+    EXPECT_FALSE (browser.handleClick (bar.nextPresetButton));
+    EXPECT_EQ (browserBox(), nullptr);
+
+    EXPECT_TRUE (browser.handleClick (bar.presetDisplay));
+    EXPECT_NE (browserBox(), nullptr);
+
+    // Closing when nothing is open changes nothing, and sets no reopen block.
+    browser.closePresetBrowser();
+    browser.closeIfOpen();
+    EXPECT_FALSE (browser.isPresetBrowserReopenBlocked());
+}

@@ -255,3 +255,41 @@ TEST_F (PresetSaveDeleteTest, ABareIdIsOfferedButTheStoreDeletesNothingAndTheLiv
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tapeMix), 20.0f);
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 44.0f);
 }
+
+TEST_F (PresetSaveDeleteTest, AnAnswerAfterThePartHasGoneDoesNothing)
+{
+    writePreset ("User/Kept", { { "tubeMix", "15" } });
+    presetList.scanPresets();
+    bar.loadPreset ("User/Kept");
+
+    {
+        PresetSaveDelete own (slots(), processor->getPresets(), slotCopies, presetList, window.dialogs);
+        own.showDeletePresetDialog();
+        ASSERT_EQ (confirmText().first, "Delete Preset");
+    }
+
+    answerConfirm (true);
+    EXPECT_TRUE (userFile ("Kept").existsAsFile());
+    EXPECT_EQ (liveId(), "User/Kept");
+
+    {
+        PresetSaveDelete own (slots(), processor->getPresets(), slotCopies, presetList, window.dialogs);
+        own.showSavePresetDialog();
+        ASSERT_NE (openDialog<VelquinDialog::PresetNameContent>(), nullptr);
+    }
+
+    answerName ("Never Saved");
+    EXPECT_FALSE (userFile ("Never Saved").exists());
+    EXPECT_EQ (openDialogHost(), nullptr);
+}
+
+TEST_F (PresetSaveDeleteTest, EachDialogClosesTheOtherPopUpsFirst)
+{
+    saveDelete.showSavePresetDialog();
+    EXPECT_EQ (otherPopupCloses, 1);
+    answerName ({}, false);
+
+    saveDelete.showDeletePresetDialog();
+    EXPECT_EQ (otherPopupCloses, 2);
+    answerConfirm (true);
+}
