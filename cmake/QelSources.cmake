@@ -195,6 +195,18 @@ set(QEL_UI_EDITOR_SLOTS_SOURCES
     ui/editor/slots/SlotControls.cpp
     ui/editor/slots/StateClipboard.h
     ui/editor/slots/StateClipboard.cpp)
+# The preset parts of the editor: the catalogue, the preset bar, the browser, saving and deleting.
+set(QEL_UI_EDITOR_PRESETS_SOURCES
+    ui/editor/presets/PresetBar.h
+    ui/editor/presets/PresetBar.cpp
+    ui/editor/presets/PresetBrowser.h
+    ui/editor/presets/PresetBrowser.cpp
+    ui/editor/presets/PresetCatalogue.h
+    ui/editor/presets/PresetCatalogue.cpp
+    ui/editor/presets/PresetList.h
+    ui/editor/presets/PresetList.cpp
+    ui/editor/presets/PresetSaveDelete.h
+    ui/editor/presets/PresetSaveDelete.cpp)
 
 # The editor window.
 set(QEL_UI_EDITOR_SOURCES
@@ -203,13 +215,8 @@ set(QEL_UI_EDITOR_SOURCES
     ui/editor/EditorGeometry.h
     ui/editor/EditorKeyboard.cpp
     ui/editor/EditorPanels.cpp
-    ui/editor/EditorPresetBar.cpp
-    ui/editor/EditorPresetBrowser.cpp
-    ui/editor/EditorPresetFiles.cpp
     ui/editor/EditorRefresh.cpp
     ui/editor/InfoKeyListener.h
-    ui/editor/PresetCatalogue.h
-    ui/editor/PresetCatalogue.cpp
     ui/editor/ProcessorMeterSource.h
     ui/editor/QelAudioProcessorEditor.h
     ui/editor/QelAudioProcessorEditor.cpp)
@@ -226,4 +233,5 @@ set(QEL_SOURCES
     ${QEL_UI_TOOLKIT_SOURCES}
     ${QEL_UI_EDITOR_COMMON_SOURCES}
     ${QEL_UI_EDITOR_SLOTS_SOURCES}
+    ${QEL_UI_EDITOR_PRESETS_SOURCES}
     ${QEL_UI_EDITOR_SOURCES})

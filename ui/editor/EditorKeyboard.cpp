@@ -119,15 +119,15 @@ void QelAudioProcessorEditor::handleCommandMessage (int commandId)
             break;
 
         case CommandIds::togglePresetBrowser:
-            togglePresetBrowser();
+            presetBrowser.togglePresetBrowser();
             break;
 
         case CommandIds::nextPreset:
-            buttonClicked (&nextPresetButton);
+            buttonClicked (&presetBar.nextPresetButton);
             break;
 
         case CommandIds::previousPreset:
-            buttonClicked (&prevPresetButton);
+            buttonClicked (&presetBar.prevPresetButton);
             break;
     }
 }

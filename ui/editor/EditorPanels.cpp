@@ -1,5 +1,5 @@
 // The side panels (info, advanced, tuning), their stacking with the overlays, call-outs and
-// dialogs, and the flash over the preset name.
+// dialogs.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
 namespace
@@ -108,7 +108,7 @@ void QelAudioProcessorEditor::updateOverlayOrder()
         if (c->isVisible())
             c->toFront (false);
 
-    for (auto* box : { presetBrowserBox.getComponent(), slotControls->getStateMenuBox() })
+    for (auto* box : { presetBrowser.getBox(), slotControls->getStateMenuBox() })
         if (box != nullptr && box->isShowing())
             box->toFront (true);
 
@@ -123,15 +123,6 @@ void QelAudioProcessorEditor::updateOverlayOrder()
             infoPanelClickAway.toBehind (&infoPanel);
     }
 
-    dialogTracker.bringOpenDialogToFront();
-}
-
-//==============================================================================
-void QelAudioProcessorEditor::flashPresetLoad()
-{
-    presetLoadFlash.setBounds (presetDisplay.getBounds());
-    presetLoadFlash.toFront (false);
-    presetLoadFlash.flash (50, 300, 0.4f, 1);
     dialogTracker.bringOpenDialogToFront();
 }
 

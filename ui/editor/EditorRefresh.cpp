@@ -63,7 +63,7 @@ void QelAudioProcessorEditor::handleAsyncUpdate()
         refreshToggleButtons();
 
     if (displayNeedsRefresh.exchange (false))
-        refreshPresetDisplay();
+        presetBar.refreshPresetDisplay();
 }
 
 void QelAudioProcessorEditor::showBypassState (bool bypassed)
@@ -94,7 +94,7 @@ void QelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* s
     refreshToggleButtons();
 
     if (slotCopies.copyLiveSlotDirtyFlag())
-        refreshPresetDisplay();
+        presetBar.refreshPresetDisplay();
 
     repaint();
 }
@@ -107,28 +107,6 @@ void QelAudioProcessorEditor::requestDisplayRefresh()
 }
 
 //==============================================================================
-void QelAudioProcessorEditor::refreshPresetDisplay()
-{
-    const auto slot = liveSlot();
-    auto id = slotCopies.slotPresetIdCopy (slot);
-
-    if (id.isEmpty())
-    {
-        if (! presetListScanned)
-            scanPresets();
-
-        id = PresetCatalogue::findDefaultPresetId (presetList);
-        slotCopies.setSlotPresetIdCopy (slot, id);
-    }
-
-    auto text = PresetCatalogue::displayNameForId (id);
-
-    if (slotCopies.slotDirtyCopy (slot))
-        text << " *";
-
-    presetDisplay.setButtonText (" " + text + " ");
-}
-
 void QelAudioProcessorEditor::refreshToggleButtons()
 {
     const auto trafoOn = isParameterOn (ParameterIds::trafoOn);

@@ -2,7 +2,6 @@
 
 #include "engine/parameters/ParameterIds.h"
 #include "resources/EmbeddedResources.h"
-#include "ui/editor/common/MessageThreadCall.h"
 #include "ui/toolkit/UiFonts.h"
 
 using namespace ControlSetup;
@@ -33,9 +32,12 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     , audioProcessor (processorToControl)
     , compareSlots (processorToControl.getSlots())
     , presetManager (processorToControl.getPresets())
-    , presetDisplay ("Default", UiFonts::montserratMediumWithFallback (17.0f))
-    , prevPresetButton ("<", UiFonts::montserratMedium (barFontHeight))
-    , nextPresetButton (">", UiFonts::montserratMedium (barFontHeight))
+    , presetList (presetManager)
+    , calloutBoxes (std::make_unique<CalloutBoxes> (*this, *this))
+    , presetBar (compareSlots, presetManager, slotCopies, presetList, dialogTracker)
+    , presetBrowser (compareSlots, slotCopies, presetList, *calloutBoxes, presetBar.prevPresetButton, presetBar.presetDisplay,
+                     presetBar.nextPresetButton, isClosing)
+    , presetSaveDelete (compareSlots, presetManager, slotCopies, presetList, dialogTracker)
     , advancedPanelButton ("+", UiFonts::montserratMedium (advancedButtonFontHeight))
     , bypassButton ("BYP", UiFonts::montserratMedium (barFontHeight))
     , infoPanelToggle ({})
@@ -50,25 +52,47 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     , meterSource (processorToControl)
     , levelMeter (meterSource)
 {
+    // The edges between the parts, and from the parts to the window.
+    presetBar.onLoadBegins = [this]
+    { presetBrowser.closeIfOpen(); };
+    presetBar.requestDisplayRefresh = [this]
+    { requestDisplayRefresh(); };
+    presetBar.refreshPanelButtons = [this]
+    {
+        refreshClipModeButton();
+        refreshToggleButtons();
+    };
+
+    presetBrowser.onOpening = [this]
+    { slotControls->closeStateMenu(); };
+    presetBrowser.onShown = [this]
+    { updateOverlayOrder(); };
+    presetBrowser.onPresetChosen = [this] (const juce::String& id)
+    { presetBar.loadListedPreset (id); };
+    presetBrowser.onSaveChosen = [this]
+    { presetSaveDelete.showSavePresetDialog(); };
+    presetBrowser.onDeleteChosen = [this]
+    { presetSaveDelete.showDeletePresetDialog(); };
+
+    presetSaveDelete.onOpening = [this]
+    { slotControls->closeStateMenu(); };
+    presetSaveDelete.loadPreset = [this] (const juce::String& id)
+    { presetBar.loadPreset (id); };
+    presetSaveDelete.refreshPresetDisplay = [this]
+    { presetBar.refreshPresetDisplay(); };
+
     setLookAndFeel (&phatLookAndFeel);
-    calloutBoxes = std::make_unique<CalloutBoxes> (*this, *this);
 
     // A, B and the state menu; what they change beyond the slots reaches the preset bar, the
     // browser and the stacking through these callbacks.
     slotControls = std::make_unique<SlotControls> (compareSlots, slotCopies, clickFlash, *calloutBoxes, *this, isClosing,
                                                    UiFonts::montserratMedium (barFontHeight));
     slotControls->syncSlotFromProcessor = [this] (int slot)
-    { syncSlotFromProcessor (slot); };
+    { presetBar.syncSlotFromProcessor (slot); };
     slotControls->refreshPresetDisplay = [this]
-    { refreshPresetDisplay(); };
+    { presetBar.refreshPresetDisplay(); };
     slotControls->closePresetBrowser = [this]
-    {
-        if (presetBrowserBox != nullptr)
-        {
-            closePresetBrowser();
-            presetBrowserBox = nullptr;
-        }
-    };
+    { presetBrowser.closeIfOpen(); };
     slotControls->updateOverlayOrder = [this]
     { updateOverlayOrder(); };
 
@@ -100,7 +124,7 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
 {
     isClosing = true;
 
-    closeStateMenu();
+    slotControls->closeStateMenu();
 
     // Running fades jump to their end, which also deletes their proxy components.
     panelAnimator.cancelAllAnimations (true);
@@ -117,7 +141,8 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     trafoDriveKnob.onValueChange = nullptr;
     advancedPanelButton.onClick = nullptr;
 
-    for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotControls->slotAButton, &slotControls->slotBButton,
+    for (auto* button : { &presetBar.prevPresetButton, &presetBar.nextPresetButton, &presetBar.presetDisplay,
+                          &slotControls->slotAButton, &slotControls->slotBButton,
                           &advancedPanelButton, &bypassButton, &manualButton, &websiteButton, &shortcutsButton,
                           &clipModeButton, &trafoButton, &toneButton, &v3Button, &tanh27Button })
         button->removeListener (this);
@@ -151,12 +176,8 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
         keyListener.reset();
     }
 
-    if (auto* box = presetBrowserBox.getComponent())
-    {
-        box->removeComponentListener (this);
-        box->setLookAndFeel (nullptr);
-        closePresetBrowser();
-    }
+    // Its box lets go of the listener and the call-out look-and-feel as it closes.
+    presetBrowser.closeIfOpen();
 
     calloutBoxes.reset();
     infoPanelToggle.setLookAndFeel (nullptr);
@@ -329,26 +350,14 @@ void QelAudioProcessorEditor::buildPresetBar()
     constexpr BarButton::RoundedCorners rightEnd { false, true, false, true };
     constexpr BarButton::RoundedCorners allCorners {};
 
-    prevPresetButton.setComponentID ("prevPresetButton");
-    presetDisplay.setComponentID ("presetDisplay");
-    nextPresetButton.setComponentID ("nextPresetButton");
     advancedPanelButton.setComponentID ("advancedPanelButton");
     bypassButton.setComponentID ("bypassButton");
 
-    setUpBarButton (prevPresetButton, false, leftEnd, barCornerRadius);
-    setUpBarButton (nextPresetButton, false, rightEnd, barCornerRadius);
-    for (auto* arrow : { &prevPresetButton, &nextPresetButton })
-    {
-        arrow->setUseLightText (true);
-        refuseKeyboardFocus (*arrow);
-    }
+    setUpBarButton (presetBar.prevPresetButton, false, leftEnd, barCornerRadius);
+    setUpBarButton (presetBar.nextPresetButton, false, rightEnd, barCornerRadius);
 
     // A plain rectangle between the arrows.
-    setUpBarButton (presetDisplay, false, { false, false, false, false }, 0.0f);
-    presetDisplay.setTextLayout (juce::Justification::centred, 0);
-    presetDisplay.setUseLightText (true);
-    presetDisplay.setTriggeredOnMouseDown (true);
-    presetDisplay.getProperties().set ("isPresetDisplay", true);
+    setUpBarButton (presetBar.presetDisplay, false, { false, false, false, false }, 0.0f);
 
     setUpBarButton (slotControls->slotAButton, false, leftEnd, barCornerRadius);
     setUpBarButton (slotControls->slotBButton, false, rightEnd, barCornerRadius);
@@ -382,12 +391,7 @@ void QelAudioProcessorEditor::buildOverlays()
         }
     }
 
-    presetLoadFlash.setComponentID ("presetLoadFlash");
-    addChildComponent (presetLoadFlash);
-    presetLoadFlash.fillColour = juce::Colours::white;
-    presetLoadFlash.cornerRadius = 0.0f;
-    presetLoadFlash.roundTopLeft = presetLoadFlash.roundTopRight = false;
-    presetLoadFlash.roundBottomLeft = presetLoadFlash.roundBottomRight = false;
+    addChildComponent (presetBar.presetLoadFlash);
 
     levelMeter.setComponentID ("levelMeter");
     addAndMakeVisible (levelMeter);
@@ -398,14 +402,14 @@ void QelAudioProcessorEditor::buildOverlays()
 // default, written back to the processor; a slot without a baseline gets one.
 void QelAudioProcessorEditor::buildSlotState()
 {
-    scanPresets();
+    presetList.scanPresets();
 
     for (int slot = 0; slot < 2; ++slot)
         slotCopies.adoptSlotStatus (slot);
 
     if (slotCopies.slotPresetIdCopy (0).isEmpty() || slotCopies.slotPresetIdCopy (1).isEmpty())
     {
-        const auto defaultId = PresetCatalogue::findDefaultPresetId (presetList);
+        const auto defaultId = presetList.defaultPresetId();
 
         for (int slot = 0; slot < 2; ++slot)
             if (slotCopies.slotPresetIdCopy (slot).isEmpty())
@@ -416,8 +420,8 @@ void QelAudioProcessorEditor::buildSlotState()
     }
 
     // Each sync ends by showing the live slot's preset name.
-    syncSlotFromProcessor (0);
-    syncSlotFromProcessor (1);
+    presetBar.syncSlotFromProcessor (0);
+    presetBar.syncSlotFromProcessor (1);
 }
 
 // Last of the construction: from here on the listener may run on any thread, and everything it
@@ -489,13 +493,13 @@ void QelAudioProcessorEditor::resized()
     const auto h = getHeight();
 
     const auto bar = EditorGeometry::presetBar (w);
-    prevPresetButton.setBounds (bar.previous);
+    presetBar.prevPresetButton.setBounds (bar.previous);
     bypassButton.setBounds (bar.bypass);
     advancedPanelButton.setBounds (bar.advanced);
     slotControls->slotBButton.setBounds (bar.slotB);
     slotControls->slotAButton.setBounds (bar.slotA);
-    nextPresetButton.setBounds (bar.next);
-    presetDisplay.setBounds (bar.name);
+    presetBar.nextPresetButton.setBounds (bar.next);
+    presetBar.presetDisplay.setBounds (bar.name);
 
     tubeMixKnob.setBounds (EditorGeometry::tubeMixKnob);
     tapeMixKnob.setBounds (EditorGeometry::tapeMixKnob);
@@ -541,19 +545,14 @@ void QelAudioProcessorEditor::resized()
 //==============================================================================
 void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
-    if (button != &presetDisplay && dynamic_cast<BarButton*> (button) != nullptr)
+    if (button != &presetBar.presetDisplay && dynamic_cast<BarButton*> (button) != nullptr)
         clickFlash.flashButton (button, 0.4f);
 
-    if (slotControls->handleClick (*button))
+    if (button == nullptr || presetBar.handleClick (*button) || presetBrowser.handleClick (*button)
+        || slotControls->handleClick (*button))
         return;
 
-    if (button == &prevPresetButton)
-        stepPreset (-1);
-    else if (button == &nextPresetButton)
-        stepPreset (1);
-    else if (button == &presetDisplay)
-        togglePresetBrowser();
-    else if (button == &manualButton)
+    if (button == &manualButton)
         juce::URL (EditorConstants::manualsPageUrl).launchInDefaultBrowser();
     else if (button == &websiteButton)
         juce::URL (EditorConstants::homePageUrl).launchInDefaultBrowser();
@@ -591,22 +590,6 @@ void QelAudioProcessorEditor::dialogClosed (juce::Component* host)
     dialogTracker.dialogClosed (host);
 }
 
-void QelAudioProcessorEditor::closeStateMenu()
-{
-    slotControls->closeStateMenu();
-}
-
-bool QelAudioProcessorEditor::closesOnMessageThread (void (QelAudioProcessorEditor::*close)())
-{
-    return MessageThreadCall::isMessageThreadElsePost (
-        isClosing,
-        [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), close]
-        {
-            if (auto* editor = safeThis.getComponent())
-                (editor->*close)();
-        });
-}
-
 //==============================================================================
 // The editor watches only the call-out boxes it opens (the preset browser and the state menu).
 void QelAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
@@ -614,12 +597,8 @@ void QelAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
     if (isClosing)
         return;
 
-    if (&component == presetBrowserBox.getComponent())
-        presetBrowserBox = nullptr;
-    else
-        slotControls->forgetStateMenuBox (component);
-
-    clearMenuHoverLock();
+    slotControls->forgetStateMenuBox (component);
+    presetBrowser.calloutBeingDeleted (component);
 }
 
 void QelAudioProcessorEditor::componentVisibilityChanged (juce::Component& component)
@@ -631,7 +610,7 @@ void QelAudioProcessorEditor::componentVisibilityChanged (juce::Component& compo
     juce::Timer::callAfterDelay (1, [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this)]
                                  {
                                      if (safeThis != nullptr && ! safeThis->isClosing)
-                                         safeThis->clearMenuHoverLock(); });
+                                         safeThis->presetBrowser.clearMenuHoverLock(); });
 }
 
 int QelAudioProcessorEditor::liveSlot() const

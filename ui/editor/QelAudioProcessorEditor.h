@@ -4,7 +4,6 @@
 #include "ui/editor/EditorConstants.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/InfoKeyListener.h"
-#include "ui/editor/PresetCatalogue.h"
 #include "ui/editor/common/CalloutBoxes.h"
 #include "ui/editor/common/ClickFlash.h"
 #include "ui/editor/common/ControlSetup.h"
@@ -12,13 +11,16 @@
 #include "ui/editor/common/SlotCopies.h"
 #include "ui/editor/slots/SlotControls.h"
 #include "ui/editor/ProcessorMeterSource.h"
+#include "ui/editor/presets/PresetBar.h"
+#include "ui/editor/presets/PresetBrowser.h"
+#include "ui/editor/presets/PresetList.h"
+#include "ui/editor/presets/PresetSaveDelete.h"
 #include "ui/toolkit/BarButton.h"
 #include "ui/toolkit/EmbeddedDialog.h"
 #include "ui/toolkit/EphemeralOverlay.h"
 #include "ui/toolkit/InfoPanel.h"
 #include "ui/toolkit/InfoPanelToggleHitboxButton.h"
 #include "ui/toolkit/InteractiveSlider.h"
-#include "ui/toolkit/PresetBrowserList.h"
 #include "ui/toolkit/LedBar.h"
 #include "ui/toolkit/PhatLookAndFeel.h"
 #include "ui/toolkit/VelquinLookAndFeels.h"
@@ -27,7 +29,6 @@
 
 #include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -89,7 +90,6 @@ public:
 
     //==============================================================================
     // Refresh (message thread unless noted).
-    void refreshPresetDisplay();
     void refreshToggleButtons();
     void refreshClipModeButton();
     void refreshShortcutsButton();
@@ -100,76 +100,12 @@ public:
     void applyButtonColours (BarButton& button, const ButtonColours& colours);
     bool isParameterOn (const juce::String& parameterID) const;
 
-    /** Fills the editor's copies of one slot from the processor, giving the slot a baseline
-        when it has none, then refreshes the display. */
-    void syncSlotFromProcessor (int slot);
-
-    /** Rebuilds the preset catalogue from disk. */
-    void scanPresets();
-
     //==============================================================================
     // Panels and overlays.
     void toggleInfoPanel();
     void toggleAdvancedPanel();
     void toggleTuningPanel();
     void updateOverlayOrder();
-
-    /** The flash over the preset name after a preset has been loaded. */
-    void flashPresetLoad();
-
-    //==============================================================================
-    // The preset bar: "<" and ">" (step -1 and +1, wrapping) and the one road by which a preset
-    // reaches the live slot.
-    void stepPreset (int step);
-
-    /** Loads a preset by id, falling back to "Factory/Default", then "Default", when the id names
-        no file. */
-    void loadPreset (const juce::String& id);
-
-    /** Loads an entry of the catalogue (the browser's choice, "<" and ">"): that file or nothing.
-        When it cannot be loaded the live settings stay and the "Load Failed" dialog says so. */
-    void loadListedPreset (const juce::String& id);
-
-    //==============================================================================
-    // The call-out boxes: the preset browser and the state menu.
-    /** For the close functions of the boxes: true on the message thread, where close may go on.
-        Elsewhere false, close having been posted to the message thread unless the editor is
-        closing (or nothing, without a message manager). */
-    bool closesOnMessageThread (void (QelAudioProcessorEditor::*close)());
-
-    //==============================================================================
-    // The preset browser (a call-out box under the preset bar).
-    void togglePresetBrowser();
-    void blockPresetBrowserReopen();
-    bool isPresetBrowserReopenBlocked() const;
-    void showPresetBrowser();
-
-    /** Closes the browser at once; from another thread it posts itself to the message thread. */
-    void closePresetBrowser();
-    void clearMenuHoverLock();
-    void refreshPresetBarHover();
-
-    /** The browser's rows for the catalogue as it is now, the live preset marked. */
-    std::vector<PresetListEntry> buildPresetBrowserRows();
-
-    //==============================================================================
-    // Saving and deleting user presets through the embedded dialogs.
-    void showSavePresetDialog();
-    void onPresetNameEntered (int result, const juce::String& text);
-    void saveAndLoadUserPreset (const juce::String& name);
-
-    /** The message dialog for a save that the preset store refused. */
-    void showSaveFailure (const SaveResult& result);
-
-    void showDeletePresetDialog();
-
-    /** Deletes the preset the confirmation named (id is taken when the dialog opens). */
-    void deleteLiveSlotPreset (int result, const juce::String& id);
-
-    //==============================================================================
-    /** Closes the slots' state menu (see SlotControls::closeStateMenu), for the preset browser
-        and the save and delete dialogs, which never show together with it. */
-    void closeStateMenu();
 
     //==============================================================================
     // Keyboard.
@@ -191,9 +127,7 @@ public:
     PhatLookAndFeel phatLookAndFeel;
     juce::Image backgroundImage;
     PresetManager& presetManager;
-    std::vector<PresetInfo> presetList;
-    bool presetListScanned = false;
-    std::map<juce::String, bool> folderExpansion;
+    PresetList presetList;
 
     std::atomic<bool> displayNeedsRefresh { false };
     std::atomic<bool> bypassStateChanged { false };
@@ -206,16 +140,16 @@ public:
     InteractiveSlider tubeMixKnob, tapeMixKnob, inputGainKnob, toneTiltKnob, outputGainKnob;
     InteractiveSlider lowCutKnob, globalMixKnob, highCutKnob;
 
-    juce::Component::SafePointer<juce::CallOutBox> presetBrowserBox;
-    juce::uint32 presetBrowserReopenTime = 0;
-
     std::unique_ptr<InfoKeyListener> keyListener;
-    std::unique_ptr<CalloutBoxes> calloutBoxes; // with the call-out look-and-feel: made and deleted at its steps
+    std::unique_ptr<CalloutBoxes> calloutBoxes; // with the call-out look-and-feel: deleted at its step
     std::unique_ptr<juce::LookAndFeel> hitboxLookAndFeel;
 
     bool isClosing = false;
 
-    BarButton presetDisplay, prevPresetButton, nextPresetButton;
+    PresetBar presetBar;
+    PresetBrowser presetBrowser;
+    PresetSaveDelete presetSaveDelete;
+
     std::unique_ptr<SlotControls> slotControls; // A and B, made once the call-out boxes exist
     BarButton advancedPanelButton, bypassButton;
 
@@ -244,7 +178,7 @@ public:
 
     std::unique_ptr<ButtonAttachment> bypassAttachment, trafoAttachment, tonePostAttachment;
 
-    EphemeralOverlay bypassOverlay, presetLoadFlash;
+    EphemeralOverlay bypassOverlay;
     ClickFlash clickFlash { *this, dialogTracker };
     bool shownBypassState = false;
 
@@ -255,13 +189,6 @@ public:
     bool tuningPanelOpen = false;
 
 private:
-    void setMenuHoverLock (bool locked);
-
-    /** The common end of both loads: file into the live slot under id (the slots keep the
-        bypass and take a fresh baseline). */
-    void loadIntoLiveSlot (const juce::String& id, const juce::File& file);
-    void showLoadFailure();
-
     // The constructor's steps, in their order.
     void buildMainKnobs();
     void buildAdvancedPanel();

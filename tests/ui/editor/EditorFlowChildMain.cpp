@@ -6,6 +6,7 @@
 #include "tests/support/MessagePump.h"
 #include "ui/editor/QelAudioProcessorEditor.h"
 #include "ui/toolkit/DialogContents.h"
+#include "ui/toolkit/PresetBrowserList.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -51,7 +52,20 @@ namespace
         if (fileSizeLimit.isNotEmpty())
             limitFileSize (fileSizeLimit);
 
-        editor.showSavePresetDialog();
+        // The preset name opens the browser; its Save row opens the save dialog.
+        for (auto* child : editor.getChildren())
+            if (child->getComponentID() == "presetDisplay")
+                editor.buttonClicked (dynamic_cast<juce::Button*> (child));
+
+        for (auto* child : editor.getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child); box != nullptr && box->isVisible())
+                if (auto* browser = dynamic_cast<VelquinDialog::PresetCalloutContent*> (box->getChildComponent (0)))
+                {
+                    auto save = browser->onSave; // the box, and the browser in it, go as it runs
+                    save();
+                    break;
+                }
+
         auto* nameDialog = openDialog<VelquinDialog::PresetNameContent> (editor);
 
         if (nameDialog == nullptr)

@@ -163,7 +163,34 @@ namespace qel::test
         }
 
         //==============================================================================
-        juce::CallOutBox* browserBox() const { return editor->presetBrowserBox.getComponent(); }
+        /** The preset browser's box while it is open: a call-out box on the window that shows the
+            preset list (a closed one is hidden at once, and JUCE deletes it later). */
+        juce::CallOutBox* browserBox() const
+        {
+            for (auto* child : editor->getChildren())
+                if (auto* box = dynamic_cast<juce::CallOutBox*> (child); box != nullptr && box->isVisible())
+                    if (dynamic_cast<VelquinDialog::PresetCalloutContent*> (box->getChildComponent (0)) != nullptr)
+                        return box;
+
+            return nullptr;
+        }
+
+        /** Opens the save dialog as a musician does: the preset name, then the Save row. */
+        void openSaveDialog()
+        {
+            if (browserBox() == nullptr)
+                openBrowser();
+
+            clickBrowserRow (PresetListEntry::saveRow);
+        }
+
+        /** A click on the preset name, well after any close of the browser, so that it opens. */
+        void openBrowser()
+        {
+            clock.advance (220);
+            editor->buttonClicked (&widget<BarButton> ("presetDisplay"));
+            pumpMessages();
+        }
 
         VelquinDialog::PresetCalloutContent* browserContent() const
         {

@@ -35,7 +35,7 @@ namespace
         void startEverything()
         {
             editor->clickFlash.flashButton (&widget<BarButton> ("nextPresetButton"), 0.4f);
-            editor->flashPresetLoad();
+            editor->buttonClicked (&widget<BarButton> ("nextPresetButton")); // loads the next preset: the name flashes
             parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
             qel::test::pumpMessages();
 

@@ -326,7 +326,7 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
     EXPECT_EQ (flash.getBounds(), widget<BarButton> ("slotBButton").getBounds());
     EXPECT_EQ (flash.repeats, 2);
 
-    editor->flashPresetLoad();
+    editor->buttonClicked (&widget<BarButton> ("nextPresetButton")); // loads the next preset: the name flashes
     EXPECT_EQ (widget<EphemeralOverlay> ("presetLoadFlash").getBounds(), widget<BarButton> ("presetDisplay").getBounds());
     EXPECT_TRUE (widget<EphemeralOverlay> ("presetLoadFlash").isVisible());
     EXPECT_LT (stackIndex (widget<EphemeralOverlay> ("presetLoadFlash")), editor->getIndexOfChildComponent (editor->dialogTracker.dialogHost()));

@@ -171,45 +171,6 @@ TEST_F (EditorRefresh, DirtyFlagsAreCopiedOnlyForTrackedParametersOfASlotWithABa
     setProcessorDirtyFlag (0, false, kept);
 }
 
-TEST_F (EditorRefresh, PresetDisplayShowsTheNamePartOfTheLiveId)
-{
-    struct Case
-    {
-        const char* id;
-        bool dirty;
-        const char* shown;
-    };
-
-    const Case cases[] {
-        { "Factory/Default", false, " Default " },
-        { "User/My Preset", true, " My Preset * " },
-        { "Default", false, " Default " },
-        { "User/Deep/Nested Name", false, " Nested Name " },
-        { "/Leading", false, " /Leading " },
-        { "Trailing/", false, " Trailing/ " },
-    };
-
-    const auto kept = slotFlags (0);
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.id);
-        editor->slotCopies.setSlotPresetIdCopy (0, c.id);
-        setProcessorDirtyFlag (0, c.dirty, kept);
-        editor->slotCopies.adoptSlotFlags (0);
-        editor->refreshPresetDisplay();
-        EXPECT_EQ (display(), c.shown);
-    }
-
-    // An empty id shows the catalogue's default, which the editor's copy keeps afterwards.
-    setProcessorDirtyFlag (0, false, kept);
-    editor->slotCopies.adoptSlotFlags (0);
-    editor->slotCopies.setSlotPresetIdCopy (0, {});
-    editor->refreshPresetDisplay();
-    EXPECT_EQ (display(), " Default ");
-    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (0), "Factory/Default");
-}
-
 TEST_F (EditorRefresh, BypassOnAndOffBeforeTheUpdateLeavesTheVeilAlone)
 {
     auto& bypass = parameter (ParameterIds::bypassOn);

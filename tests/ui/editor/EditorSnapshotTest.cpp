@@ -214,7 +214,7 @@ TEST_F (EditorSnapshot, InfoPanelOpens)
 TEST_F (EditorSnapshot, ReadmePictureShowsTheEditorAsItLooksNow)
 {
     // What a musician sees: a factory preset loaded and a signal lighting the meter.
-    editor->loadPreset ("Factory/Vox Analog Crunch");
+    loadPresetWithNext ("Factory/Vox Analog Crunch");
     qel::test::pumpMessages();
     finishFade (widget<EphemeralOverlay> ("presetLoadFlash"));
     finishFade (editor->clickFlash.getOverlay());

@@ -7,6 +7,7 @@
 #include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/editor/QelAudioProcessorEditor.h"
 #include "ui/toolkit/StateMenu.h"
+#include "ui/editor/presets/PresetCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,27 @@ namespace qel::test
         ComponentType& widget (const juce::String& id) const
         {
             return findWidget<ComponentType> (*editor, id);
+        }
+
+        /** Loads a preset of the catalogue on disk as a musician can, with ">" from the entry
+            before it: the live slot is given that entry through the compare slots, as a restored
+            project gives it, and the window opens anew over it, taking the slot's id as it opens. */
+        void loadPresetWithNext (const juce::String& id)
+        {
+            const auto catalogue = PresetCatalogue::scanPresets (&processor->getPresets());
+            const auto found = std::find_if (catalogue.begin(), catalogue.end(), [&id] (const PresetInfo& entry)
+                                             { return entry.id == id; });
+            ASSERT_NE (found, catalogue.end()) << id;
+
+            const auto index = (size_t) std::distance (catalogue.begin(), found);
+            const auto& previous = catalogue[(index + catalogue.size() - 1) % catalogue.size()];
+            processor->setSlotPresetPath (processor->getSlots().liveSlot(), previous.id);
+
+            closeEditor();
+            openEditor();
+            editor->buttonClicked (&widget<BarButton> ("nextPresetButton"));
+            pumpMessages();
+            ASSERT_EQ (processor->getSlotPresetPath (processor->getSlots().liveSlot()), id);
         }
 
         juce::RangedAudioParameter& parameter (const char* id)

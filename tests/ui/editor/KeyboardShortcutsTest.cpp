@@ -93,10 +93,14 @@ TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
     clock.advance (220);
     EXPECT_TRUE (press (letter ('p')));
     EXPECT_NE (browserBox(), nullptr);
-    editor->closePresetBrowser();
+    EXPECT_TRUE (press (letter ('p')));
+    EXPECT_EQ (browserBox(), nullptr);
 
-    const auto ids = editor->presetList;
-    editor->slotCopies.setSlotPresetIdCopy (live(), ids.back().id);
+    // The window takes the live slot's id from the compare slots as it opens.
+    const auto ids = PresetCatalogue::scanPresets (&processor->getPresets());
+    processor->setSlotPresetPath (live(), ids.back().id);
+    closeEditor();
+    openEditor();
     EXPECT_TRUE (press (shiftArrow (juce::KeyPress::rightKey)));
     EXPECT_EQ (liveId(), ids.front().id); // wraps from the last preset to the first
     EXPECT_TRUE (press (shiftArrow (juce::KeyPress::leftKey, juce::ModifierKeys::ctrlModifier)));
@@ -108,14 +112,14 @@ TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
 TEST_F (KeyboardShortcuts, CopiesTheLiveSlotOntoTheOtherAndFlashesIt)
 {
     writePreset ("User/Kick", { { "tubeMix", "45" } });
-    editor->loadPreset ("User/Kick");
+    loadPresetWithNext ("User/Kick");
 
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (processor->getSlotPresetPath (1), "User/Kick");
     EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotBButton").getBounds());
 
     press (letter ('a'));
-    editor->loadPreset ("Factory/Vox Presence");
+    loadPresetWithNext ("Factory/Vox Presence");
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (processor->getSlotPresetPath (0), "Factory/Vox Presence");
     EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotAButton").getBounds());
@@ -176,7 +180,7 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
     const auto start = snapshot();
 
     // Typing a preset name into the save dialog.
-    editor->showSavePresetDialog();
+    openSaveDialog();
     auto* content = openDialog<VelquinDialog::PresetNameContent>();
     ASSERT_NE (content, nullptr);
 

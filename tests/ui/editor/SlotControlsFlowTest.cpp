@@ -55,7 +55,7 @@ namespace
 TEST_F (SlotControlsFlow, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
 {
     writePreset ("User/Bright", { { "toneTilt", "80" } });
-    editor->loadPreset ("User/Bright");
+    loadPresetWithNext ("User/Bright");
 
     clickSlot (*editor, 1);
     EXPECT_EQ (processor->getSlots().liveSlot(), 1);
@@ -98,7 +98,7 @@ TEST_F (SlotControlsFlow, TheSwitchItselfDoesNotMarkTheNewSlotDirty)
 TEST_F (SlotControlsFlow, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
 {
     writePreset ("User/Warm", { { "tubeMix", "70" } });
-    editor->loadPreset ("User/Warm");
+    loadPresetWithNext ("User/Warm");
     editByHand (ParameterIds::tapeMix, 35.0f);
 
     // While A is live: B gets A's values, id and marker; nothing audible changes.
@@ -119,7 +119,7 @@ TEST_F (SlotControlsFlow, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
 TEST_F (SlotControlsFlow, ResetOfTheInactiveSlotChangesNothingAudible)
 {
     writePreset ("User/Warm", { { "tubeMix", "70" } });
-    editor->loadPreset ("User/Warm");
+    loadPresetWithNext ("User/Warm");
     ASSERT_TRUE (menuAction (*editor, 0, "Copy A to B"));
 
     ASSERT_TRUE (menuAction (*editor, 1, "Reset to default"));
@@ -141,9 +141,9 @@ TEST_F (SlotControlsFlow, TheClipboardCarriesASlotBetweenTwoInstances)
     otherEditor->setVisible (true);
 
     writePreset ("User/Source", { { "toneTilt", "90" } });
-    editor->loadPreset ("User/Source");
+    loadPresetWithNext ("User/Source");
     clickSlot (*editor, 1); // B takes A's values and its own baseline
-    editor->loadPreset ("User/Source");
+    loadPresetWithNext ("User/Source");
     editByHand (ParameterIds::toneTilt, 65.0f);
     const auto baseline = processor->getSlotBaseline (1);
 

@@ -25,6 +25,9 @@ public:
     int openDialogCount() const;
     juce::Component* dialogHost() const;
 
+    /** The component the dialogs cover: the parent to show a dialog over. */
+    juce::Component& coveredComponent() const noexcept { return parent; }
+
     /** While a dialog is open, its host goes back in front. */
     void bringOpenDialogToFront();
 

@@ -1,7 +1,9 @@
 // The preset browser: the list of presets that the preset name opens in a call-out box under
 // the preset bar, with its reopen block and the hover lock it puts on the three bar buttons.
-#include "ui/editor/QelAudioProcessorEditor.h"
+#include "ui/editor/presets/PresetBrowser.h"
 
+#include "state/slots/CompareSlots.h"
+#include "ui/editor/common/MessageThreadCall.h"
 #include "ui/toolkit/UiClock.h"
 
 namespace
@@ -10,10 +12,46 @@ namespace
     constexpr int gapBelowDisplay = 6;
 
     const juce::Identifier menuHoverLock ("menuHoverLock");
+
+    void call (const std::function<void()>& callback)
+    {
+        if (callback != nullptr)
+            callback();
+    }
 } // namespace
 
+PresetBrowser::PresetBrowser (CompareSlots& slots, SlotCopies& copies, PresetList& list, CalloutBoxes& boxes,
+                              BarButton& previous, BarButton& name, BarButton& next, const bool& closing)
+    : compareSlots (slots)
+    , slotCopies (copies)
+    , presetList (list)
+    , calloutBoxes (boxes)
+    , prevPresetButton (previous)
+    , presetDisplay (name)
+    , nextPresetButton (next)
+    , isClosing (closing)
+{
+    // The weak reference's shared part is made here, on the message thread: closePresetBrowser
+    // takes one on whatever thread asks for the close.
+    juce::WeakReference<PresetBrowser> { this };
+}
+
+PresetBrowser::~PresetBrowser()
+{
+    closeIfOpen();
+}
+
+bool PresetBrowser::handleClick (juce::Button& button)
+{
+    if (&button != &presetDisplay)
+        return false;
+
+    togglePresetBrowser();
+    return true;
+}
+
 //==============================================================================
-void QelAudioProcessorEditor::togglePresetBrowser()
+void PresetBrowser::togglePresetBrowser()
 {
     if (isClosing)
         return;
@@ -30,23 +68,22 @@ void QelAudioProcessorEditor::togglePresetBrowser()
 }
 
 // A click on the preset name that closes the browser must not reopen it with the same gesture.
-void QelAudioProcessorEditor::blockPresetBrowserReopen()
+void PresetBrowser::blockPresetBrowserReopen()
 {
     presetBrowserReopenTime = UiClock::now() + (juce::uint32) reopenBlockMs;
 }
 
-bool QelAudioProcessorEditor::isPresetBrowserReopenBlocked() const
+bool PresetBrowser::isPresetBrowserReopenBlocked() const
 {
     return UiClock::now() < presetBrowserReopenTime;
 }
 
-std::vector<PresetListEntry> QelAudioProcessorEditor::buildPresetBrowserRows()
+std::vector<PresetListEntry> PresetBrowser::buildPresetBrowserRows()
 {
-    if (! presetListScanned)
-        scanPresets();
+    presetList.ensureScanned();
 
-    const auto view = PresetCatalogue::buildBrowserView (presetList);
-    const auto liveId = slotCopies.slotPresetIdCopy (liveSlot());
+    const auto view = PresetCatalogue::buildBrowserView (presetList.entries());
+    const auto liveId = slotCopies.slotPresetIdCopy (compareSlots.liveSlot());
 
     std::vector<PresetListEntry> rows;
     rows.reserve (256);
@@ -74,51 +111,48 @@ std::vector<PresetListEntry> QelAudioProcessorEditor::buildPresetBrowserRows()
     return rows;
 }
 
-void QelAudioProcessorEditor::showPresetBrowser()
+void PresetBrowser::showPresetBrowser()
 {
-    closeStateMenu();
+    call (onOpening);
 
     if (isClosing)
         return;
 
     auto rows = buildPresetBrowserRows();
-    const auto canDelete = ! PresetCatalogue::isFactoryPresetId (slotCopies.slotPresetIdCopy (liveSlot()));
+    const auto canDelete = ! PresetCatalogue::isFactoryPresetId (slotCopies.slotPresetIdCopy (compareSlots.liveSlot()));
 
-    juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
+    // The content lives in the box, which JUCE may delete after this browser has gone.
+    juce::WeakReference<PresetBrowser> weakThis (this);
 
     auto content = std::make_unique<VelquinDialog::PresetCalloutContent> (
         std::move (rows),
-        [safeThis] (const juce::String& id)
+        [weakThis] (const juce::String& id)
         {
-            if (safeThis != nullptr)
-                safeThis->loadListedPreset (id);
+            if (auto* browser = weakThis.get(); browser != nullptr && browser->onPresetChosen != nullptr)
+                browser->onPresetChosen (id);
         },
-        [safeThis]
+        [weakThis]
         {
-            if (safeThis == nullptr)
-                return;
-
-            if (safeThis->presetBrowserBox != nullptr)
-                safeThis->closePresetBrowser();
-
-            safeThis->showSavePresetDialog();
+            if (auto* browser = weakThis.get())
+            {
+                browser->closeIfOpen();
+                call (browser->onSaveChosen);
+            }
         },
-        [safeThis]
+        [weakThis]
         {
-            if (safeThis == nullptr)
-                return;
-
-            if (safeThis->presetBrowserBox != nullptr)
-                safeThis->closePresetBrowser();
-
-            safeThis->showDeletePresetDialog();
+            if (auto* browser = weakThis.get())
+            {
+                browser->closeIfOpen();
+                call (browser->onDeleteChosen);
+            }
         },
         canDelete,
         &folderExpansion,
-        [safeThis]
+        [weakThis]
         {
-            if (safeThis != nullptr)
-                safeThis->closePresetBrowser();
+            if (auto* browser = weakThis.get())
+                browser->closePresetBrowser();
         });
 
     setMenuHoverLock (true);
@@ -138,19 +172,24 @@ void QelAudioProcessorEditor::showPresetBrowser()
     const auto place = [browser] (juce::CallOutBox&)
     { browser->fitToContent(); };
 
-    calloutBoxes->launchCalloutBox (std::move (content), { x, y, width, 1 }, place, presetBrowserBox);
-    updateOverlayOrder();
+    calloutBoxes.launchCalloutBox (std::move (content), { x, y, width, 1 }, place, presetBrowserBox);
+    call (onShown);
 }
 
-void QelAudioProcessorEditor::closePresetBrowser()
+void PresetBrowser::closePresetBrowser()
 {
-    if (! closesOnMessageThread (&QelAudioProcessorEditor::closePresetBrowser))
+    const auto onMessageThread = MessageThreadCall::isMessageThreadElsePost (isClosing, [weakThis = juce::WeakReference<PresetBrowser> (this)]
+                                                                             {
+                                                                                 if (auto* browser = weakThis.get())
+                                                                                     browser->closePresetBrowser(); });
+
+    if (! onMessageThread)
         return;
 
     if (auto* box = presetBrowserBox.getComponent())
     {
         juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
-        calloutBoxes->releaseCalloutBox (*box);
+        calloutBoxes.releaseCalloutBox (*box);
     }
 
     presetBrowserBox = nullptr;
@@ -168,7 +207,22 @@ void QelAudioProcessorEditor::closePresetBrowser()
     }
 }
 
-void QelAudioProcessorEditor::clearMenuHoverLock()
+void PresetBrowser::closeIfOpen()
+{
+    if (presetBrowserBox != nullptr)
+        closePresetBrowser();
+}
+
+//==============================================================================
+void PresetBrowser::calloutBeingDeleted (juce::Component& box)
+{
+    if (&box == presetBrowserBox.getComponent())
+        presetBrowserBox = nullptr;
+
+    clearMenuHoverLock();
+}
+
+void PresetBrowser::clearMenuHoverLock()
 {
     if (auto* box = presetBrowserBox.getComponent())
         if (box->isShowing())
@@ -178,7 +232,7 @@ void QelAudioProcessorEditor::clearMenuHoverLock()
     refreshPresetBarHover();
 }
 
-void QelAudioProcessorEditor::refreshPresetBarHover()
+void PresetBrowser::refreshPresetBarHover()
 {
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
 
@@ -187,7 +241,7 @@ void QelAudioProcessorEditor::refreshPresetBarHover()
             button->animateHoverTo (0.0f);
 }
 
-void QelAudioProcessorEditor::setMenuHoverLock (bool locked)
+void PresetBrowser::setMenuHoverLock (bool locked)
 {
     for (auto* button : { &prevPresetButton, &presetDisplay, &nextPresetButton })
         button->getProperties().set (menuHoverLock, locked);

@@ -1,8 +1,11 @@
 // Saving the live state as a user preset under a typed name, and deleting the live user preset,
 // each through the editor's embedded dialogs.
-#include "ui/editor/QelAudioProcessorEditor.h"
+#include "ui/editor/presets/PresetSaveDelete.h"
 
 #include "state/presets/DefaultPreset.h"
+#include "state/presets/PresetManager.h"
+#include "state/presets/PresetNameSanitiser.h"
+#include "state/slots/CompareSlots.h"
 #include "ui/toolkit/DialogContents.h"
 
 namespace
@@ -39,39 +42,55 @@ namespace
         }
     }
 
-    void showMessage (juce::Component* parent, const juce::String& title, const juce::String& message)
+    void showMessage (juce::Component& parent, const juce::String& title, const juce::String& message)
     {
-        showConfirmDialog (parent, title, message, "OK", {}, nullptr);
+        showConfirmDialog (&parent, title, message, "OK", {}, nullptr);
+    }
+
+    void call (const std::function<void()>& callback)
+    {
+        if (callback != nullptr)
+            callback();
     }
 } // namespace
 
-//==============================================================================
-void QelAudioProcessorEditor::showSavePresetDialog()
+PresetSaveDelete::PresetSaveDelete (CompareSlots& slots, PresetManager& manager, SlotCopies& copies, PresetList& list,
+                                    DialogTracker& dialogTracker)
+    : compareSlots (slots)
+    , presetManager (manager)
+    , slotCopies (copies)
+    , presetList (list)
+    , dialogs (dialogTracker)
 {
-    closeStateMenu();
+}
 
-    if (! presetListScanned)
-        scanPresets();
+PresetSaveDelete::~PresetSaveDelete() = default;
+
+//==============================================================================
+void PresetSaveDelete::showSavePresetDialog()
+{
+    call (onOpening);
+    presetList.ensureScanned();
 
     juce::String initial ("My Preset");
-    const auto liveId = slotCopies.slotPresetIdCopy (liveSlot()).trim();
+    const auto liveId = slotCopies.slotPresetIdCopy (compareSlots.liveSlot()).trim();
 
     if (liveId.isNotEmpty() && ! liveId.equalsIgnoreCase (DefaultPreset::id))
         initial = PresetCatalogue::displayNameForId (liveId);
 
-    showPresetNameDialog (this, "Save Preset", "Enter a name for the new preset", initial,
-                          [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this)] (int result, const juce::String& text)
+    showPresetNameDialog (&dialogParent(), "Save Preset", "Enter a name for the new preset", initial,
+                          [weakThis = juce::WeakReference<PresetSaveDelete> (this)] (int result, const juce::String& text)
                           {
-                              if (safeThis != nullptr)
-                                  safeThis->onPresetNameEntered (result, text);
+                              if (weakThis != nullptr)
+                                  weakThis->onPresetNameEntered (result, text);
                           });
 }
 
-void QelAudioProcessorEditor::onPresetNameEntered (int result, const juce::String& text)
+void PresetSaveDelete::onPresetNameEntered (int result, const juce::String& text)
 {
     if (result != 1)
     {
-        repaint();
+        dialogParent().repaint();
         return;
     }
 
@@ -79,32 +98,32 @@ void QelAudioProcessorEditor::onPresetNameEntered (int result, const juce::Strin
 
     if (name.isEmpty())
     {
-        showMessage (this, "Invalid Name", invalidNameMessage);
-        repaint();
+        showMessage (dialogParent(), "Invalid Name", invalidNameMessage);
+        dialogParent().repaint();
         return;
     }
 
     if (presetManager.userPresetFileForName (name).existsAsFile())
     {
-        showConfirmDialog (this, "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "OVERWRITE", "CANCEL",
-                           [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), name] (int confirmed)
+        showConfirmDialog (&dialogParent(), "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "OVERWRITE", "CANCEL",
+                           [weakThis = juce::WeakReference<PresetSaveDelete> (this), name] (int confirmed)
                            {
-                               if (safeThis == nullptr)
+                               if (weakThis == nullptr)
                                    return;
 
                                if (confirmed == 1)
-                                   safeThis->saveAndLoadUserPreset (name);
+                                   weakThis->saveAndLoadUserPreset (name);
 
-                               safeThis->repaint();
+                               weakThis->dialogParent().repaint();
                            });
         return;
     }
 
     saveAndLoadUserPreset (name);
-    repaint();
+    dialogParent().repaint();
 }
 
-void QelAudioProcessorEditor::saveAndLoadUserPreset (const juce::String& name)
+void PresetSaveDelete::saveAndLoadUserPreset (const juce::String& name)
 {
     juce::String id;
     juce::File file;
@@ -112,79 +131,80 @@ void QelAudioProcessorEditor::saveAndLoadUserPreset (const juce::String& name)
 
     if (result.code == SaveResult::ok)
     {
-        scanPresets();
-        loadPreset (id);
+        presetList.scanPresets();
+
+        if (loadPreset != nullptr)
+            loadPreset (id);
+
         return;
     }
 
     showSaveFailure (result);
 }
 
-void QelAudioProcessorEditor::showSaveFailure (const SaveResult& result)
+void PresetSaveDelete::showSaveFailure (const SaveResult& result)
 {
     const auto text = saveErrorText (result.code);
-    showMessage (this, text.title, text.message);
+    showMessage (dialogParent(), text.title, text.message);
 }
 
 //==============================================================================
-void QelAudioProcessorEditor::showDeletePresetDialog()
+void PresetSaveDelete::showDeletePresetDialog()
 {
-    closeStateMenu();
+    call (onOpening);
+    presetList.ensureScanned();
 
-    if (! presetListScanned)
-        scanPresets();
-
-    const auto id = slotCopies.slotPresetIdCopy (liveSlot());
+    const auto id = slotCopies.slotPresetIdCopy (compareSlots.liveSlot());
 
     if (id.isEmpty())
     {
-        showMessage (this, "Delete Preset", "No preset selected. Select a preset to delete.");
+        showMessage (dialogParent(), "Delete Preset", "No preset selected. Select a preset to delete.");
         return;
     }
 
     if (PresetCatalogue::isFactoryPresetId (id))
     {
-        showMessage (this, "Delete Preset", "Factory presets cannot be deleted.");
+        showMessage (dialogParent(), "Delete Preset", "Factory presets cannot be deleted.");
         return;
     }
 
     // The id is taken now: the shortcuts keep working while the dialog is open and may load
     // another preset, but the preset deleted is always the one the dialog names.
-    showConfirmDialog (this, "Delete Preset",
+    showConfirmDialog (&dialogParent(), "Delete Preset",
                        "Are you sure you want to permanently delete\n\"" + PresetCatalogue::displayNameForId (id) + "\"?",
                        "Delete", "Cancel",
-                       [safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), id] (int result)
+                       [weakThis = juce::WeakReference<PresetSaveDelete> (this), id] (int result)
                        {
-                           if (safeThis != nullptr)
-                               safeThis->deleteLiveSlotPreset (result, id);
+                           if (weakThis != nullptr)
+                               weakThis->deleteLiveSlotPreset (result, id);
                        });
 }
 
-void QelAudioProcessorEditor::deleteLiveSlotPreset (int result, const juce::String& id)
+void PresetSaveDelete::deleteLiveSlotPreset (int result, const juce::String& id)
 {
     if (result != 1)
     {
-        repaint();
+        dialogParent().repaint();
         return;
     }
 
     const auto deleted = presetManager.deleteUserPreset (id);
-    scanPresets();
+    presetList.scanPresets();
 
     if (! deleted)
     {
         // Nothing was removed, so the user's settings stay where they are.
-        showMessage (this, "Delete Preset", "The preset could not be deleted.");
-        repaint();
+        showMessage (dialogParent(), "Delete Preset", "The preset could not be deleted.");
+        dialogParent().repaint();
         return;
     }
 
     // The default replaces the deleted preset in the live slot; a preset loaded while the dialog
     // was open stays.
-    if (slotCopies.slotPresetIdCopy (liveSlot()).equalsIgnoreCase (id))
+    if (! slotCopies.slotPresetIdCopy (compareSlots.liveSlot()).equalsIgnoreCase (id))
+        call (refreshPresetDisplay);
+    else if (loadPreset != nullptr)
         loadPreset (DefaultPreset::id);
-    else
-        refreshPresetDisplay();
 
-    repaint();
+    dialogParent().repaint();
 }

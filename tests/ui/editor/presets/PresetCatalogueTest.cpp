@@ -1,4 +1,4 @@
-#include "ui/editor/PresetCatalogue.h"
+#include "ui/editor/presets/PresetCatalogue.h"
 
 #include "tests/state/presets/PresetManagerFixture.h"
 
