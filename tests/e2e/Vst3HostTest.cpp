@@ -957,11 +957,19 @@ TEST_F (Vst3HostWindow, PresetStepsWhileTheHostSavesOrRestoresOnItsOwnThread)
         before = now;
     }
 
+    // The window steps from the preset it loaded last, which the host's last restore may have
+    // replaced: the preset after it can be the one the restore left, so a second key may be
+    // needed to see the path move.
     EXPECT_TRUE (before.startsWith ("Factory/")) << before;
-    typeShifted ("Right");
-    qel::test::pumpMessagesUntil ([&]
-                                  { return uiAttribute (*instance, "presetAPath") != before; },
-                                  5000);
+
+    for (int key = 0; key < 2 && uiAttribute (*instance, "presetAPath") == before; ++key)
+    {
+        typeShifted ("Right");
+        qel::test::pumpMessagesUntil ([&]
+                                      { return uiAttribute (*instance, "presetAPath") != before; },
+                                      5000);
+    }
+
     EXPECT_NE (uiAttribute (*instance, "presetAPath"), before);
 
     for (const auto& text : parameterTexts (*instance))
