@@ -193,6 +193,21 @@ set(QEL_UI_EDITOR_COMMON_SOURCES
     ui/editor/common/SlotCopies.h
     ui/editor/common/SlotCopies.cpp)
 
+# The side panels with what opens and closes them, the bypass veil, and the panel buttons' colours.
+set(QEL_UI_EDITOR_PANELS_SOURCES
+    ui/editor/panels/AdvancedPanel.h
+    ui/editor/panels/AdvancedPanel.cpp
+    ui/editor/panels/ButtonColours.h
+    ui/editor/panels/ButtonColours.cpp
+    ui/editor/panels/BypassVeil.h
+    ui/editor/panels/BypassVeil.cpp
+    ui/editor/panels/InfoSidePanel.h
+    ui/editor/panels/InfoSidePanel.cpp
+    ui/editor/panels/SidePanels.h
+    ui/editor/panels/SidePanels.cpp
+    ui/editor/panels/TuningPanel.h
+    ui/editor/panels/TuningPanel.cpp)
+
 # The editor window.
 set(QEL_UI_EDITOR_SOURCES
     ui/editor/CreateEditor.cpp
@@ -206,6 +221,9 @@ set(QEL_UI_EDITOR_SOURCES
     ui/editor/EditorRefresh.cpp
     ui/editor/EditorSlots.cpp
     ui/editor/InfoKeyListener.h
+    ui/editor/InfoKeyListener.cpp
+    ui/editor/MainControls.h
+    ui/editor/MainControls.cpp
     ui/editor/PresetCatalogue.h
     ui/editor/PresetCatalogue.cpp
     ui/editor/ProcessorMeterSource.h
@@ -225,4 +243,5 @@ set(QEL_SOURCES
     ${QEL_STATE_PRESETS_SOURCES}
     ${QEL_UI_TOOLKIT_SOURCES}
     ${QEL_UI_EDITOR_COMMON_SOURCES}
+    ${QEL_UI_EDITOR_PANELS_SOURCES}
     ${QEL_UI_EDITOR_SOURCES})

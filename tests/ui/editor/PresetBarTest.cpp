@@ -118,7 +118,7 @@ TEST_F (PresetBar, LoadingKeepsTheBypassAsItWas)
         {
             editor->loadPreset (id);
             pumpMessages();
-            EXPECT_EQ (editor->isParameterOn (ParameterIds::bypassOn), bypassed) << id;
+            EXPECT_EQ (isOn (ParameterIds::bypassOn), bypassed) << id;
             EXPECT_EQ (liveId(), id);
         }
     }
