@@ -23,11 +23,8 @@ public:
 
     InteractiveSlider tubeMixKnob, tapeMixKnob, inputGainKnob, toneTiltKnob, outputGainKnob;
 
-private:
-    // The feed before the meter that reads it.
-    std::unique_ptr<MeterSource> meterSource;
-
-public:
+    /** The meter's feed, made before the meter that reads it and gone after it. */
+    const std::unique_ptr<MeterSource> meterSource;
     LEDBar levelMeter;
 
 private:

@@ -217,8 +217,9 @@ public:
 
     BarButton presetDisplay, prevPresetButton, nextPresetButton, slotAButton, slotBButton;
 
-    // The parts, made by the constructor's steps in the order their widgets join the window, and
-    // gone before the look-and-feels that are set on them.
+    // The parts, each made at the constructor's step where its widgets join the window (so a
+    // part may still be null while an earlier one reports a click), and gone before the window's
+    // look-and-feel.
     std::unique_ptr<MainControls> mainControls;
     std::unique_ptr<AdvancedPanel> advancedPanel;
     std::unique_ptr<TuningPanel> tuningPanel;

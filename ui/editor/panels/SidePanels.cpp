@@ -77,7 +77,7 @@ void SidePanels::toggleInfoPanel()
     {
         fadePanelOut (infoPanel);
 
-        // The layer is this object's own: while it exists, so do this object and its window.
+        // The layer is a member of this part: while it exists, so do the part and its window.
         juce::Timer::callAfterDelay (clickAwayLingerMs, [this, layer = juce::Component::SafePointer<juce::Component> (&infoPanelClickAway)]
                                      {
                                          if (layer != nullptr && ! isClosing && ! infoPanel.isVisible())
