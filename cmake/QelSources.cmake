@@ -195,6 +195,7 @@ set(QEL_UI_EDITOR_SLOTS_SOURCES
     ui/editor/slots/SlotControls.cpp
     ui/editor/slots/StateClipboard.h
     ui/editor/slots/StateClipboard.cpp)
+
 # The preset parts of the editor: the catalogue, the preset bar, the browser, saving and deleting.
 set(QEL_UI_EDITOR_PRESETS_SOURCES
     ui/editor/presets/PresetBar.h
@@ -208,6 +209,21 @@ set(QEL_UI_EDITOR_PRESETS_SOURCES
     ui/editor/presets/PresetSaveDelete.h
     ui/editor/presets/PresetSaveDelete.cpp)
 
+# The side panels with what opens and closes them, the bypass veil, and the panel buttons' colours.
+set(QEL_UI_EDITOR_PANELS_SOURCES
+    ui/editor/panels/AdvancedPanel.h
+    ui/editor/panels/AdvancedPanel.cpp
+    ui/editor/panels/ButtonColours.h
+    ui/editor/panels/ButtonColours.cpp
+    ui/editor/panels/BypassVeil.h
+    ui/editor/panels/BypassVeil.cpp
+    ui/editor/panels/InfoSidePanel.h
+    ui/editor/panels/InfoSidePanel.cpp
+    ui/editor/panels/SidePanels.h
+    ui/editor/panels/SidePanels.cpp
+    ui/editor/panels/TuningPanel.h
+    ui/editor/panels/TuningPanel.cpp)
+
 # The editor window.
 set(QEL_UI_EDITOR_SOURCES
     ui/editor/CreateEditor.cpp
@@ -217,6 +233,9 @@ set(QEL_UI_EDITOR_SOURCES
     ui/editor/EditorPanels.cpp
     ui/editor/EditorRefresh.cpp
     ui/editor/InfoKeyListener.h
+    ui/editor/InfoKeyListener.cpp
+    ui/editor/MainControls.h
+    ui/editor/MainControls.cpp
     ui/editor/ProcessorMeterSource.h
     ui/editor/QelAudioProcessorEditor.h
     ui/editor/QelAudioProcessorEditor.cpp)
@@ -234,4 +253,5 @@ set(QEL_SOURCES
     ${QEL_UI_EDITOR_COMMON_SOURCES}
     ${QEL_UI_EDITOR_SLOTS_SOURCES}
     ${QEL_UI_EDITOR_PRESETS_SOURCES}
+    ${QEL_UI_EDITOR_PANELS_SOURCES}
     ${QEL_UI_EDITOR_SOURCES})

@@ -5,32 +5,6 @@
 
 #include "engine/parameters/ParameterIds.h"
 
-InfoKeyListener::InfoKeyListener (QelAudioProcessorEditor& editorToControl)
-    : editor (&editorToControl)
-{
-}
-
-InfoKeyListener::~InfoKeyListener() = default;
-
-bool InfoKeyListener::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    auto* target = editor.getComponent();
-
-    if (target == nullptr || QelAudioProcessorEditor::isTextEditorFocused())
-        return false;
-
-    if (! target->audioProcessor.areShortcutsEnabled())
-        return false;
-
-    const auto command = QelAudioProcessorEditor::commandForShortcut (key);
-
-    if (command == 0)
-        return false;
-
-    target->handleCommandMessage (command);
-    return true;
-}
-
 //==============================================================================
 int QelAudioProcessorEditor::commandForShortcut (const juce::KeyPress& key)
 {
@@ -68,23 +42,14 @@ int QelAudioProcessorEditor::commandForShortcut (const juce::KeyPress& key)
     return 0;
 }
 
-bool QelAudioProcessorEditor::isTextEditorFocused()
-{
-    for (auto* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr; c = c->getParentComponent())
-        if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
-            return true;
-
-    return false;
-}
-
 bool QelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (isTextEditorFocused())
+    if (InfoKeyListener::isTextEditorFocused())
         return false;
 
     if (juce::CharacterFunctions::toLowerCase (key.getTextCharacter()) == 'g')
     {
-        toggleTuningPanel();
+        sidePanels->toggleTuningPanel();
         return true;
     }
 
@@ -98,8 +63,9 @@ void QelAudioProcessorEditor::handleCommandMessage (int commandId)
         case CommandIds::toggleAdvancedPanel:
             // The same path as a click on "+": its listener flashes it and its onClick opens or
             // closes the panel, which applying the button's state once more leaves as it is.
-            advancedPanelButton.setToggleState (! advancedPanelButton.getToggleState(), juce::sendNotificationSync);
-            toggleAdvancedPanel();
+            sidePanels->advancedPanelButton.setToggleState (! sidePanels->advancedPanelButton.getToggleState(),
+                                                            juce::sendNotificationSync);
+            sidePanels->toggleAdvancedPanel();
             break;
 
         case CommandIds::toggleSlot:

@@ -4,11 +4,6 @@
 
 #include "engine/parameters/ParameterIds.h"
 
-namespace
-{
-    constexpr int bypassFadeMs = 150;
-} // namespace
-
 //==============================================================================
 // Runs on the thread that changed the parameter, the audio thread included: atomics, one hash
 // lookup in a map that is never written after construction, and the update trigger. With an
@@ -52,8 +47,8 @@ void QelAudioProcessorEditor::handleAsyncUpdate()
         const auto bypassed = bypassActive.load();
 
         // A bypass that went on and off again before this update leaves the veil alone.
-        if (bypassed != shownBypassState)
-            showBypassState (bypassed);
+        if (bypassed != bypassVeil->shownBypassState())
+            bypassVeil->showBypassState (bypassed);
     }
 
     if (clipButtonNeedsRefresh.exchange (false))
@@ -64,24 +59,6 @@ void QelAudioProcessorEditor::handleAsyncUpdate()
 
     if (displayNeedsRefresh.exchange (false))
         presetBar.refreshPresetDisplay();
-}
-
-void QelAudioProcessorEditor::showBypassState (bool bypassed)
-{
-    shownBypassState = bypassed;
-
-    if (bypassed)
-    {
-        // Rises from wherever a running fade-out has left it.
-        bypassOverlay.fadeOutMs = 0;
-        bypassOverlay.fadeInAndHold (bypassFadeMs, EditorConstants::bypassVeilAlpha);
-    }
-    else
-    {
-        bypassOverlay.fadeOutAndHide (bypassFadeMs);
-    }
-
-    updateOverlayOrder();
 }
 
 void QelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -107,46 +84,14 @@ void QelAudioProcessorEditor::requestDisplayRefresh()
 }
 
 //==============================================================================
+// The panels show what the parameters and the tuning values are now.
 void QelAudioProcessorEditor::refreshToggleButtons()
 {
-    const auto trafoOn = isParameterOn (ParameterIds::trafoOn);
-    applyButtonColours (trafoButton, toggleButtonColours (trafoOn));
-
-    const auto tonePost = isParameterOn (ParameterIds::tonePost);
-    toneButton.setButtonText (tonePost ? "TONE: POST" : "TONE: PRE");
-    applyButtonColours (toneButton, toggleButtonColours (tonePost));
-
-    const auto v3On = audioProcessor.getTuning().v3Enabled.load();
-    v3Button.setButtonText (v3On ? "V3 ON" : "V3 OFF");
-    applyButtonColours (v3Button, toggleButtonColours (v3On));
-
-    v3AmountKnob.setValue (audioProcessor.getTuning().v3Amount.load(), juce::dontSendNotification);
-
-    const auto tanh27On = audioProcessor.getTuning().tanh27Enabled.load();
-    tanh27Button.setButtonText (tanh27On ? "TANH27 ON" : "TANH27");
-    applyButtonColours (tanh27Button, toggleButtonColours (tanh27On));
+    advancedPanel->refreshToggleButtons();
+    tuningPanel->refreshToggleButtons();
 }
 
 void QelAudioProcessorEditor::refreshClipModeButton()
 {
-    static constexpr const char* captions[] { "OFF", "SAFE", "AGGRO" };
-
-    const auto index = ControlSetup::getChoiceIndex (audioProcessor.parameters, ParameterIds::clipMode);
-    clipModeButton.setButtonText (captions[index]);
-    applyButtonColours (clipModeButton, clipModeColours (index));
-}
-
-void QelAudioProcessorEditor::applyButtonColours (BarButton& button, const ButtonColours& colours)
-{
-    button.setCustomColours (colours.background, colours.text);
-    button.getProperties().set ("hoverARGB", (int) colours.hover.getARGB());
-    button.repaint();
-}
-
-bool QelAudioProcessorEditor::isParameterOn (const juce::String& parameterID) const
-{
-    if (auto* parameter = audioProcessor.parameters.getParameter (parameterID))
-        return parameter->getValue() > 0.5f;
-
-    return false;
+    advancedPanel->refreshClipModeButton();
 }

@@ -2,17 +2,14 @@
 
 #include "engine/parameters/ParameterIds.h"
 #include "resources/EmbeddedResources.h"
+#include "ui/editor/ProcessorMeterSource.h"
 #include "ui/toolkit/UiFonts.h"
 
 using namespace ControlSetup;
 
 namespace
 {
-    constexpr float panelButtonFontHeight = 15.0f;
     constexpr float barFontHeight = 18.0f;
-    constexpr float advancedButtonFontHeight = 23.0f;
-
-    const juce::Colour versionColour { 0xffec5a37 };
 
     juce::Image loadBackgroundImage()
     {
@@ -38,19 +35,6 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     , presetBrowser (compareSlots, slotCopies, presetList, *calloutBoxes, presetBar.prevPresetButton, presetBar.presetDisplay,
                      presetBar.nextPresetButton, isClosing)
     , presetSaveDelete (compareSlots, presetManager, slotCopies, presetList, dialogTracker)
-    , advancedPanelButton ("+", UiFonts::montserratMedium (advancedButtonFontHeight))
-    , bypassButton ("BYP", UiFonts::montserratMedium (barFontHeight))
-    , infoPanelToggle ({})
-    , manualButton ("MANUAL", UiFonts::montserratMedium (panelButtonFontHeight))
-    , websiteButton ("WEBSITE", UiFonts::montserratMedium (panelButtonFontHeight))
-    , shortcutsButton ("SHORTCUTS", UiFonts::montserratMedium (panelButtonFontHeight))
-    , clipModeButton ("SAFE", UiFonts::montserratMedium (panelButtonFontHeight))
-    , trafoButton ("TRAFO", UiFonts::montserratMedium (panelButtonFontHeight))
-    , toneButton ("TONE: PRE", UiFonts::montserratMedium (panelButtonFontHeight))
-    , v3Button ("V3 OFF", UiFonts::montserratMedium (panelButtonFontHeight))
-    , tanh27Button ("TANH27 ON", UiFonts::montserratMedium (panelButtonFontHeight))
-    , meterSource (processorToControl)
-    , levelMeter (meterSource)
 {
     // The edges between the parts, and from the parts to the window.
     presetBar.onLoadBegins = [this]
@@ -113,7 +97,9 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     refreshClipModeButton();
     refreshToggleButtons();
 
-    keyListener = std::make_unique<InfoKeyListener> (*this);
+    keyListener = std::make_unique<InfoKeyListener> (*this, &QelAudioProcessorEditor::commandForShortcut,
+                                                     [&shortcuts = audioProcessor]
+                                                     { return shortcuts.areShortcutsEnabled(); });
     addKeyListener (keyListener.get());
 
     listenToParameters();
@@ -127,7 +113,7 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     slotControls->closeStateMenu();
 
     // Running fades jump to their end, which also deletes their proxy components.
-    panelAnimator.cancelAllAnimations (true);
+    sidePanels->panelAnimator.cancelAllAnimations (true);
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
 
     cancelPendingUpdate();
@@ -136,32 +122,10 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     // (by then the host may have unloaded the plug-in).
     dialogTracker.freeOpenDialogs();
 
-    infoPanelToggle.onClick = nullptr;
-    v3AmountKnob.onValueChange = nullptr;
-    trafoDriveKnob.onValueChange = nullptr;
-    advancedPanelButton.onClick = nullptr;
-
+    // The window takes itself off the bar buttons it listens to; the panel parts do so for theirs.
     for (auto* button : { &presetBar.prevPresetButton, &presetBar.nextPresetButton, &presetBar.presetDisplay,
-                          &slotControls->slotAButton, &slotControls->slotBButton,
-                          &advancedPanelButton, &bypassButton, &manualButton, &websiteButton, &shortcutsButton,
-                          &clipModeButton, &trafoButton, &toneButton, &v3Button, &tanh27Button })
+                          &slotControls->slotAButton, &slotControls->slotBButton, &sidePanels->advancedPanelButton })
         button->removeListener (this);
-
-    inputGainAttachment.reset();
-    toneTiltAttachment.reset();
-    outputGainAttachment.reset();
-    tubeMixAttachment.reset();
-    tapeMixAttachment.reset();
-    lowCutAttachment.reset();
-    globalMixAttachment.reset();
-    highCutAttachment.reset();
-    bypassAttachment.reset();
-    trafoAttachment.reset();
-    tonePostAttachment.reset();
-
-    for (auto* knob : { &tubeMixKnob, &tapeMixKnob, &inputGainKnob, &toneTiltKnob, &outputGainKnob, &lowCutKnob,
-                        &globalMixKnob, &highCutKnob })
-        knob->closeInlineEditor();
 
     audioProcessor.removeChangeListener (this);
 
@@ -180,167 +144,47 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     presetBrowser.closeIfOpen();
 
     calloutBoxes.reset();
-    infoPanelToggle.setLookAndFeel (nullptr);
-    hitboxLookAndFeel.reset();
     setLookAndFeel (nullptr);
 }
 
 //==============================================================================
 void QelAudioProcessorEditor::buildMainKnobs()
 {
-    setUpMainKnob (tubeMixKnob, "red", 26.0f);
-    tubeMixKnob.setComponentID ("tubeMixKnob");
-    setReadout (tubeMixKnob, Readout::percentTwoDecimals);
-    tubeMixAttachment = attachSlider (audioProcessor.parameters, ParameterIds::tubeMix, tubeMixKnob);
-
-    setUpMainKnob (tapeMixKnob, "orange", 26.0f);
-    tapeMixKnob.setComponentID ("tapeMixKnob");
-    setReadout (tapeMixKnob, Readout::percentTwoDecimals);
-    tapeMixAttachment = attachSlider (audioProcessor.parameters, ParameterIds::tapeMix, tapeMixKnob);
-
-    setUpMainKnob (inputGainKnob, "black", 14.0f);
-    inputGainKnob.setComponentID ("inputGainKnob");
-    inputGainAttachment = attachSlider (audioProcessor.parameters, ParameterIds::inputGain, inputGainKnob);
-
-    setUpMainKnob (toneTiltKnob, "white", 14.0f, juce::Colours::black);
-    toneTiltKnob.setComponentID ("toneTiltKnob");
-    setReadout (toneTiltKnob, Readout::wholeNumberPercent);
-    toneTiltAttachment = attachSlider (audioProcessor.parameters, ParameterIds::toneTilt, toneTiltKnob);
-
-    setUpMainKnob (outputGainKnob, "black", 14.0f);
-    outputGainKnob.setComponentID ("outputGainKnob");
-    outputGainAttachment = attachSlider (audioProcessor.parameters, ParameterIds::outputGain, outputGainKnob);
+    mainControls = std::make_unique<MainControls> (audioProcessor.parameters, *this,
+                                                   std::make_unique<ProcessorMeterSource> (audioProcessor));
 }
 
-// Limiter mode, the two parameter switches, three knobs, their captions and the version.
 void QelAudioProcessorEditor::buildAdvancedPanel()
 {
-    addSidePanel (advancedPanel);
-    advancedPanel.setComponentID ("advancedPanel");
-    clipModeButton.setComponentID ("clipModeButton");
-    trafoButton.setComponentID ("trafoButton");
-    toneButton.setComponentID ("toneButton");
-
-    advancedPanel.addAndMakeVisible (clipModeButton);
-    clipModeButton.addListener (this);
-    setUpParameterToggle (trafoButton, ParameterIds::trafoOn, trafoAttachment);
-    setUpParameterToggle (toneButton, ParameterIds::tonePost, tonePostAttachment);
-
-    for (auto* button : { &clipModeButton, &trafoButton, &toneButton })
-        applyPanelButtonStyle (*button);
-
-    setUpAdvancedKnob (lowCutKnob, 16.0f);
-    lowCutKnob.setComponentID ("lowCutKnob");
-    setReadout (lowCutKnob, Readout::wholeNumber);
-    lowCutAttachment = attachSlider (audioProcessor.parameters, ParameterIds::outLowCutFreq, lowCutKnob);
-
-    setUpAdvancedKnob (globalMixKnob, 16.0f);
-    globalMixKnob.setComponentID ("globalMixKnob");
-    setReadout (globalMixKnob, Readout::wholeNumberPercent);
-    globalMixAttachment = attachSlider (audioProcessor.parameters, ParameterIds::globalMix, globalMixKnob);
-
-    setUpAdvancedKnob (highCutKnob, 16.0f);
-    highCutKnob.setComponentID ("highCutKnob");
-    setReadout (highCutKnob, Readout::wholeNumber);
-    highCutAttachment = attachSlider (audioProcessor.parameters, ParameterIds::outHighCutFreq, highCutKnob);
-
-    lowCutLabel.setComponentID ("lowCutLabel");
-    mixLabel.setComponentID ("mixLabel");
-    highCutLabel.setComponentID ("highCutLabel");
-    versionLabel.setComponentID ("versionLabel");
-
-    setUpCaption (lowCutLabel, advancedPanel, "hpf", juce::Colours::white, false);
-    setUpCaption (mixLabel, advancedPanel, "mix", juce::Colours::white, false);
-    setUpCaption (highCutLabel, advancedPanel, "lpf", juce::Colours::white, false);
-
-    setUpCaption (versionLabel, advancedPanel, juce::String ("Qel v") + JucePlugin_VersionString, versionColour, true);
-    versionLabel.setFont (UiFonts::montserratBold (captionFontHeight));
+    advancedPanel = std::make_unique<AdvancedPanel> (audioProcessor.parameters, *this);
+    addChildComponent (*advancedPanel);
 }
 
-// Values that are not host parameters. Every new editor starts the transformer drive at 100 %;
-// the V3 amount knob shows the processor's value once refreshToggleButtons runs.
+// Every new editor starts the transformer drive at 100 %; the V3 amount knob shows the
+// processor's value once the toggle buttons are refreshed.
 void QelAudioProcessorEditor::buildTuningPanel()
 {
-    addSidePanel (tuningPanel);
-    tuningPanel.setComponentID ("tuningPanel");
-    v3Button.setComponentID ("v3Button");
-    tanh27Button.setComponentID ("tanh27Button");
-
-    setUpTuningKnob (v3AmountKnob, 14.0f);
-    v3AmountKnob.setComponentID ("v3AmountKnob");
-    v3AmountKnob.setRange (0.0, 5.0, 0.01);
-    v3AmountKnob.setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
-    v3AmountKnob.onValueChange = [this]
-    {
-        audioProcessor.getTuning().v3Amount = (float) juce::jlimit (0.0, 5.0, v3AmountKnob.getValue());
-    };
-
-    setUpTuningKnob (trafoDriveKnob, 14.0f);
-    trafoDriveKnob.setComponentID ("trafoDriveKnob");
-    setReadout (trafoDriveKnob, Readout::wholeNumberPercent);
-    trafoDriveKnob.setRange (50.0, 150.0, 1.0);
-    trafoDriveKnob.setValue (100.0, juce::dontSendNotification);
-    trafoDriveKnob.onValueChange = [this]
-    {
-        audioProcessor.getTuning().trafoDrivePercent = (float) juce::jlimit (50.0, 150.0, trafoDriveKnob.getValue());
-    };
-    audioProcessor.getTuning().trafoDrivePercent = 100.0f;
-
-    for (auto* button : { &v3Button, &tanh27Button })
-    {
-        tuningPanel.addAndMakeVisible (*button);
-        button->addListener (this);
-        refuseKeyboardFocus (*button);
-        applyPanelButtonStyle (*button);
-    }
-
-    v3AmountLabel.setComponentID ("v3AmountLabel");
-    trafoDriveLabel.setComponentID ("trafoDriveLabel");
-
-    setUpCaption (v3AmountLabel, tuningPanel, "v3 amt", juce::Colours::white, true);
-    setUpCaption (trafoDriveLabel, tuningPanel, "trafo", juce::Colours::white, true);
+    tuningPanel = std::make_unique<TuningPanel> (audioProcessor.getTuning(), *this);
+    addChildComponent (*tuningPanel);
 }
 
-// The panel on the left with its three buttons, the layer that closes it on a click elsewhere,
-// and the invisible hit-box over the logo that opens and closes it.
+// The panel on the left, the layer that closes it on a click elsewhere, and the invisible
+// hit-box over the logo that opens and closes it; the part that opens and closes all three panels.
 void QelAudioProcessorEditor::buildInfoPanel()
 {
-    addSidePanel (infoPanel);
-    infoPanel.setComponentID ("infoPanel");
-    manualButton.setComponentID ("manualButton");
-    websiteButton.setComponentID ("websiteButton");
-    shortcutsButton.setComponentID ("shortcutsButton");
+    infoPanel = std::make_unique<InfoSidePanel> (
+        *this,
+        [&shortcuts = audioProcessor]
+        { return shortcuts.areShortcutsEnabled(); },
+        [&shortcuts = audioProcessor] (bool enabled)
+        { shortcuts.setShortcutsEnabled (enabled); });
+    addChildComponent (*infoPanel);
 
-    for (auto* button : { &manualButton, &websiteButton, &shortcutsButton })
-    {
-        infoPanel.addAndMakeVisible (*button);
-        button->addListener (this);
-        applyPanelButtonStyle (*button);
-    }
-
-    for (auto* button : { &manualButton, &websiteButton })
-        applyButtonColours (*button, panelButtonColours (false));
-
-    refreshShortcutsButton();
-
-    infoPanelClickAway.setComponentID ("infoPanelClickAway");
-    addChildComponent (infoPanelClickAway);
-    infoPanelClickAway.onMouseDown = [this]
-    {
-        if (! isClosing && dialogTracker.openDialogCount() <= 0 && infoPanel.isVisible())
-            toggleInfoPanel();
-    };
-
-    infoPanelToggle.setComponentID ("infoPanelToggle");
-    addAndMakeVisible (infoPanelToggle);
-    for (auto colourId : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
-                           juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
-        infoPanelToggle.setColour (colourId, juce::Colours::transparentBlack);
-    refuseKeyboardFocus (infoPanelToggle);
-    hitboxLookAndFeel = makeHitboxLookAndFeel();
-    infoPanelToggle.setLookAndFeel (hitboxLookAndFeel.get());
-    infoPanelToggle.onClick = [this]
-    { toggleInfoPanel(); };
+    sidePanels = std::make_unique<SidePanels> (*infoPanel, *advancedPanel, *tuningPanel, dialogTracker, isClosing,
+                                               [this]
+                                               { updateOverlayOrder(); });
+    addChildComponent (sidePanels->infoPanelClickAway);
+    addAndMakeVisible (sidePanels->infoPanelToggle);
 }
 
 // "<", the preset name, ">", A, B, "+" and BYP, each button shaped where it meets its neighbours.
@@ -349,9 +193,6 @@ void QelAudioProcessorEditor::buildPresetBar()
     constexpr BarButton::RoundedCorners leftEnd { true, false, true, false };
     constexpr BarButton::RoundedCorners rightEnd { false, true, false, true };
     constexpr BarButton::RoundedCorners allCorners {};
-
-    advancedPanelButton.setComponentID ("advancedPanelButton");
-    bypassButton.setComponentID ("bypassButton");
 
     setUpBarButton (presetBar.prevPresetButton, false, leftEnd, barCornerRadius);
     setUpBarButton (presetBar.nextPresetButton, false, rightEnd, barCornerRadius);
@@ -362,40 +203,21 @@ void QelAudioProcessorEditor::buildPresetBar()
     setUpBarButton (slotControls->slotAButton, false, leftEnd, barCornerRadius);
     setUpBarButton (slotControls->slotBButton, false, rightEnd, barCornerRadius);
 
-    setUpBarButton (advancedPanelButton, true, allCorners, barCornerRadius);
-    advancedPanelButton.onClick = [this]
-    { toggleAdvancedPanel(); };
+    setUpBarButton (sidePanels->advancedPanelButton, true, allCorners, barCornerRadius);
 
-    setUpBarButton (bypassButton, true, allCorners, barCornerRadius);
-    bypassAttachment = attachButton (audioProcessor.parameters, ParameterIds::bypassOn, bypassButton);
+    // BYP ends the bar, with the veil right above it.
+    bypassVeil = std::make_unique<BypassVeil> (audioProcessor.parameters, *this, *this, [this]
+                                               { updateOverlayOrder(); });
 }
 
-// The bypass veil, shown at once when the window opens on a bypassed plug-in, the preset-load
-// flash, and the meter on top of the stack.
+// The bypass state as the veil shows it, the preset-load flash, and the meter on top of the stack.
 void QelAudioProcessorEditor::buildOverlays()
 {
-    bypassOverlay.setComponentID ("bypassOverlay");
-    addChildComponent (bypassOverlay);
-    bypassOverlay.fillColour = juce::Colours::black;
-    bypassOverlay.cornerRadius = 0.0f;
-
-    if (auto* bypass = audioProcessor.parameters.getParameter (ParameterIds::bypassOn))
-    {
-        shownBypassState = bypass->getValue() > 0.5f;
-        bypassActive = shownBypassState;
-
-        if (shownBypassState)
-        {
-            bypassOverlay.setAlpha (EditorConstants::bypassVeilAlpha);
-            bypassOverlay.setVisible (true);
-        }
-    }
+    bypassActive = bypassVeil->shownBypassState();
 
     addChildComponent (presetBar.presetLoadFlash);
 
-    levelMeter.setComponentID ("levelMeter");
-    addAndMakeVisible (levelMeter);
-    levelMeter.setOpaque (false);
+    addAndMakeVisible (mainControls->levelMeter);
 }
 
 // The editor's copies of the slots' preset ids and flags. Empty preset ids get the catalogue's
@@ -443,41 +265,10 @@ void QelAudioProcessorEditor::listenToParameters()
 }
 
 //==============================================================================
-void QelAudioProcessorEditor::addSidePanel (InfoPanel& panel)
-{
-    addChildComponent (panel);
-    panel.setOpaque (false);
-}
-
-void QelAudioProcessorEditor::setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight,
-                                             juce::Colour readoutColour)
-{
-    setUpKnob (knob, *this, knobType, valueFontHeight, readoutColour);
-}
-
-void QelAudioProcessorEditor::setUpAdvancedKnob (InteractiveSlider& knob, float valueFontHeight)
-{
-    setUpKnob (knob, advancedPanel, "white", valueFontHeight, juce::Colours::black);
-}
-
-void QelAudioProcessorEditor::setUpTuningKnob (InteractiveSlider& knob, float valueFontHeight)
-{
-    setUpKnob (knob, tuningPanel, "white", valueFontHeight, juce::Colours::black);
-}
-
 void QelAudioProcessorEditor::setUpBarButton (BarButton& button, bool clickingTogglesState, BarButton::RoundedCorners corners,
                                               float cornerRadius)
 {
     ControlSetup::setUpBarButton (button, *this, *this, clickingTogglesState, corners, cornerRadius);
-}
-
-void QelAudioProcessorEditor::setUpParameterToggle (BarButton& button, const char* parameterID,
-                                                    std::unique_ptr<ButtonAttachment>& attachment)
-{
-    advancedPanel.addAndMakeVisible (button);
-    button.addListener (this);
-    button.setClickingTogglesState (true);
-    attachment = attachButton (audioProcessor.parameters, parameterID, button);
 }
 
 //==============================================================================
@@ -494,50 +285,25 @@ void QelAudioProcessorEditor::resized()
 
     const auto bar = EditorGeometry::presetBar (w);
     presetBar.prevPresetButton.setBounds (bar.previous);
-    bypassButton.setBounds (bar.bypass);
-    advancedPanelButton.setBounds (bar.advanced);
+    bypassVeil->bypassButton.setBounds (bar.bypass);
+    sidePanels->advancedPanelButton.setBounds (bar.advanced);
     slotControls->slotBButton.setBounds (bar.slotB);
     slotControls->slotAButton.setBounds (bar.slotA);
     presetBar.nextPresetButton.setBounds (bar.next);
     presetBar.presetDisplay.setBounds (bar.name);
 
-    tubeMixKnob.setBounds (EditorGeometry::tubeMixKnob);
-    tapeMixKnob.setBounds (EditorGeometry::tapeMixKnob);
-    toneTiltKnob.setBounds (EditorGeometry::toneTiltKnob);
-    inputGainKnob.setBounds (EditorGeometry::inputGainKnob);
-    outputGainKnob.setBounds (EditorGeometry::outputGainKnob);
+    mainControls->resized();
 
-    infoPanelToggle.setBounds (EditorGeometry::logoArea);
+    sidePanels->infoPanelToggle.setBounds (EditorGeometry::logoArea);
 
-    infoPanel.setBounds (8, 72, 240, 288);
-    manualButton.setBounds (56, 152, 128, 32);
-    websiteButton.setBounds (56, 192, 128, 32);
-    shortcutsButton.setBounds (56, 232, 128, 32);
+    // Each panel lays out its own children.
+    infoPanel->setBounds (8, 72, 240, 288);
+    advancedPanel->setBounds (504, 72, 240, 296);
+    tuningPanel->setBounds (advancedPanel->getBounds());
 
-    advancedPanel.setBounds (504, 72, 240, 296);
-    tuningPanel.setBounds (advancedPanel.getBounds());
-
-    clipModeButton.setBounds (56, 24, 128, 32);
-    trafoButton.setBounds (56, 64, 128, 32);
-    toneButton.setBounds (56, 104, 128, 32);
-    lowCutKnob.setBounds (16, 152, 64, 64);
-    globalMixKnob.setBounds (88, 152, 64, 64);
-    highCutKnob.setBounds (160, 152, 64, 64);
-    lowCutLabel.setBounds (16, 224, 64, 16);
-    mixLabel.setBounds (88, 224, 64, 16);
-    highCutLabel.setBounds (160, 224, 64, 16);
-
-    v3AmountKnob.setBounds (16, 152, 64, 64);
-    trafoDriveKnob.setBounds (160, 152, 64, 64);
-    v3AmountLabel.setBounds (16, 224, 64, 16);
-    trafoDriveLabel.setBounds (160, 224, 64, 16);
-    v3Button.setBounds (56, 24, 128, 32);
-    tanh27Button.setBounds (56, 64, 128, 32);
-
-    versionLabel.setBounds (16, 256, 208, 16);
-    levelMeter.setBounds (EditorGeometry::levelMeter);
-    bypassOverlay.setBounds (0, EditorGeometry::headerHeight, w, juce::jmax (h - EditorGeometry::headerHeight, 0));
-    infoPanelClickAway.setBounds (0, 0, w, h);
+    mainControls->levelMeter.setBounds (EditorGeometry::levelMeter);
+    bypassVeil->bypassOverlay.setBounds (0, EditorGeometry::headerHeight, w, juce::jmax (h - EditorGeometry::headerHeight, 0));
+    sidePanels->infoPanelClickAway.setBounds (0, 0, w, h);
 
     dialogTracker.fitOpenDialogToParent();
 }
@@ -552,31 +318,14 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
         || slotControls->handleClick (*button))
         return;
 
-    if (button == &manualButton)
-        juce::URL (EditorConstants::manualsPageUrl).launchInDefaultBrowser();
-    else if (button == &websiteButton)
-        juce::URL (EditorConstants::homePageUrl).launchInDefaultBrowser();
-    else if (button == &shortcutsButton)
-    {
-        audioProcessor.setShortcutsEnabled (! audioProcessor.areShortcutsEnabled());
-        refreshShortcutsButton();
-    }
-    else if (button == &clipModeButton)
-    {
-        ControlSetup::cycleChoiceParameter (audioProcessor.parameters, ParameterIds::clipMode);
-        refreshClipModeButton();
-    }
-    else if (button == &v3Button)
-    {
-        audioProcessor.getTuning().v3Enabled = ! audioProcessor.getTuning().v3Enabled.load();
-        refreshToggleButtons();
-    }
-    else if (button == &tanh27Button)
-    {
-        audioProcessor.getTuning().tanh27Enabled = ! audioProcessor.getTuning().tanh27Enabled.load();
-        refreshToggleButtons();
-    }
-    // "+", BYP, TRAFO and TONE act through their onClick or their attachment.
+    // Then the panel parts in turn, until one owns the button. A part that is still being made may
+    // already report the first sync of its attachments as a click: that click gets its flash and
+    // nothing more.
+    const auto handledBy = [button] (const auto& part)
+    { return part != nullptr && part->handleClick (*button); };
+
+    [[maybe_unused]] const auto handled = handledBy (infoPanel) || handledBy (advancedPanel) || handledBy (tuningPanel)
+                                       || handledBy (sidePanels) || handledBy (bypassVeil);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "ui/editor/EditorConstants.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/InfoKeyListener.h"
+#include "ui/editor/MainControls.h"
 #include "ui/editor/common/CalloutBoxes.h"
 #include "ui/editor/common/ClickFlash.h"
 #include "ui/editor/common/ControlSetup.h"
@@ -15,13 +16,15 @@
 #include "ui/editor/presets/PresetBrowser.h"
 #include "ui/editor/presets/PresetList.h"
 #include "ui/editor/presets/PresetSaveDelete.h"
+#include "ui/editor/panels/AdvancedPanel.h"
+#include "ui/editor/panels/BypassVeil.h"
+#include "ui/editor/panels/InfoSidePanel.h"
+#include "ui/editor/panels/SidePanels.h"
+#include "ui/editor/panels/TuningPanel.h"
 #include "ui/toolkit/BarButton.h"
 #include "ui/toolkit/EmbeddedDialog.h"
 #include "ui/toolkit/EphemeralOverlay.h"
-#include "ui/toolkit/InfoPanel.h"
-#include "ui/toolkit/InfoPanelToggleHitboxButton.h"
 #include "ui/toolkit/InteractiveSlider.h"
-#include "ui/toolkit/LedBar.h"
 #include "ui/toolkit/PhatLookAndFeel.h"
 #include "ui/toolkit/VelquinLookAndFeels.h"
 
@@ -90,30 +93,21 @@ public:
 
     //==============================================================================
     // Refresh (message thread unless noted).
+    /** TRAFO, TONE, V3, TANH27 and the V3 amount; the limiter mode. */
     void refreshToggleButtons();
     void refreshClipModeButton();
-    void refreshShortcutsButton();
 
     /** Any thread. */
     void requestDisplayRefresh();
 
-    void applyButtonColours (BarButton& button, const ButtonColours& colours);
-    bool isParameterOn (const juce::String& parameterID) const;
-
     //==============================================================================
     // Panels and overlays.
-    void toggleInfoPanel();
-    void toggleAdvancedPanel();
-    void toggleTuningPanel();
     void updateOverlayOrder();
 
     //==============================================================================
     // Keyboard.
     /** The command a shortcut key sends, or 0 for any other key. */
     static int commandForShortcut (const juce::KeyPress& key);
-
-    /** True while a text field (or a component inside one) has the keyboard focus. */
-    static bool isTextEditorFocused();
 
     //==============================================================================
     int liveSlot() const;
@@ -137,12 +131,8 @@ public:
 
     DialogTracker dialogTracker { *this };
 
-    InteractiveSlider tubeMixKnob, tapeMixKnob, inputGainKnob, toneTiltKnob, outputGainKnob;
-    InteractiveSlider lowCutKnob, globalMixKnob, highCutKnob;
-
     std::unique_ptr<InfoKeyListener> keyListener;
     std::unique_ptr<CalloutBoxes> calloutBoxes; // with the call-out look-and-feel: deleted at its step
-    std::unique_ptr<juce::LookAndFeel> hitboxLookAndFeel;
 
     bool isClosing = false;
 
@@ -151,42 +141,18 @@ public:
     PresetSaveDelete presetSaveDelete;
 
     std::unique_ptr<SlotControls> slotControls; // A and B, made once the call-out boxes exist
-    BarButton advancedPanelButton, bypassButton;
 
-    InfoPanel infoPanel;
-    InfoPanelToggleHitboxButton infoPanelToggle;
-    InfoPanelClickAwayOverlay infoPanelClickAway;
-    InfoPanel advancedPanel;
-    InfoPanel tuningPanel;
+    // The parts, each made at the constructor's step where its widgets join the window (so a
+    // part may still be null while an earlier one reports a click), and gone before the window's
+    // look-and-feel.
+    std::unique_ptr<MainControls> mainControls;
+    std::unique_ptr<AdvancedPanel> advancedPanel;
+    std::unique_ptr<TuningPanel> tuningPanel;
+    std::unique_ptr<InfoSidePanel> infoPanel;
+    std::unique_ptr<SidePanels> sidePanels;
+    std::unique_ptr<BypassVeil> bypassVeil;
 
-    BarButton manualButton, websiteButton, shortcutsButton;
-    BarButton clipModeButton, trafoButton, toneButton;
-    BarButton v3Button, tanh27Button;
-
-    InteractiveSlider v3AmountKnob;
-    juce::Label v3AmountLabel;
-    InteractiveSlider trafoDriveKnob;
-    juce::Label trafoDriveLabel;
-
-    using SliderAttachment = ControlSetup::SliderAttachment;
-    using ButtonAttachment = ControlSetup::ButtonAttachment;
-
-    std::unique_ptr<SliderAttachment> inputGainAttachment, toneTiltAttachment, outputGainAttachment, tubeMixAttachment,
-        tapeMixAttachment, lowCutAttachment, globalMixAttachment, highCutAttachment;
-
-    juce::Label lowCutLabel, mixLabel, highCutLabel;
-
-    std::unique_ptr<ButtonAttachment> bypassAttachment, trafoAttachment, tonePostAttachment;
-
-    EphemeralOverlay bypassOverlay;
     ClickFlash clickFlash { *this, dialogTracker };
-    bool shownBypassState = false;
-
-    ProcessorMeterSource meterSource;
-    LEDBar levelMeter;
-    juce::Label versionLabel;
-    juce::ComponentAnimator panelAnimator;
-    bool tuningPanelOpen = false;
 
 private:
     // The constructor's steps, in their order.
@@ -199,17 +165,7 @@ private:
     void buildSlotState();
     void listenToParameters();
 
-    void addSidePanel (InfoPanel& panel);
-    void setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight,
-                        juce::Colour readoutColour = juce::Colours::white);
-    void setUpAdvancedKnob (InteractiveSlider& knob, float valueFontHeight);
-    void setUpTuningKnob (InteractiveSlider& knob, float valueFontHeight);
     void setUpBarButton (BarButton& button, bool clickingTogglesState, BarButton::RoundedCorners corners, float cornerRadius);
-    void setUpParameterToggle (BarButton& button, const char* parameterID, std::unique_ptr<ButtonAttachment>& attachment);
-
-    void fadePanelIn (juce::Component& panel);
-    void fadePanelOut (juce::Component& panel);
-    void showBypassState (bool bypassed);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessorEditor)
 };

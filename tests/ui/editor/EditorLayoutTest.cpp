@@ -450,7 +450,7 @@ TEST_F (EditorLayout, OverlaysAndHitBoxAreSetUpAsTheyStart)
 
     EXPECT_NE (dynamic_cast<PhatLookAndFeel*> (&editor->getLookAndFeel()), nullptr);
     EXPECT_EQ (&widget<InteractiveSlider> ("tubeMixKnob").getLookAndFeel(), &editor->getLookAndFeel());
-    EXPECT_FALSE (editor->tuningPanelOpen);
+    EXPECT_FALSE (widget<InfoPanel> ("tuningPanel").isVisible());
     EXPECT_FALSE (widget<LEDBar> ("levelMeter").isOpaque());
     EXPECT_FALSE (widget<InfoPanel> ("advancedPanel").isOpaque());
 }

@@ -13,6 +13,17 @@ namespace
     protected:
         static bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
 
+        /** Whether a fade-out is running on panel: the animator hides the panel at once and fades
+            an image of it, a child of the editor without an ID that takes the panel's place. */
+        bool isFadingOut (juce::Component& panel) const
+        {
+            for (auto* child : editor->getChildren())
+                if (child != &panel && child->getComponentID().isEmpty() && child->getBounds() == panel.getBounds())
+                    return true;
+
+            return false;
+        }
+
         juce::Component::SafePointer<juce::Component> openDialog (bool& resultDelivered)
         {
             juce::Component::SafePointer<juce::Component> host;
@@ -41,7 +52,7 @@ namespace
 
             widget<BarButton> ("advancedPanelButton").triggerClick();
             qel::test::pumpMessages();
-            editor->toggleTuningPanel();
+            pressG();
             widget<InfoPanelToggleHitboxButton> ("infoPanelToggle").triggerClick();
             qel::test::pumpMessages();
         }
@@ -88,11 +99,11 @@ TEST_F (EditorLifetime, ClosingAWindowWhosePanelsAreFadingCancelsTheFades)
     // message is delivered from here on, so the fades are still running when the editor goes.
     widget<BarButton> ("advancedPanelButton").setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (widget<InfoPanel> ("advancedPanel").isVisible());
-    EXPECT_TRUE (editor->panelAnimator.isAnimating (&widget<InfoPanel> ("advancedPanel")));
+    EXPECT_TRUE (isFadingOut (widget<InfoPanel> ("advancedPanel")));
 
-    editor->toggleInfoPanel();
+    widget<InfoPanelToggleHitboxButton> ("infoPanelToggle").onClick(); // a click, delivered at once
     EXPECT_FALSE (widget<InfoPanel> ("infoPanel").isVisible());
-    EXPECT_TRUE (editor->panelAnimator.isAnimating (&widget<InfoPanel> ("infoPanel")));
+    EXPECT_TRUE (isFadingOut (widget<InfoPanel> ("infoPanel")));
 
     bool resultDelivered = false;
     auto host = openDialog (resultDelivered);

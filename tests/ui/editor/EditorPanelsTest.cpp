@@ -1,5 +1,5 @@
-// The side panels, their buttons and knobs, the stacking of panels, overlays and dialogs, the
-// click flashes and the dialog bookkeeping.
+// The side panels in the window: their stacking with the overlays and dialogs, the click flashes,
+// the dialog bookkeeping, and what a new window starts with.
 #include "EditorTestSupport.h"
 
 #include "ui/toolkit/EmbeddedDialog.h"
@@ -38,61 +38,8 @@ namespace
                 [] (auto*, int) {});
             return finishIt;
         }
-
-        /** Counts the change gestures a host would see for one parameter. */
-        struct GestureCounter : juce::AudioProcessorParameter::Listener
-        {
-            void parameterValueChanged (int, float) override {}
-            void parameterGestureChanged (int, bool starting) override { starting ? ++begun : ++ended; }
-            int begun = 0, ended = 0;
-        };
     };
 } // namespace
-
-TEST_F (EditorPanels, TuningKnobsWriteTheTuningValuesWithinTheirRanges)
-{
-    struct Case
-    {
-        InteractiveSlider* knob;
-        double typed;
-        std::function<float()> stored;
-        float expected;
-    };
-
-    const Case cases[] {
-        { &widget<InteractiveSlider> ("v3AmountKnob"), 7.0, [this]
-          { return processor->getTuning().v3Amount.load(); },
-          5.0f },
-        { &widget<InteractiveSlider> ("v3AmountKnob"), -1.0, [this]
-          { return processor->getTuning().v3Amount.load(); },
-          0.0f },
-        { &widget<InteractiveSlider> ("v3AmountKnob"), 2.37, [this]
-          { return processor->getTuning().v3Amount.load(); },
-          2.37f },
-        { &widget<InteractiveSlider> ("trafoDriveKnob"), 200.0, [this]
-          { return processor->getTuning().trafoDrivePercent.load(); },
-          150.0f },
-        { &widget<InteractiveSlider> ("trafoDriveKnob"), 10.0, [this]
-          { return processor->getTuning().trafoDrivePercent.load(); },
-          50.0f },
-        { &widget<InteractiveSlider> ("trafoDriveKnob"), 123.4, [this]
-          { return processor->getTuning().trafoDrivePercent.load(); },
-          123.0f },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.typed);
-        c.knob->setValue (c.typed, juce::sendNotificationSync);
-        EXPECT_NEAR (c.stored(), c.expected, 1.0e-5f);
-    }
-
-    // Alt-double-click returns the V3 amount to 1.
-    EXPECT_TRUE (widget<InteractiveSlider> ("v3AmountKnob").isDoubleClickReturnEnabled());
-    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("v3AmountKnob").getDoubleClickReturnValue(), 1.0);
-    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("v3AmountKnob").getInterval(), 0.01);
-    EXPECT_DOUBLE_EQ (widget<InteractiveSlider> ("trafoDriveKnob").getInterval(), 1.0);
-}
 
 TEST_F (EditorPanels, OpeningTheEditorResetsTheTrafoDriveOnly)
 {
@@ -110,45 +57,6 @@ TEST_F (EditorPanels, OpeningTheEditorResetsTheTrafoDriveOnly)
     EXPECT_EQ (widget<BarButton> ("v3Button").getButtonText(), "V3 ON");
 }
 
-TEST_F (EditorPanels, TuningButtonsFlipTheProcessorSwitches)
-{
-    click (widget<BarButton> ("v3Button"));
-    EXPECT_TRUE (processor->getTuning().v3Enabled.load());
-    EXPECT_EQ (widget<BarButton> ("v3Button").getButtonText(), "V3 ON");
-
-    click (widget<BarButton> ("tanh27Button"));
-    EXPECT_FALSE (processor->getTuning().tanh27Enabled.load());
-    EXPECT_EQ (widget<BarButton> ("tanh27Button").getButtonText(), "TANH27");
-
-    click (widget<BarButton> ("v3Button"));
-    click (widget<BarButton> ("tanh27Button"));
-    EXPECT_FALSE (processor->getTuning().v3Enabled.load());
-    EXPECT_TRUE (processor->getTuning().tanh27Enabled.load());
-    EXPECT_EQ (widget<BarButton> ("v3Button").getButtonText(), "V3 OFF");
-    EXPECT_EQ (widget<BarButton> ("tanh27Button").getButtonText(), "TANH27 ON");
-}
-
-TEST_F (EditorPanels, ClipModeStepsThroughItsThreeModesOneGestureEach)
-{
-    auto& clipMode = parameter (ParameterIds::clipMode);
-    GestureCounter gestures;
-    clipMode.addListener (&gestures);
-
-    const auto start = clipMode.getValue();
-    const char* captions[] { "AGGRO", "OFF", "SAFE" };
-
-    for (auto* caption : captions)
-    {
-        click (widget<BarButton> ("clipModeButton"));
-        EXPECT_EQ (widget<BarButton> ("clipModeButton").getButtonText(), caption);
-    }
-
-    EXPECT_FLOAT_EQ (clipMode.getValue(), start);
-    EXPECT_EQ (gestures.begun, 3);
-    EXPECT_EQ (gestures.ended, 3);
-    clipMode.removeListener (&gestures);
-}
-
 TEST_F (EditorPanels, ParameterSwitchesReachTheirParametersThroughTheirAttachments)
 {
     click (widget<BarButton> ("trafoButton"));
@@ -164,18 +72,6 @@ TEST_F (EditorPanels, ParameterSwitchesReachTheirParametersThroughTheirAttachmen
     EXPECT_TRUE (widget<EphemeralOverlay> ("bypassOverlay").isVisible());
 }
 
-TEST_F (EditorPanels, ShortcutsButtonSwitchesTheShortcutsAndLightsUp)
-{
-    click (widget<BarButton> ("shortcutsButton"));
-    EXPECT_FALSE (processor->areShortcutsEnabled());
-    EXPECT_FALSE (widget<BarButton> ("shortcutsButton").getToggleState());
-    EXPECT_EQ (hoverColourOf (widget<BarButton> ("shortcutsButton")), 0xff4c4c4cu);
-
-    click (widget<BarButton> ("shortcutsButton"));
-    EXPECT_TRUE (processor->areShortcutsEnabled());
-    EXPECT_EQ (hoverColourOf (widget<BarButton> ("shortcutsButton")), 0xffdc91c2u);
-}
-
 TEST_F (EditorPanels, LogoOpensTheInfoPanelAndAClickElsewhereClosesIt)
 {
     click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
@@ -188,9 +84,10 @@ TEST_F (EditorPanels, LogoOpensTheInfoPanelAndAClickElsewhereClosesIt)
     EXPECT_EQ (editor->getComponentAt (112, 208), &widget<InfoPanel> ("infoPanel")); // the tube knob is behind the panel
     EXPECT_EQ (editor->getComponentAt (400, 200), &widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway"));
 
-    // A click on a panel button keeps the panel open.
+    // A click on a panel button keeps the panel open; SHORTCUTS flips the processor's switch.
     click (widget<BarButton> ("shortcutsButton"));
     EXPECT_TRUE (widget<InfoPanel> ("infoPanel").isVisible());
+    EXPECT_FALSE (processor->areShortcutsEnabled());
 
     const auto tubeBefore = widget<InteractiveSlider> ("tubeMixKnob").getValue();
     widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").onMouseDown();
@@ -241,16 +138,15 @@ TEST_F (EditorPanels, PlusOpensAndClosesTheAdvancedPanel)
 TEST_F (EditorPanels, TuningPanelCoversTheAdvancedPanelWithoutFading)
 {
     click (widget<BarButton> ("advancedPanelButton"));
-    editor->toggleTuningPanel();
+    pressG();
 
-    EXPECT_TRUE (editor->tuningPanelOpen);
     EXPECT_TRUE (widget<InfoPanel> ("tuningPanel").isVisible());
     EXPECT_EQ (widget<InfoPanel> ("tuningPanel").getBounds(), widget<InfoPanel> ("advancedPanel").getBounds());
     EXPECT_GT (stackIndex (widget<InfoPanel> ("tuningPanel")), stackIndex (widget<InfoPanel> ("advancedPanel")));
     EXPECT_EQ (editor->getComponentAt (534, 192), &widget<InfoPanel> ("tuningPanel"));
     EXPECT_EQ (widget<BarButton> ("advancedPanelButton").getButtonText(), "-");
 
-    editor->toggleTuningPanel();
+    pressG();
     EXPECT_FALSE (widget<InfoPanel> ("tuningPanel").isVisible());
     EXPECT_TRUE (widget<InfoPanel> ("advancedPanel").isVisible());
     EXPECT_EQ (editor->getComponentAt (534, 192), &widget<InfoPanel> ("advancedPanel"));
@@ -261,7 +157,7 @@ TEST_F (EditorPanels, OverlayOrderPutsDialogInfoPanelsAndVeilInTheirPlaces)
     parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
     qel::test::pumpMessages();
     click (widget<BarButton> ("advancedPanelButton"));
-    editor->toggleTuningPanel();
+    pressG();
     click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
     auto finish = openDialog();
     ASSERT_NE (editor->dialogTracker.dialogHost(), nullptr);
@@ -364,7 +260,7 @@ TEST_F (EditorPanels, ReopeningLeavesTheSlotDataAndStartsWithEverythingClosed)
 {
     click (widget<BarButton> ("advancedPanelButton"));
     click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
-    editor->toggleTuningPanel();
+    pressG();
 
     const auto idA = processor->getSlotPresetPath (0);
     const auto idB = processor->getSlotPresetPath (1);

@@ -23,53 +23,53 @@ TEST_F (EditorRefresh, AutomationFromAnotherThreadUpdatesTheSwitchesOnTheMessage
     const Case cases[] {
         { ParameterIds::clipMode, 1.0f, [] (auto& e)
           {
-              EXPECT_EQ (e.clipModeButton.getButtonText(), "AGGRO");
-              EXPECT_EQ (hoverColourOf (e.clipModeButton), 0xfff49c87u);
+              EXPECT_EQ (qel::test::findWidget<BarButton> (e, "clipModeButton").getButtonText(), "AGGRO");
+              EXPECT_EQ (hoverColourOf (qel::test::findWidget<BarButton> (e, "clipModeButton")), 0xfff49c87u);
           } },
         { ParameterIds::clipMode, 0.0f, [] (auto& e)
           {
-              EXPECT_EQ (e.clipModeButton.getButtonText(), "OFF");
-              EXPECT_EQ (hoverColourOf (e.clipModeButton), 0xff4c4c4cu);
+              EXPECT_EQ (qel::test::findWidget<BarButton> (e, "clipModeButton").getButtonText(), "OFF");
+              EXPECT_EQ (hoverColourOf (qel::test::findWidget<BarButton> (e, "clipModeButton")), 0xff4c4c4cu);
           } },
         { ParameterIds::clipMode, 0.5f, [] (auto& e)
           {
-              EXPECT_EQ (e.clipModeButton.getButtonText(), "SAFE");
-              EXPECT_EQ (hoverColourOf (e.clipModeButton), 0xfff07b5fu);
+              EXPECT_EQ (qel::test::findWidget<BarButton> (e, "clipModeButton").getButtonText(), "SAFE");
+              EXPECT_EQ (hoverColourOf (qel::test::findWidget<BarButton> (e, "clipModeButton")), 0xfff07b5fu);
           } },
         { ParameterIds::trafoOn, 0.0f, [] (auto& e)
           {
-              EXPECT_FALSE (e.trafoButton.getToggleState());
-              EXPECT_EQ (e.trafoButton.getButtonText(), "TRAFO");
-              EXPECT_EQ (hoverColourOf (e.trafoButton), 0xff4c4c4cu);
+              EXPECT_FALSE (qel::test::findWidget<BarButton> (e, "trafoButton").getToggleState());
+              EXPECT_EQ (qel::test::findWidget<BarButton> (e, "trafoButton").getButtonText(), "TRAFO");
+              EXPECT_EQ (hoverColourOf (qel::test::findWidget<BarButton> (e, "trafoButton")), 0xff4c4c4cu);
           } },
         { ParameterIds::trafoOn, 1.0f, [] (auto& e)
           {
-              EXPECT_TRUE (e.trafoButton.getToggleState());
-              EXPECT_EQ (hoverColourOf (e.trafoButton), 0xfff07b5fu);
+              EXPECT_TRUE (qel::test::findWidget<BarButton> (e, "trafoButton").getToggleState());
+              EXPECT_EQ (hoverColourOf (qel::test::findWidget<BarButton> (e, "trafoButton")), 0xfff07b5fu);
           } },
         { ParameterIds::tonePost, 1.0f, [] (auto& e)
           {
-              EXPECT_TRUE (e.toneButton.getToggleState());
-              EXPECT_EQ (e.toneButton.getButtonText(), "TONE: POST");
-              EXPECT_EQ (hoverColourOf (e.toneButton), 0xfff07b5fu);
+              EXPECT_TRUE (qel::test::findWidget<BarButton> (e, "toneButton").getToggleState());
+              EXPECT_EQ (qel::test::findWidget<BarButton> (e, "toneButton").getButtonText(), "TONE: POST");
+              EXPECT_EQ (hoverColourOf (qel::test::findWidget<BarButton> (e, "toneButton")), 0xfff07b5fu);
           } },
         { ParameterIds::tonePost, 0.0f, [] (auto& e)
           {
-              EXPECT_EQ (e.toneButton.getButtonText(), "TONE: PRE");
-              EXPECT_EQ (hoverColourOf (e.toneButton), 0xff4c4c4cu);
+              EXPECT_EQ (qel::test::findWidget<BarButton> (e, "toneButton").getButtonText(), "TONE: PRE");
+              EXPECT_EQ (hoverColourOf (qel::test::findWidget<BarButton> (e, "toneButton")), 0xff4c4c4cu);
           } },
         { ParameterIds::bypassOn, 1.0f, [] (auto& e)
           {
-              EXPECT_TRUE (e.bypassButton.getToggleState());
-              EXPECT_TRUE (e.bypassOverlay.isVisible());
-              finishFade (e.bypassOverlay);
-              EXPECT_NEAR (e.bypassOverlay.getAlpha(), 0.8f, 1.0f / 255.0f);
+              EXPECT_TRUE (qel::test::findWidget<BarButton> (e, "bypassButton").getToggleState());
+              EXPECT_TRUE (qel::test::findWidget<EphemeralOverlay> (e, "bypassOverlay").isVisible());
+              finishFade (qel::test::findWidget<EphemeralOverlay> (e, "bypassOverlay"));
+              EXPECT_NEAR (qel::test::findWidget<EphemeralOverlay> (e, "bypassOverlay").getAlpha(), 0.8f, 1.0f / 255.0f);
           } },
         { ParameterIds::bypassOn, 0.0f, [] (auto& e)
           {
-              EXPECT_FALSE (e.bypassButton.getToggleState());
-              finishFade (e.bypassOverlay);
-              EXPECT_FALSE (e.bypassOverlay.isVisible());
+              EXPECT_FALSE (qel::test::findWidget<BarButton> (e, "bypassButton").getToggleState());
+              finishFade (qel::test::findWidget<EphemeralOverlay> (e, "bypassOverlay"));
+              EXPECT_FALSE (qel::test::findWidget<EphemeralOverlay> (e, "bypassOverlay").isVisible());
           } },
     };
 
@@ -180,7 +180,12 @@ TEST_F (EditorRefresh, BypassOnAndOffBeforeTheUpdateLeavesTheVeilAlone)
 
     EXPECT_FALSE (widget<EphemeralOverlay> ("bypassOverlay").isVisible());
     EXPECT_FALSE (widget<EphemeralOverlay> ("bypassOverlay").isTimerRunning());
-    EXPECT_FALSE (editor->shownBypassState);
+
+    // The veil still knows it shows no bypass: the next one fades it in.
+    bypass.setValueNotifyingHost (1.0f);
+    qel::test::pumpMessages();
+    EXPECT_TRUE (widget<EphemeralOverlay> ("bypassOverlay").isVisible());
+    EXPECT_EQ (widget<EphemeralOverlay> ("bypassOverlay").mode, EphemeralOverlay::Mode::fadeInAndHold);
 }
 
 TEST_F (EditorRefresh, BypassFadesTheVeilInAndOutFromWhereItIs)

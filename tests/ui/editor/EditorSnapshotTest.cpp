@@ -180,7 +180,7 @@ TEST_F (EditorSnapshot, AdvancedPanelOpens)
 TEST_F (EditorSnapshot, TuningPanelOpens)
 {
     const auto before = render();
-    editor->toggleTuningPanel();
+    pressG();
     const auto image = render();
     writePng (image, "editor-tuning.png");
 

@@ -218,6 +218,26 @@ namespace qel::test
             return (juce::uint32) (juce::int64) c.getProperties()["hoverARGB"];
         }
 
+        /** A key as JUCE delivers it to the editor without a window: a shortcut listener (made
+            here as the editor makes its own) first, then the editor's keyPressed. */
+        bool pressKey (const juce::KeyPress& key)
+        {
+            InfoKeyListener shortcuts (*editor, &QelAudioProcessorEditor::commandForShortcut, [this]
+                                       { return processor->areShortcutsEnabled(); });
+            auto used = shortcuts.keyPressed (key, editor.get());
+
+            if (! used)
+                used = editor->keyPressed (key);
+
+            pumpMessages();
+            return used;
+        }
+
+        /** G, which opens and closes the tuning panel. */
+        bool pressG() { return pressKey (juce::KeyPress ('G', {}, 'g')); }
+
+        bool isOn (const char* parameterID) { return parameter (parameterID).getValue() > 0.5f; }
+
         std::unique_ptr<QelAudioProcessor> processor;
         std::unique_ptr<QelAudioProcessorEditor> editor;
     };

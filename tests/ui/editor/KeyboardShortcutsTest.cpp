@@ -19,17 +19,9 @@ namespace
     class KeyboardShortcuts : public EditorFlowFixture
     {
     protected:
-        /** A key as JUCE delivers it to the editor: its key listeners first, then keyPressed. */
-        bool press (const juce::KeyPress& key)
-        {
-            auto used = editor->keyListener->keyPressed (key, editor.get());
+        bool press (const juce::KeyPress& key) { return pressKey (key); }
 
-            if (! used)
-                used = editor->keyPressed (key);
-
-            pumpMessages();
-            return used;
-        }
+        bool tuningPanelOpen() const { return widget<InfoPanel> ("tuningPanel").isVisible(); }
 
         /** What the editor shows and holds that a shortcut could change. */
         struct Snapshot
@@ -45,8 +37,8 @@ namespace
 
         Snapshot snapshot()
         {
-            return { widget<BarButton> ("advancedPanelButton").getToggleState(), editor->tuningPanelOpen, (processor->getSlots().liveSlot() == 0),
-                     editor->isParameterOn (ParameterIds::bypassOn), editor->isParameterOn (ParameterIds::trafoOn),
+            return { widget<BarButton> ("advancedPanelButton").getToggleState(), tuningPanelOpen(), (processor->getSlots().liveSlot() == 0),
+                     isOn (ParameterIds::bypassOn), isOn (ParameterIds::trafoOn),
                      browserBox() != nullptr, liveId(), editor->slotCopies.slotPresetIdCopy (1 - live()) };
         }
     };
@@ -69,14 +61,14 @@ TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
     EXPECT_TRUE (widget<BarButton> ("advancedPanelButton").getToggleState());
 
     EXPECT_TRUE (press (letter ('b')));
-    EXPECT_NE (editor->isParameterOn (ParameterIds::bypassOn), start.bypass);
+    EXPECT_NE (isOn (ParameterIds::bypassOn), start.bypass);
     EXPECT_TRUE (press (letter ('B')));
-    EXPECT_EQ (editor->isParameterOn (ParameterIds::bypassOn), start.bypass);
+    EXPECT_EQ (isOn (ParameterIds::bypassOn), start.bypass);
 
     EXPECT_TRUE (press (letter ('m')));
-    EXPECT_NE (editor->isParameterOn (ParameterIds::trafoOn), start.trafo);
+    EXPECT_NE (isOn (ParameterIds::trafoOn), start.trafo);
     EXPECT_TRUE (press (letter ('M')));
-    EXPECT_EQ (editor->isParameterOn (ParameterIds::trafoOn), start.trafo);
+    EXPECT_EQ (isOn (ParameterIds::trafoOn), start.trafo);
 
     EXPECT_TRUE (press (letter ('a')));
     EXPECT_EQ (processor->getSlots().liveSlot(), 1);
@@ -153,13 +145,13 @@ TEST_F (KeyboardShortcuts, WithShortcutsOffOnlyGActs)
     }
 
     EXPECT_TRUE (press (letter ('g')));
-    EXPECT_TRUE (editor->tuningPanelOpen);
+    EXPECT_TRUE (tuningPanelOpen());
     EXPECT_TRUE (press (letter ('G')));
-    EXPECT_FALSE (editor->tuningPanelOpen);
+    EXPECT_FALSE (tuningPanelOpen());
 
     processor->setShortcutsEnabled (true);
     EXPECT_TRUE (press (letter ('g')));
-    EXPECT_TRUE (editor->tuningPanelOpen);
+    EXPECT_TRUE (tuningPanelOpen());
 }
 
 TEST_F (KeyboardShortcuts, OtherKeysAreLeftToTheHost)
@@ -196,7 +188,7 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
     // Typing a value into a knob's inline field.
     widget<InteractiveSlider> ("tubeMixKnob").mouseDoubleClick (leftButtonEventOn (widget<InteractiveSlider> ("tubeMixKnob")));
     pumpMessages();
-    ASSERT_TRUE (QelAudioProcessorEditor::isTextEditorFocused());
+    ASSERT_TRUE (InfoKeyListener::isTextEditorFocused());
 
     for (const auto& key : { letter ('a'), letter ('b'), letter ('c'), letter ('g') })
         EXPECT_FALSE (press (key)) << key.getTextDescription();
@@ -211,7 +203,37 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
 
 TEST_F (KeyboardShortcuts, AKeyAfterTheEditorIsGoneReachesNothing)
 {
-    InfoKeyListener listener (*editor);
+    InfoKeyListener listener (*editor, &QelAudioProcessorEditor::commandForShortcut, []
+                              { return true; });
     closeEditor();
     EXPECT_FALSE (listener.keyPressed (letter ('a'), nullptr));
+}
+
+// The keys above reach the editor through a listener made like its own; here they come from the
+// window system, through the listener the editor has installed.
+TEST_F (KeyboardShortcuts, TheShowingEditorHearsTheShortcutsItself)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display for a real window (CI runs the tests under xvfb-run)";
+
+    showInWindow();
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    EXPECT_TRUE (peer->handleKeyPress (letter ('i')));
+    EXPECT_TRUE (widget<InfoPanel> ("advancedPanel").isVisible());
+
+    processor->setShortcutsEnabled (false);
+    EXPECT_FALSE (peer->handleKeyPress (letter ('b')));
+    EXPECT_FALSE (isOn (ParameterIds::bypassOn));
+
+    EXPECT_TRUE (peer->handleKeyPress (letter ('g')));
+    EXPECT_TRUE (tuningPanelOpen());
+
+    processor->setShortcutsEnabled (true);
+    EXPECT_TRUE (peer->handleKeyPress (letter ('b')));
+    EXPECT_TRUE (isOn (ParameterIds::bypassOn));
+
+    pumpMessages();
+    editor->removeFromDesktop();
 }

@@ -98,7 +98,7 @@ TEST_F (PresetSaveDeleteFlow, ConfirmingDeletesThePresetTheDialogNamedEvenAfterA
     ASSERT_EQ (confirmText().second, "Are you sure you want to permanently delete\n\"First\"?");
 
     // Shift+Right still works while the dialog is open.
-    ASSERT_TRUE (editor->keyListener->keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0), editor.get()));
+    ASSERT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
     pumpMessages();
     ASSERT_EQ (liveId(), "User/Second");
 
