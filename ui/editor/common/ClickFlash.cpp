@@ -6,6 +6,7 @@ ClickFlash::ClickFlash (juce::Component& parentForLooseButtons, DialogTracker& d
     : fallbackParent (parentForLooseButtons)
     , dialogs (dialogTracker)
 {
+    clickFlash.setComponentID ("clickFlash");
 }
 
 void ClickFlash::flashButton (juce::Button* button, float strength, int repeats)
