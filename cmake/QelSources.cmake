@@ -229,9 +229,6 @@ set(QEL_UI_EDITOR_SOURCES
     ui/editor/CreateEditor.cpp
     ui/editor/EditorConstants.h
     ui/editor/EditorGeometry.h
-    ui/editor/EditorKeyboard.cpp
-    ui/editor/EditorPanels.cpp
-    ui/editor/EditorRefresh.cpp
     ui/editor/InfoKeyListener.h
     ui/editor/InfoKeyListener.cpp
     ui/editor/MainControls.h

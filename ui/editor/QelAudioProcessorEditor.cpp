@@ -3,6 +3,7 @@
 #include "engine/parameters/ParameterIds.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/editor/ProcessorMeterSource.h"
+#include "ui/editor/common/ControlSetup.h"
 #include "ui/toolkit/UiFonts.h"
 
 using namespace ControlSetup;
@@ -362,7 +363,222 @@ void QelAudioProcessorEditor::componentVisibilityChanged (juce::Component& compo
                                          safeThis->presetBrowser.clearMenuHoverLock(); });
 }
 
-int QelAudioProcessorEditor::liveSlot() const
+//==============================================================================
+// Keyboard shortcuts and the editor commands they send. The shortcut keys act only while the
+// processor's shortcut switch is on; G (the tuning panel) acts always. No key acts while a text
+// field has the focus, so typing a value or a preset name never triggers anything.
+int QelAudioProcessorEditor::commandForShortcut (const juce::KeyPress& key)
 {
-    return compareSlots.liveSlot();
+    const auto asInt = [] (CommandIds command)
+    { return static_cast<int> (command); };
+
+    // Letters count by the character typed, whatever modifiers are held; the arrows need Shift.
+    switch (juce::CharacterFunctions::toLowerCase (key.getTextCharacter()))
+    {
+        case 'i':
+            return asInt (CommandIds::toggleAdvancedPanel);
+        case 'a':
+            return asInt (CommandIds::toggleSlot);
+        case 'b':
+            return asInt (CommandIds::toggleBypass);
+        case 'c':
+            return asInt (CommandIds::copySlotToOther);
+        case 'm':
+            return asInt (CommandIds::toggleTrafo);
+        case 'p':
+            return asInt (CommandIds::togglePresetBrowser);
+        default:
+            break;
+    }
+
+    if (key.getModifiers().isShiftDown())
+    {
+        if (key.getKeyCode() == juce::KeyPress::rightKey)
+            return asInt (CommandIds::nextPreset);
+
+        if (key.getKeyCode() == juce::KeyPress::leftKey)
+            return asInt (CommandIds::previousPreset);
+    }
+
+    return 0;
+}
+
+bool QelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (InfoKeyListener::isTextEditorFocused())
+        return false;
+
+    if (juce::CharacterFunctions::toLowerCase (key.getTextCharacter()) == 'g')
+    {
+        sidePanels->toggleTuningPanel();
+        return true;
+    }
+
+    return false;
+}
+
+void QelAudioProcessorEditor::handleCommandMessage (int commandId)
+{
+    switch (static_cast<CommandIds> (commandId))
+    {
+        case CommandIds::toggleAdvancedPanel:
+            // The same path as a click on "+": its listener flashes it and its onClick opens or
+            // closes the panel, which applying the button's state once more leaves as it is.
+            sidePanels->advancedPanelButton.setToggleState (! sidePanels->advancedPanelButton.getToggleState(),
+                                                            juce::sendNotificationSync);
+            sidePanels->toggleAdvancedPanel();
+            break;
+
+        case CommandIds::toggleSlot:
+            slotControls->selectSlot (1 - compareSlots.liveSlot());
+            break;
+
+        case CommandIds::toggleBypass:
+            ControlSetup::flipParameter (audioProcessor.parameters, ParameterIds::bypassOn);
+            break;
+
+        case CommandIds::toggleTrafo:
+            ControlSetup::flipParameter (audioProcessor.parameters, ParameterIds::trafoOn);
+            break;
+
+        case CommandIds::copySlotToOther:
+            slotControls->copyLiveSlotToOther();
+            break;
+
+        case CommandIds::togglePresetBrowser:
+            presetBrowser.togglePresetBrowser();
+            break;
+
+        case CommandIds::nextPreset:
+            buttonClicked (&presetBar.nextPresetButton);
+            break;
+
+        case CommandIds::previousPreset:
+            buttonClicked (&presetBar.prevPresetButton);
+            break;
+    }
+}
+
+//==============================================================================
+// How the editor keeps up with the processor: the parameter listener (any thread), the
+// asynchronous update that does the work on the message thread, and the refresh operations.
+
+// Runs on the thread that changed the parameter, the audio thread included: atomics, one hash
+// lookup in a map that is never written after construction, and the update trigger. With an
+// update already pending the trigger is a single compare-and-set.
+void QelAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == ParameterIds::bypassOn)
+    {
+        bypassActive.store (newValue > 0.5f);
+        bypassStateChanged.store (true);
+        triggerAsyncUpdate();
+        return;
+    }
+
+    if (parameterID == ParameterIds::trafoOn || parameterID == ParameterIds::tonePost)
+    {
+        toggleButtonsNeedRefresh.store (true);
+        triggerAsyncUpdate();
+    }
+
+    if (parameterID == ParameterIds::clipMode)
+    {
+        clipButtonNeedsRefresh.store (true);
+        triggerAsyncUpdate();
+    }
+
+    if (trackedParameterIndex.find (parameterID) == trackedParameterIndex.end())
+        return;
+
+    if (slotCopies.copyLiveSlotDirtyFlag())
+        requestDisplayRefresh();
+}
+
+void QelAudioProcessorEditor::handleAsyncUpdate()
+{
+    if (isClosing)
+        return;
+
+    if (bypassStateChanged.exchange (false))
+    {
+        const auto bypassed = bypassActive.load();
+
+        // A bypass that went on and off again before this update leaves the veil alone.
+        if (bypassed != bypassVeil->shownBypassState())
+            bypassVeil->showBypassState (bypassed);
+    }
+
+    if (clipButtonNeedsRefresh.exchange (false))
+        refreshClipModeButton();
+
+    if (toggleButtonsNeedRefresh.exchange (false))
+        refreshToggleButtons();
+
+    if (displayNeedsRefresh.exchange (false))
+        presetBar.refreshPresetDisplay();
+}
+
+void QelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != static_cast<juce::ChangeBroadcaster*> (&audioProcessor))
+        return;
+
+    updateOverlayOrder();
+    refreshClipModeButton();
+    refreshToggleButtons();
+
+    if (slotCopies.copyLiveSlotDirtyFlag())
+        presetBar.refreshPresetDisplay();
+
+    repaint();
+}
+
+//==============================================================================
+void QelAudioProcessorEditor::requestDisplayRefresh()
+{
+    displayNeedsRefresh.store (true);
+    triggerAsyncUpdate();
+}
+
+//==============================================================================
+// The panels show what the parameters and the tuning values are now.
+void QelAudioProcessorEditor::refreshToggleButtons()
+{
+    advancedPanel->refreshToggleButtons();
+    tuningPanel->refreshToggleButtons();
+}
+
+void QelAudioProcessorEditor::refreshClipModeButton()
+{
+    advancedPanel->refreshClipModeButton();
+}
+
+//==============================================================================
+// The stacking of the side panels with the overlays, call-outs and dialogs. From the top: an open dialog; the info panel with its click-away layer right below it; the
+// call-outs; the tuning panel; the advanced panel; the bypass veil; everything else.
+void QelAudioProcessorEditor::updateOverlayOrder()
+{
+    auto& infoPanelClickAway = sidePanels->infoPanelClickAway;
+
+    for (auto* c : std::initializer_list<juce::Component*> { &bypassVeil->bypassOverlay, advancedPanel.get(), tuningPanel.get() })
+        if (c->isVisible())
+            c->toFront (false);
+
+    for (auto* box : { presetBrowser.getBox(), slotControls->getStateMenuBox() })
+        if (box != nullptr && box->isShowing())
+            box->toFront (true);
+
+    if (infoPanelClickAway.isVisible())
+        infoPanelClickAway.toFront (false);
+
+    if (infoPanel->isVisible())
+    {
+        infoPanel->toFront (false);
+
+        if (infoPanelClickAway.isVisible())
+            infoPanelClickAway.toBehind (infoPanel.get());
+    }
+
+    dialogTracker.bringOpenDialogToFront();
 }

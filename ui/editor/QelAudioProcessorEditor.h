@@ -1,17 +1,14 @@
 #pragma once
 
 #include "engine/QelAudioProcessor.h"
-#include "ui/editor/EditorConstants.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/InfoKeyListener.h"
 #include "ui/editor/MainControls.h"
 #include "ui/editor/common/CalloutBoxes.h"
 #include "ui/editor/common/ClickFlash.h"
-#include "ui/editor/common/ControlSetup.h"
 #include "ui/editor/common/DialogTracker.h"
 #include "ui/editor/common/SlotCopies.h"
 #include "ui/editor/slots/SlotControls.h"
-#include "ui/editor/ProcessorMeterSource.h"
 #include "ui/editor/presets/PresetBar.h"
 #include "ui/editor/presets/PresetBrowser.h"
 #include "ui/editor/presets/PresetList.h"
@@ -23,29 +20,26 @@
 #include "ui/editor/panels/TuningPanel.h"
 #include "ui/toolkit/BarButton.h"
 #include "ui/toolkit/EmbeddedDialog.h"
-#include "ui/toolkit/EphemeralOverlay.h"
-#include "ui/toolkit/InteractiveSlider.h"
 #include "ui/toolkit/PhatLookAndFeel.h"
-#include "ui/toolkit/VelquinLookAndFeels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-/** Qel's editor window: a fixed 752 x 384 component over the embedded background with the five
-    main knobs, the output meter, the preset bar, three side panels (info, advanced, tuning) and
-    the overlays that flash and veil them.
+/** Qel's editor window: a fixed 752 x 384 component over the embedded background that assembles
+    its parts (the main controls, the preset bar, browser and dialogs, the slot controls, the side
+    panels and the bypass veil), adds their widgets to itself in one child order, routes their
+    clicks, keys and commands, and keeps them up with the processor.
+
+    Each part is given only the back-end objects it uses and reaches another part or the window
+    through a callback wired in the constructor, which so shows every edge between them.
 
     Threads: everything runs on the message thread except parameterChanged, which JUCE calls on
     whatever thread changed a parameter (the audio thread under automation). That listener only
-    stores atomics and triggers the asynchronous update; handleAsyncUpdate does the work.
-
-    The component members are public so that the editor's tests can reach them; nothing else
-    outside the editor touches them. */
+    stores atomics and triggers the asynchronous update; handleAsyncUpdate does the work. */
 class QelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public juce::Button::Listener,
                                 public juce::ChangeListener,
@@ -78,6 +72,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void handleCommandMessage (int commandId) override;
 
+    /** Flashes a bar or panel button, then hands the click to the part that owns it. */
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void componentVisibilityChanged (juce::Component& component) override;
@@ -91,8 +86,22 @@ public:
     void dialogOpened (juce::Component* host) override;
     void dialogClosed (juce::Component* host) override;
 
-    //==============================================================================
-    // Refresh (message thread unless noted).
+private:
+    // The constructor's steps, in their order.
+    void buildMainKnobs();
+    void buildAdvancedPanel();
+    void buildTuningPanel();
+    void buildInfoPanel();
+    void buildPresetBar();
+    void buildOverlays();
+    void buildSlotState();
+    void listenToParameters();
+
+    void setUpBarButton (BarButton& button, bool clickingTogglesState, BarButton::RoundedCorners corners, float cornerRadius);
+
+    /** The command a shortcut key sends, or 0 for any other key. */
+    static int commandForShortcut (const juce::KeyPress& key);
+
     /** TRAFO, TONE, V3, TANH27 and the V3 amount; the limiter mode. */
     void refreshToggleButtons();
     void refreshClipModeButton();
@@ -100,18 +109,11 @@ public:
     /** Any thread. */
     void requestDisplayRefresh();
 
-    //==============================================================================
-    // Panels and overlays.
+    /** The one place that knows every layer: brings the overlays, panels, call-outs and an open
+        dialog into their stacking order. */
     void updateOverlayOrder();
 
     //==============================================================================
-    // Keyboard.
-    /** The command a shortcut key sends, or 0 for any other key. */
-    static int commandForShortcut (const juce::KeyPress& key);
-
-    //==============================================================================
-    int liveSlot() const;
-
     SlotCopies slotCopies;
     std::vector<juce::String> trackedParameterIds;
     std::unordered_map<juce::String, int> trackedParameterIndex;
@@ -153,19 +155,6 @@ public:
     std::unique_ptr<BypassVeil> bypassVeil;
 
     ClickFlash clickFlash { *this, dialogTracker };
-
-private:
-    // The constructor's steps, in their order.
-    void buildMainKnobs();
-    void buildAdvancedPanel();
-    void buildTuningPanel();
-    void buildInfoPanel();
-    void buildPresetBar();
-    void buildOverlays();
-    void buildSlotState();
-    void listenToParameters();
-
-    void setUpBarButton (BarButton& button, bool clickingTogglesState, BarButton::RoundedCorners corners, float cornerRadius);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessorEditor)
 };
