@@ -3,9 +3,10 @@
 # one (engine/dsp <- engine/stages <- the signal chain <- the processor glue; state/presets <-
 # state/slots; ui/toolkit <- ui/editor), neither engine/ nor state/ includes a window, the
 # processor's own files are the one place in engine/ that includes state/, only the editor and the
-# tests include the processor, the editor's common objects include nothing else of the editor, the
-# state defines no processor member, and no include loop joins
-# units (.h/.cpp pairs) of engine/, state/ and ui/.
+# tests include the processor, the editor's common objects include nothing else of the editor, no
+# part of the editor includes the window or the processor and the parts include none of each
+# other, the state defines no processor member, a file defines members only of the types its
+# header declares, and no include loop joins units (.h/.cpp pairs) of engine/, state/ and ui/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -59,11 +60,72 @@ forbid "only the editor and the tests include the processor (its own files aside
 forbid "the editor's common objects include no part, window or processor" \
     '^ui/editor/common/' 'ui/editor/|'"$processor" '^$' 'ui/editor/common/[^"]+'
 
+window='ui/editor/(QelAudioProcessorEditor|InfoKeyListener|MainControls)\.h'
+forbid "no part of the editor includes the window, its key listener, its main controls or the processor" \
+    '^ui/editor/[^/]+/' "$window|$processor"
+for part in presets slots panels; do
+    others="$(tr ' ' '\n' <<<'presets slots panels' | grep -vx "$part" | paste -sd '|')"
+    forbid "the editor's $part include none of the other parts ($others)" \
+        "^ui/editor/$part/" "ui/editor/($others)/"
+done
+
 # A file defines members of the type it is named for: the processor's live in engine/.
 defined="$(git grep -nE '\bQelAudioProcessor::[A-Za-z_~]+[[:space:]]*\(' -- 'state/*.h' 'state/*.cpp' || true)"
 if [ -n "$defined" ]; then
     echo "check-layers: no state file defines a processor member" >&2
     sed 's/^/    /' <<<"$defined" >&2
+    failures=$((failures + 1))
+fi
+
+# A file defines members only of the types (and namespaces) that its own header declares, or that
+# it declares itself, so that a member is found from its type's name. A definition is a line at
+# the top level of a .cpp, or one level into a namespace block, that names Type::member ( and
+# does not end a statement. The editor's createEditor is the one member defined away from its
+# type: the processor's .cpp would otherwise include the window.
+exemptDefinitions='^ui/editor/CreateEditor\.cpp$'
+strayDefinitions="$(
+    git ls-files -- 'engine/*.cpp' 'state/*.cpp' 'ui/*.cpp' | grep -vE "$exemptDefinitions" | while read -r file; do
+        awk -v file="$file" -v header="${file%.cpp}.h" '
+            function declare (text,    name)
+            {
+                while (match (text, /(class|struct|union|namespace)[[:space:]]+[A-Za-z_][A-Za-z0-9_]*/))
+                {
+                    name = substr (text, RSTART, RLENGTH); sub (/^[a-z]+[[:space:]]+/, "", name)
+                    declared[name] = 1
+                    text = substr (text, RSTART + RLENGTH)
+                }
+            }
+
+            BEGIN { while ((getline text < header) > 0) declare(text) }
+
+            { declare($0); content[NR] = $0 }
+            /^namespace/ { inNamespace = 1 }
+            /^}/ { inNamespace = 0 }
+
+            {
+                if (! ($0 ~ /^[A-Za-z_~]/ || (inNamespace && $0 ~ /^    [A-Za-z_~]/)))
+                    next
+                if ($0 ~ /^[[:space:]]*(return|if|else|for|while|switch|case|using|typedef|static_assert)[^A-Za-z0-9_]/)
+                    next
+                if ($0 ~ /;[[:space:]]*$/ || $0 ~ /=/)
+                    next
+                if (! match ($0, /[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\(/))
+                    next
+                type = substr ($0, RSTART, RLENGTH); sub (/::.*/, "", type)
+                if (type != "juce" && type != "std")
+                    candidate[NR] = type
+            }
+
+            END {
+                for (n = 1; n <= NR; ++n)
+                    if ((n in candidate) && ! (candidate[n] in declared))
+                        printf "%s:%d: %s\n", file, n, content[n]
+            }' "$file"
+    done
+)"
+if [ -n "$strayDefinitions" ]; then
+    echo "check-layers: a file defines members only of the types its own header declares" >&2
+    sed 's/^/    /' <<<"$strayDefinitions" >&2
     failures=$((failures + 1))
 fi
 
