@@ -39,7 +39,7 @@ namespace
         {
             return { widget<BarButton> ("advancedPanelButton").getToggleState(), tuningPanelOpen(), (processor->getSlots().liveSlot() == 0),
                      isOn (ParameterIds::bypassOn), isOn (ParameterIds::trafoOn),
-                     browserBox() != nullptr, liveId(), editor->slotCopies.slotPresetIdCopy (1 - live()) };
+                     browserBox() != nullptr, liveId(), processor->getSlotPresetPath (1 - live()) };
         }
     };
 } // namespace
@@ -108,13 +108,13 @@ TEST_F (KeyboardShortcuts, CopiesTheLiveSlotOntoTheOtherAndFlashesIt)
 
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (processor->getSlotPresetPath (1), "User/Kick");
-    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotBButton").getBounds());
+    EXPECT_EQ (widget<EphemeralOverlay> ("clickFlash").getBounds(), widget<BarButton> ("slotBButton").getBounds());
 
     press (letter ('a'));
     loadPresetWithNext ("Factory/Vox Presence");
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (processor->getSlotPresetPath (0), "Factory/Vox Presence");
-    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotAButton").getBounds());
+    EXPECT_EQ (widget<EphemeralOverlay> ("clickFlash").getBounds(), widget<BarButton> ("slotAButton").getBounds());
 }
 
 TEST_F (KeyboardShortcuts, ASlotSwitchByKeyIsNotAnEdit)
