@@ -89,7 +89,7 @@ namespace
             print ("message", message->messageLabel.getText());
         }
 
-        print ("liveId", editor.slotCopies.slotPresetIdCopy (editor.liveSlot()));
+        print ("liveId", processor.getSlotPresetPath (processor.getSlots().liveSlot()));
         print ("presetsRoot", processor.presetManager->presetsRoot.getFullPathName());
         return 0;
     }

@@ -64,7 +64,8 @@ namespace qel::test
         }
 
         int live() const { return processor->getSlots().liveSlot(); }
-        juce::String liveId() const { return editor->slotCopies.slotPresetIdCopy (live()); }
+        /** The live slot's preset id as the compare slots keep it (and a saved project holds it). */
+        juce::String liveId() const { return processor->getSlotPresetPath (live()); }
         juce::String displayText() const { return widget<BarButton> ("presetDisplay").getButtonText(); }
 
         float valueOf (const char* id)
@@ -79,12 +80,15 @@ namespace qel::test
             p.setValueNotifyingHost (p.convertTo0to1 (realValue));
         }
 
-        /** Ends the editor's and the processor's windows in which changes are not counted as edits. */
+        /** Ends the editor's and the processor's windows in which changes are not counted as
+            edits. The editor's is on the UI clock and lasts 80 ms at the most (a preset load's). */
         void endSuppressionWindows()
         {
-            clock.set (juce::jmax (clock.now(), editor->slotCopies.dirtyDisplaySuppressedUntil()));
+            clock.advance (longestDirtyCopyWindowMs);
             processor->clearDirtySuppression();
         }
+
+        static constexpr juce::uint32 longestDirtyCopyWindowMs = 80;
 
         /** A knob move well after any load or switch, as a user makes it. */
         void editByHand (const char* id, float realValue)

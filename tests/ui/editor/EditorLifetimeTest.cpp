@@ -5,6 +5,7 @@
 
 #include "ui/toolkit/EmbeddedDialog.h"
 #include "ui/toolkit/StateMenu.h"
+#include "ui/toolkit/VelquinLookAndFeels.h"
 
 namespace
 {
@@ -45,8 +46,7 @@ namespace
         /** Starts every animation the editor has. */
         void startEverything()
         {
-            editor->clickFlash.flashButton (&widget<BarButton> ("nextPresetButton"), 0.4f);
-            editor->buttonClicked (&widget<BarButton> ("nextPresetButton")); // loads the next preset: the name flashes
+            editor->buttonClicked (&widget<BarButton> ("nextPresetButton")); // flashes ">" and loads the next preset: the name flashes
             parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
             qel::test::pumpMessages();
 
@@ -66,7 +66,7 @@ TEST_F (EditorLifetime, ClosingWithFlashesVeilAndAnOpenDialogFreesTheDialogAtOnc
     bool resultDelivered = false;
     auto host = openDialog (resultDelivered);
     ASSERT_NE (host.getComponent(), nullptr);
-    ASSERT_TRUE (editor->clickFlash.getOverlay().isTimerRunning());
+    ASSERT_TRUE (widget<EphemeralOverlay> ("clickFlash").isTimerRunning());
     ASSERT_TRUE (widget<EphemeralOverlay> ("bypassOverlay").isTimerRunning());
 
     // The info panel's close leaves a delayed call behind that must find the editor gone.
@@ -127,7 +127,7 @@ TEST_F (EditorLifetime, TenOpeningsAndClosingsLeaveTheProcessorAsItWas)
         processor->getTuning().trafoDrivePercent = 60.0f + (float) i;
         openEditor();
         EXPECT_FLOAT_EQ (processor->getTuning().trafoDrivePercent.load(), 100.0f);
-        editor->clickFlash.flashButton (&widget<BarButton> ("slotAButton"), 0.4f);
+        editor->buttonClicked (&widget<BarButton> ("slotAButton")); // the live slot already: a flash only
     }
 
     EXPECT_EQ (processor->getSlotPresetPath (0), idA);
@@ -164,12 +164,16 @@ TEST_F (EditorLifetime, ClosingTheEditorAtAnyMomentOfTheStateMenusFadeLeavesNoth
         auto* menu = dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));
         ASSERT_NE (menu, nullptr);
 
+        // The open box wears the editor's call-out look-and-feel.
+        const auto* calloutLookAndFeel = &box->getLookAndFeel();
+        ASSERT_NE (dynamic_cast<const TransparentCalloutLaf_Global*> (calloutLookAndFeel), nullptr);
+
         menu->copyStateButton.onClick(); // what a click on "Copy state" runs
         ASSERT_NE (box.getComponent(), nullptr);
 
         // The next click reaches the controls at once, and the box keeps nothing of the editor.
         EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
-        EXPECT_NE (&box->getLookAndFeel(), &editor->calloutBoxes->calloutLookAndFeel());
+        EXPECT_NE (&box->getLookAndFeel(), calloutLookAndFeel);
 
         if (moment != Moment::rightAfterTheChoice)
         {

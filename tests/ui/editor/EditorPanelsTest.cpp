@@ -21,6 +21,43 @@ namespace
 
         int stackIndex (juce::Component& c) const { return editor->getIndexOfChildComponent (&c); }
 
+        /** The embedded dialogs open over the editor: their hosts among its children. */
+        int openDialogCount() const
+        {
+            int count = 0;
+
+            for (auto* child : editor->getChildren())
+                if (dynamic_cast<VelquinDialog::EmbeddedDialogHost*> (child) != nullptr)
+                    ++count;
+
+            return count;
+        }
+
+        /** The host of the dialog in front (the highest in the editor's stack), or null. */
+        juce::Component* frontDialogHost() const
+        {
+            for (int i = editor->getNumChildComponents(); --i >= 0;)
+                if (auto* host = dynamic_cast<VelquinDialog::EmbeddedDialogHost*> (editor->getChildComponent (i)))
+                    return host;
+
+            return nullptr;
+        }
+
+        /** Whether a click away from the open info panel closes it (no dialog counts as open);
+            the panel is open again afterwards. */
+        bool clickAwayClosesTheInfoPanel()
+        {
+            auto& panel = widget<InfoPanel> ("infoPanel");
+            EXPECT_TRUE (panel.isVisible());
+            widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").onMouseDown();
+            const auto closed = ! panel.isVisible();
+
+            if (closed)
+                click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
+
+            return closed;
+        }
+
         /** Opens an empty embedded dialog over the editor; the returned function decides it. */
         std::function<void (int)> openDialog()
         {
@@ -107,14 +144,14 @@ TEST_F (EditorPanels, ClickAwayDoesNotCloseTheInfoPanelWhileADialogIsOpen)
 {
     click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
     auto finish = openDialog();
-    ASSERT_EQ (editor->dialogTracker.openDialogCount(), 1);
+    ASSERT_EQ (openDialogCount(), 1);
 
     widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").onMouseDown();
     EXPECT_TRUE (widget<InfoPanel> ("infoPanel").isVisible());
 
     finish (0);
     qel::test::pumpMessages();
-    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 0);
+    EXPECT_EQ (openDialogCount(), 0);
 
     widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").onMouseDown();
     EXPECT_FALSE (widget<InfoPanel> ("infoPanel").isVisible());
@@ -160,9 +197,9 @@ TEST_F (EditorPanels, OverlayOrderPutsDialogInfoPanelsAndVeilInTheirPlaces)
     pressG();
     click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
     auto finish = openDialog();
-    ASSERT_NE (editor->dialogTracker.dialogHost(), nullptr);
+    ASSERT_EQ (openDialogCount(), 1);
 
-    auto* host = editor->dialogTracker.dialogHost();
+    auto* host = frontDialogHost();
     const auto top = editor->getNumChildComponents() - 1;
 
     EXPECT_EQ (editor->getIndexOfChildComponent (host), top);
@@ -175,8 +212,11 @@ TEST_F (EditorPanels, OverlayOrderPutsDialogInfoPanelsAndVeilInTheirPlaces)
     EXPECT_GT (stackIndex (widget<EphemeralOverlay> ("bypassOverlay")), stackIndex (widget<BarButton> ("bypassButton")));
     EXPECT_EQ (host->getBounds(), editor->getLocalBounds());
 
-    // Re-stacking after a change keeps the dialog on top.
-    editor->updateOverlayOrder();
+    // Re-stacking after a change (the processor's change message re-stacks the layers) keeps the
+    // dialog on top.
+    processor->requestUIUpdate();
+    qel::test::pumpMessages();
+    EXPECT_EQ (editor->getIndexOfChildComponent (host), editor->getNumChildComponents() - 1);
     editor->resized();
     EXPECT_EQ (editor->getIndexOfChildComponent (host), editor->getNumChildComponents() - 1);
 
@@ -189,7 +229,7 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
     // A, the live slot already: the click changes no parameter, so no panel toggle flashes after
     // it, as a preset load that flips TRAFO or TONE would (their attachments report a click).
     click (widget<BarButton> ("slotAButton"));
-    auto& flash = editor->clickFlash.getOverlay();
+    auto& flash = widget<EphemeralOverlay> ("clickFlash");
     EXPECT_EQ (flash.getParentComponent(), editor.get());
     EXPECT_EQ (flash.getBounds(), widget<BarButton> ("slotAButton").getBounds());
     EXPECT_TRUE (flash.isVisible());
@@ -213,9 +253,10 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
     EXPECT_FALSE (flash.isVisible());
 
     auto finish = openDialog();
-    editor->clickFlash.flashButton (&widget<BarButton> ("bypassButton"), 0.4f);
+    editor->buttonClicked (&widget<BarButton> ("slotAButton")); // the live slot: a flash only
     EXPECT_EQ (flash.getParentComponent(), editor.get());
-    EXPECT_LT (stackIndex (flash), editor->getIndexOfChildComponent (editor->dialogTracker.dialogHost()));
+    EXPECT_EQ (flash.getBounds(), widget<BarButton> ("slotAButton").getBounds());
+    EXPECT_LT (stackIndex (flash), editor->getIndexOfChildComponent (frontDialogHost()));
 
     // The C key's copy of A onto B flashes B twice.
     editor->handleCommandMessage ((int) QelAudioProcessorEditor::CommandIds::copySlotToOther);
@@ -225,7 +266,7 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
     editor->buttonClicked (&widget<BarButton> ("nextPresetButton")); // loads the next preset: the name flashes
     EXPECT_EQ (widget<EphemeralOverlay> ("presetLoadFlash").getBounds(), widget<BarButton> ("presetDisplay").getBounds());
     EXPECT_TRUE (widget<EphemeralOverlay> ("presetLoadFlash").isVisible());
-    EXPECT_LT (stackIndex (widget<EphemeralOverlay> ("presetLoadFlash")), editor->getIndexOfChildComponent (editor->dialogTracker.dialogHost()));
+    EXPECT_LT (stackIndex (widget<EphemeralOverlay> ("presetLoadFlash")), editor->getIndexOfChildComponent (frontDialogHost()));
 
     finish (0);
     qel::test::pumpMessages();
@@ -233,27 +274,42 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
 
 TEST_F (EditorPanels, DialogCountNeverGoesBelowZero)
 {
+    // What the window counts shows in the info panel's click-away, which does nothing while a
+    // dialog is open.
+    click (widget<InfoPanelToggleHitboxButton> ("infoPanelToggle"));
+
     auto finishFirst = openDialog();
+    auto* first = frontDialogHost();
     auto finishSecond = openDialog();
-    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 2);
+    auto* second = frontDialogHost();
+    EXPECT_EQ (openDialogCount(), 2);
+    EXPECT_NE (second, first);
+    EXPECT_EQ (editor->getIndexOfChildComponent (second), editor->getNumChildComponents() - 1);
 
     finishFirst (1);
-    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 1);
-    EXPECT_NE (editor->dialogTracker.dialogHost(), nullptr); // the second is still the one in front
+    EXPECT_EQ (openDialogCount(), 1);
+    EXPECT_EQ (frontDialogHost(), second); // the second is still the one in front
+    EXPECT_EQ (editor->getIndexOfChildComponent (second), editor->getNumChildComponents() - 1);
+    EXPECT_FALSE (clickAwayClosesTheInfoPanel());
 
     finishSecond (0);
     qel::test::pumpMessages();
-    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 0);
-    EXPECT_EQ (editor->dialogTracker.dialogHost(), nullptr);
+    EXPECT_EQ (openDialogCount(), 0);
+    EXPECT_EQ (frontDialogHost(), nullptr);
 
+    // One close too many leaves the count at zero, not below: one opening counts as open again.
     editor->dialogClosed (nullptr);
-    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 0);
+    EXPECT_TRUE (clickAwayClosesTheInfoPanel());
 
     // A host that is already gone is only counted.
     editor->dialogOpened (nullptr);
-    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 1);
+    EXPECT_EQ (openDialogCount(), 0);
+    EXPECT_FALSE (clickAwayClosesTheInfoPanel());
     editor->dialogClosed (nullptr);
-    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 0);
+    EXPECT_TRUE (clickAwayClosesTheInfoPanel());
+
+    widget<InfoPanelClickAwayOverlay> ("infoPanelClickAway").onMouseDown();
+    letTheClickAwayLayerGo();
 }
 
 TEST_F (EditorPanels, ReopeningLeavesTheSlotDataAndStartsWithEverythingClosed)
@@ -288,8 +344,12 @@ TEST_F (EditorPanels, EmptySlotPresetIdsAreFilledWithTheDefaultAndWrittenBack)
     processor->setSlotPresetPath (1, {});
     openEditor();
 
-    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "Factory/Default");
     EXPECT_EQ (processor->getSlotPresetPath (1), "Factory/Default");
+
+    // B shows the id the window filled in.
+    editor->buttonClicked (&widget<BarButton> ("slotBButton"));
+    qel::test::pumpMessages();
+    EXPECT_EQ (widget<BarButton> ("presetDisplay").getButtonText(), " Default ");
 }
 
 TEST (EditorWebLinks, AreFixedHttpsAddressesOnAnExampleDomain)

@@ -10,6 +10,14 @@ namespace
 {
     class EditorRealtime : public qel::test::EditorFixture
     {
+    protected:
+        juce::String display() const { return widget<BarButton> ("presetDisplay").getButtonText(); }
+
+        /** Sets a parameter (normalised) without telling its listeners. */
+        void setQuietly (const char* id, float normalisedValue)
+        {
+            static_cast<juce::AudioProcessorParameter&> (parameter (id)).setValue (normalisedValue);
+        }
     };
 } // namespace
 
@@ -18,11 +26,8 @@ TEST_F (EditorRealtime, ParameterListenerNeitherAllocatesNorLocksOnTheCallingThr
 #if ! QEL_REALTIME_GUARD
     GTEST_SKIP() << "the real-time check counts nothing in this build";
 #else
-    // Posting the update message is JUCE's (it takes the message queue's lock); with one already
-    // pending, triggering another is a compare-and-set. That is the listener's steady state under
-    // automation, and what is measured here.
-    editor->triggerAsyncUpdate();
-    ASSERT_TRUE (editor->slotCopies.slotHasBaselineCopy (0)); // so the listener copies the dirty flag
+    ASSERT_TRUE (processor->getSlots().getSlotStatus (0).hasBaseline); // so the listener copies the dirty flag
+    ASSERT_EQ (display(), " Default ");
 
     const char* ids[] {
         ParameterIds::bypassOn,
@@ -44,39 +49,63 @@ TEST_F (EditorRealtime, ParameterListenerNeitherAllocatesNorLocksOnTheCallingThr
     parameterIds.emplace_back ("notTracked");
 
     const auto kept = slotFlags (0);
+    const auto trafo = parameter (ParameterIds::trafoOn).getValue();
+    const auto tone = parameter (ParameterIds::tonePost).getValue();
+    const auto clip = parameter (ParameterIds::clipMode).getValue();
     qel::test::RealtimeViolations violations;
-    int dirtyFlips = 0;
 
-    std::thread audioThread ([&]
-                             {
-                                 qel::test::ScopedRealtimeCheck check;
+    for (int round = 0; round < 50; ++round)
+    {
+        SCOPED_TRACE (round);
 
-                                 for (int round = 0; round < 50; ++round)
+        // Posting the update message is JUCE's (it takes the message queue's lock); with one
+        // already pending, triggering another is a compare-and-set. That is the listener's steady
+        // state under automation, and what is measured here.
+        editor->triggerAsyncUpdate();
+
+        // The switches take values that only the listener's refresh can bring to their buttons:
+        // set without notifying anyone, as if the notification were the one the listener hears.
+        setQuietly (ParameterIds::trafoOn, (float) (round % 2));
+        setQuietly (ParameterIds::tonePost, (float) ((round + 1) % 2));
+        setQuietly (ParameterIds::clipMode, (float) (round % 3) * 0.5f);
+
+        std::thread audioThread ([&]
                                  {
+                                     qel::test::ScopedRealtimeCheck check;
+
                                      // The processor's own listener would have flipped its flag first.
                                      setProcessorDirtyFlag (0, (round % 2) == 0, kept);
 
                                      for (const auto& id : parameterIds)
                                          editor->parameterChanged (id, (float) (round % 3) * 0.5f);
 
-                                     if (editor->slotCopies.slotDirtyCopy (0) == ((round % 2) == 0))
-                                         ++dirtyFlips;
-                                 }
+                                     const auto found = check.violations();
+                                     violations.allocations += found.allocations;
+                                     violations.deallocations += found.deallocations;
+                                     violations.blockingCalls += found.blockingCalls; });
+        audioThread.join();
 
-                                 violations = check.violations(); });
-    audioThread.join();
+        // Every path of the listener ran: the asynchronous update shows what each one recorded.
+        qel::test::pumpMessages();
+
+        EXPECT_EQ (display(), (round % 2) == 0 ? " Default * " : " Default "); // the dirty flag was copied
+
+        const auto bypassed = (round % 3) == 2; // 1.0 is on, 0.0 and 0.5 are off
+        auto& veil = widget<EphemeralOverlay> ("bypassOverlay");
+        EXPECT_EQ (veil.isVisible() && veil.mode == EphemeralOverlay::Mode::fadeInAndHold, bypassed);
+
+        EXPECT_EQ (hoverColourOf (widget<BarButton> ("trafoButton")), (round % 2) == 1 ? 0xfff07b5fu : 0xff4c4c4cu);
+        EXPECT_EQ (widget<BarButton> ("toneButton").getButtonText(), (round % 2) == 0 ? "TONE: POST" : "TONE: PRE");
+        EXPECT_EQ (widget<BarButton> ("clipModeButton").getButtonText(), juce::StringArray ({ "OFF", "SAFE", "AGGRO" })[round % 3]);
+    }
 
     EXPECT_EQ (violations.allocations, 0);
     EXPECT_EQ (violations.deallocations, 0);
     EXPECT_EQ (violations.blockingCalls, 0);
 
-    // The dirty path did run: every round copied the processor's flag.
-    EXPECT_EQ (dirtyFlips, 50);
-    EXPECT_TRUE (editor->bypassStateChanged.load());
-    EXPECT_TRUE (editor->toggleButtonsNeedRefresh.load());
-    EXPECT_TRUE (editor->clipButtonNeedsRefresh.load());
-    EXPECT_TRUE (editor->displayNeedsRefresh.load());
-
+    setQuietly (ParameterIds::trafoOn, trafo);
+    setQuietly (ParameterIds::tonePost, tone);
+    setQuietly (ParameterIds::clipMode, clip);
     setProcessorDirtyFlag (0, false, kept);
     qel::test::pumpMessages();
 #endif

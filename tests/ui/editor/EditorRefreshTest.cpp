@@ -108,7 +108,7 @@ TEST_F (EditorRefresh, AutomatedKnobsFollowTheirParameters)
 
 TEST_F (EditorRefresh, AutomationMarksThePresetDirtyAndMovingBackClearsIt)
 {
-    ASSERT_TRUE (editor->slotCopies.slotHasBaselineCopy (0));
+    ASSERT_TRUE (processor->getSlots().getSlotStatus (0).hasBaseline); // the window's copy took it as it opened
     EXPECT_EQ (display(), " Default ");
 
     auto& tube = parameter (ParameterIds::tubeMix);
@@ -125,47 +125,60 @@ TEST_F (EditorRefresh, AutomationMarksThePresetDirtyAndMovingBackClearsIt)
 
 TEST_F (EditorRefresh, NoDirtyFlagIsCopiedWhileSuppressed)
 {
-    editor->slotCopies.suppressDirtyDisplay (60000);
-    setProcessorDirtyFlag (0, true, slotFlags (0));
+    // The window runs on a stepped clock from its opening.
+    qel::test::ManualUiClock clock;
+    closeEditor();
+    openEditor();
+
+    // A preset load opens an 80 ms window in which no dirty flag is copied.
+    editor->buttonClicked (&widget<BarButton> ("nextPresetButton"));
+    qel::test::pumpMessages();
+    const auto name = display();
+    ASSERT_FALSE (name.contains ("*"));
+
+    // A slot switch 10 ms later (choosing the live slot A again) asks for only 60 ms: a shorter
+    // window never shortens a running one.
+    clock.advance (10);
+    editor->buttonClicked (&widget<BarButton> ("slotAButton"));
+    qel::test::pumpMessages();
+    ASSERT_EQ (processor->getSlots().liveSlot(), 0);
+
+    const auto kept = slotFlags (0);
+    setProcessorDirtyFlag (0, true, kept);
     editor->parameterChanged (ParameterIds::tubeMix, 0.9f);
     qel::test::pumpMessages();
+    EXPECT_EQ (display(), name);
 
-    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
-    EXPECT_EQ (display(), " Default ");
+    clock.advance (69); // 79 ms after the load
+    editor->parameterChanged (ParameterIds::tubeMix, 0.9f);
+    qel::test::pumpMessages();
+    EXPECT_EQ (display(), name);
 
-    // A shorter window never shortens a running one.
-    const auto deadline = editor->slotCopies.dirtyDisplaySuppressedUntil();
-    editor->slotCopies.suppressDirtyDisplay (1);
-    EXPECT_EQ (editor->slotCopies.dirtyDisplaySuppressedUntil(), deadline);
-    EXPECT_TRUE (editor->slotCopies.isDirtyDisplaySuppressed());
+    clock.advance (1);
+    editor->parameterChanged (ParameterIds::tubeMix, 0.9f);
+    qel::test::pumpMessages();
+    EXPECT_EQ (display(), name.trimEnd() + " * ");
+    setProcessorDirtyFlag (0, false, kept);
 }
 
 TEST_F (EditorRefresh, DirtyFlagsAreCopiedOnlyForTrackedParametersOfASlotWithABaseline)
 {
+    // A copy made anywhere below would keep the last step from seeing a change to show.
     const auto kept = slotFlags (0);
+    ASSERT_TRUE (kept.hasBaseline);
     setProcessorDirtyFlag (0, true, kept);
 
     editor->parameterChanged ("notAParameter", 1.0f);
-    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
+    qel::test::pumpMessages();
+    EXPECT_EQ (display(), " Default ");
 
     editor->parameterChanged (ParameterIds::bypassOn, 0.0f); // bypass never touches the dirty flags
-    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
+    qel::test::pumpMessages();
+    EXPECT_EQ (display(), " Default ");
 
-    // A slot whose copy has no baseline keeps its copy clean.
-    processor->getSlots().restoreSlotFlags (0, false, false, kept.baseline);
-    editor->slotCopies.adoptSlotFlags (0);
-    setProcessorDirtyFlag (0, true, kept);
+    // A copy without a baseline stays clean: SlotCopiesTest.TheLiveDirtyFlagIsCopiedOnlyForASlotWithABaseline
+    // (the window's own copies always have one: each sync captures it).
     editor->parameterChanged (ParameterIds::toneTilt, 0.1f);
-    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
-
-    setProcessorDirtyFlag (0, false, kept);
-    editor->slotCopies.adoptSlotFlags (0);
-    ASSERT_TRUE (editor->slotCopies.slotHasBaselineCopy (0));
-    setProcessorDirtyFlag (0, true, kept);
-    editor->parameterChanged (ParameterIds::toneTilt, 0.1f);
-    EXPECT_TRUE (editor->slotCopies.slotDirtyCopy (0));
-    EXPECT_TRUE (editor->displayNeedsRefresh.load());
-
     qel::test::pumpMessages();
     EXPECT_EQ (display(), " Default * ");
     setProcessorDirtyFlag (0, false, kept);
@@ -262,13 +275,25 @@ TEST_F (EditorRefresh, ProcessorChangeMessagesRefreshTheTuningButtonsAndOthersAr
 
 TEST_F (EditorRefresh, ClosingEditorDoesNoMoreAsynchronousWork)
 {
-    editor->isClosing = true;
-    parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
+    // Every refresh is pending when the window goes; under AddressSanitizer any of them that ran
+    // on the closed window would fail here.
+    auto& bypass = parameter (ParameterIds::bypassOn);
+    bypass.setValueNotifyingHost (1.0f);
+    automateFromAnotherThread (ParameterIds::clipMode, 1.0f);
+    automateFromAnotherThread (ParameterIds::trafoOn, 0.0f);
+    setProcessorDirtyFlag (0, true, slotFlags (0));
+    editor->parameterChanged (ParameterIds::tubeMix, 0.9f);
+    processor->requestUIUpdate();
+
+    closeEditor();
     qel::test::pumpMessages();
 
-    EXPECT_FALSE (widget<EphemeralOverlay> ("bypassOverlay").isVisible());
-    EXPECT_TRUE (editor->bypassStateChanged.load()); // left for a run that never comes
-    editor->isClosing = false;
+    // What was left for the closed window reaches the next one from the processor.
+    openEditor();
+    EXPECT_TRUE (widget<BarButton> ("bypassButton").getToggleState());
+    EXPECT_TRUE (widget<EphemeralOverlay> ("bypassOverlay").isVisible());
+    EXPECT_EQ (widget<BarButton> ("clipModeButton").getButtonText(), "AGGRO");
+    EXPECT_FALSE (widget<BarButton> ("trafoButton").getToggleState());
 }
 
 TEST_F (EditorRefresh, TheSlotControlsReadTheTreeTypeWhileTheHostRestoresAState)

@@ -217,7 +217,7 @@ TEST_F (EditorSnapshot, ReadmePictureShowsTheEditorAsItLooksNow)
     loadPresetWithNext ("Factory/Vox Analog Crunch");
     qel::test::pumpMessages();
     finishFade (widget<EphemeralOverlay> ("presetLoadFlash"));
-    finishFade (editor->clickFlash.getOverlay());
+    finishFade (widget<EphemeralOverlay> ("clickFlash"));
     playIntoTheMeter (0.35f);
 
     const auto image = render();

@@ -218,23 +218,32 @@ namespace qel::test
             return (juce::uint32) (juce::int64) c.getProperties()["hoverARGB"];
         }
 
-        /** A key as JUCE delivers it to the editor without a window: a shortcut listener (made
-            here as the editor makes its own) first, then the editor's keyPressed. */
+        /** A key as the window system delivers it: through the editor's window, to the shortcut
+            listener the editor has installed and then to its keyPressed (the editor is put in a
+            window of its own first, when it has none). */
         bool pressKey (const juce::KeyPress& key)
         {
-            InfoKeyListener shortcuts (*editor, &QelAudioProcessorEditor::commandForShortcut, [this]
-                                       { return processor->areShortcutsEnabled(); });
-            auto used = shortcuts.keyPressed (key, editor.get());
+            if (editor->getPeer() == nullptr)
+            {
+                keepX11LibrariesLoaded();
+                editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            }
 
-            if (! used)
-                used = editor->keyPressed (key);
-
+            auto* peer = editor->getPeer();
+            EXPECT_NE (peer, nullptr) << "needs a display (the tests run under xvfb-run)";
+            const auto used = peer != nullptr && peer->handleKeyPress (key);
             pumpMessages();
             return used;
         }
 
-        /** G, which opens and closes the tuning panel. */
-        bool pressG() { return pressKey (juce::KeyPress ('G', {}, 'g')); }
+        /** G, which opens and closes the tuning panel: no shortcut, but the editor's own key, which
+            it takes whether or not the shortcuts are on. */
+        bool pressG()
+        {
+            const auto used = editor->keyPressed (juce::KeyPress ('G', {}, 'g'));
+            pumpMessages();
+            return used;
+        }
 
         bool isOn (const char* parameterID) { return parameter (parameterID).getValue() > 0.5f; }
 

@@ -39,7 +39,7 @@ namespace
         {
             return { widget<BarButton> ("advancedPanelButton").getToggleState(), tuningPanelOpen(), (processor->getSlots().liveSlot() == 0),
                      isOn (ParameterIds::bypassOn), isOn (ParameterIds::trafoOn),
-                     browserBox() != nullptr, liveId(), editor->slotCopies.slotPresetIdCopy (1 - live()) };
+                     browserBox() != nullptr, liveId(), processor->getSlotPresetPath (1 - live()) };
         }
     };
 } // namespace
@@ -108,13 +108,13 @@ TEST_F (KeyboardShortcuts, CopiesTheLiveSlotOntoTheOtherAndFlashesIt)
 
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (processor->getSlotPresetPath (1), "User/Kick");
-    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotBButton").getBounds());
+    EXPECT_EQ (widget<EphemeralOverlay> ("clickFlash").getBounds(), widget<BarButton> ("slotBButton").getBounds());
 
     press (letter ('a'));
     loadPresetWithNext ("Factory/Vox Presence");
     EXPECT_TRUE (press (letter ('c')));
     EXPECT_EQ (processor->getSlotPresetPath (0), "Factory/Vox Presence");
-    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), widget<BarButton> ("slotAButton").getBounds());
+    EXPECT_EQ (widget<EphemeralOverlay> ("clickFlash").getBounds(), widget<BarButton> ("slotAButton").getBounds());
 }
 
 TEST_F (KeyboardShortcuts, ASlotSwitchByKeyIsNotAnEdit)
@@ -156,10 +156,9 @@ TEST_F (KeyboardShortcuts, WithShortcutsOffOnlyGActs)
 
 TEST_F (KeyboardShortcuts, OtherKeysAreLeftToTheHost)
 {
-    for (const auto& key : { letter ('x'), letter ('1'), juce::KeyPress (juce::KeyPress::spaceKey), juce::KeyPress (juce::KeyPress::returnKey) })
+    for (const auto& key : { letter ('x'), letter ('1'), letter ('q'), juce::KeyPress (juce::KeyPress::spaceKey), juce::KeyPress (juce::KeyPress::returnKey),
+                             juce::KeyPress (juce::KeyPress::rightKey), juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::ctrlModifier, 0) })
         EXPECT_FALSE (press (key)) << key.getTextDescription();
-
-    EXPECT_EQ (QelAudioProcessorEditor::commandForShortcut (letter ('q')), 0);
 }
 
 TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
@@ -179,9 +178,13 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
     if (! content->textField.hasKeyboardFocus (true))
         GTEST_SKIP() << "the display gives the test window no keyboard focus";
 
-    for (const auto& key : { letter ('a'), letter ('b'), letter ('c'), letter ('g'), letter ('p'), shiftArrow (juce::KeyPress::rightKey) })
-        EXPECT_FALSE (press (key)) << key.getTextDescription();
+    // The keys reach the field with the focus, not the shortcuts: the letters go into the name.
+    content->textField.setText ({}, false);
 
+    for (const auto& key : { letter ('a'), letter ('b'), letter ('c'), letter ('g'), letter ('p'), shiftArrow (juce::KeyPress::rightKey) })
+        press (key);
+
+    EXPECT_EQ (content->textField.getText(), "abcgp");
     EXPECT_TRUE (snapshot() == start);
     answerName ({}, false);
 
@@ -190,11 +193,14 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
     pumpMessages();
     ASSERT_TRUE (InfoKeyListener::isTextEditorFocused());
 
+    const auto tubeMix = valueOf (ParameterIds::tubeMix);
+
     for (const auto& key : { letter ('a'), letter ('b'), letter ('c'), letter ('g') })
-        EXPECT_FALSE (press (key)) << key.getTextDescription();
+        press (key);
 
     EXPECT_TRUE (snapshot() == start);
     widget<InteractiveSlider> ("tubeMixKnob").closeInlineEditor();
+    EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), tubeMix);
 
     // With the field gone, the keys act again.
     EXPECT_TRUE (press (letter ('g')));
@@ -203,8 +209,11 @@ TEST_F (KeyboardShortcuts, NoKeyActsWhileATextFieldHasTheFocus)
 
 TEST_F (KeyboardShortcuts, AKeyAfterTheEditorIsGoneReachesNothing)
 {
-    InfoKeyListener listener (*editor, &QelAudioProcessorEditor::commandForShortcut, []
-                              { return true; });
+    InfoKeyListener listener (
+        *editor, [] (const juce::KeyPress&)
+        { return (int) QelAudioProcessorEditor::CommandIds::toggleSlot; },
+        []
+        { return true; });
     closeEditor();
     EXPECT_FALSE (listener.keyPressed (letter ('a'), nullptr));
 }

@@ -92,3 +92,27 @@ TEST_F (SlotCopiesTest, NoDirtyFlagIsCopiedInsideTheWindowWhichOnlyEverGrows)
     copies.suppressDirtyDisplay (0);
     EXPECT_TRUE (copies.isDirtyDisplaySuppressed());
 }
+
+// The window's long suppression, as a load over a slow host could ask for: a shorter one asked
+// for inside it changes nothing.
+TEST_F (SlotCopiesTest, NoDirtyFlagIsCopiedWhileSuppressed)
+{
+    setSlotFlags (0, false, true);
+    copies.adoptSlotFlags (0);
+
+    copies.suppressDirtyDisplay (60000);
+    setSlotFlags (0, true, true);
+    EXPECT_FALSE (copies.copyLiveSlotDirtyFlag());
+    EXPECT_FALSE (copies.slotDirtyCopy (0));
+
+    const auto deadline = copies.dirtyDisplaySuppressedUntil();
+    copies.suppressDirtyDisplay (1);
+    EXPECT_EQ (copies.dirtyDisplaySuppressedUntil(), deadline);
+    EXPECT_TRUE (copies.isDirtyDisplaySuppressed());
+
+    clock.advance (59999);
+    EXPECT_FALSE (copies.copyLiveSlotDirtyFlag());
+    clock.advance (1);
+    EXPECT_TRUE (copies.copyLiveSlotDirtyFlag());
+    EXPECT_TRUE (copies.slotDirtyCopy (0));
+}
