@@ -2,6 +2,7 @@
 // the dialog bookkeeping, and what a new window starts with.
 #include "EditorTestSupport.h"
 
+#include "ui/editor/EditorConstants.h"
 #include "ui/toolkit/EmbeddedDialog.h"
 
 namespace
