@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/state/presets/PresetTestSupport.h"
+#include "tests/ui/editor/DialogTestSupport.h"
 #include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/editor/EditorTestSupport.h"
 #include "ui/toolkit/DialogContents.h"
@@ -99,14 +100,7 @@ namespace qel::test
         }
 
         //==============================================================================
-        VelquinDialog::EmbeddedDialogHost* openDialogHost() const
-        {
-            for (int i = editor->getNumChildComponents(); --i >= 0;)
-                if (auto* host = dynamic_cast<VelquinDialog::EmbeddedDialogHost*> (editor->getChildComponent (i)))
-                    return host;
-
-            return nullptr;
-        }
+        VelquinDialog::EmbeddedDialogHost* openDialogHost() const { return openDialogHostOver (*editor); }
 
         int openDialogCount() const
         {
@@ -122,49 +116,19 @@ namespace qel::test
         template <typename ContentType>
         ContentType* openDialog() const
         {
-            auto* host = openDialogHost();
-            return host == nullptr ? nullptr : dynamic_cast<ContentType*> (host->getContent());
+            return openDialogOver<ContentType> (*editor);
         }
 
         /** Title and message of the open confirm dialog, or empty texts when none is open. */
-        std::pair<juce::String, juce::String> confirmText() const
-        {
-            if (auto* content = openDialog<VelquinDialog::ConfirmContent>())
-                return { content->titleLabel.getText(), content->messageLabel.getText() };
+        std::pair<juce::String, juce::String> confirmText() const { return confirmTextOver (*editor); }
 
-            return {};
-        }
-
-        static void click (juce::Button& button)
-        {
-            button.triggerClick();
-            pumpMessages();
-        }
+        static void click (juce::Button& button) { clickAndPump (button); }
 
         /** Answers the open confirm dialog with OK (true) or CANCEL (false). */
-        bool answerConfirm (bool ok)
-        {
-            auto* content = openDialog<VelquinDialog::ConfirmContent>();
-
-            if (content == nullptr)
-                return false;
-
-            click (ok ? content->okButton : content->cancelButton);
-            return true;
-        }
+        bool answerConfirm (bool ok) { return answerConfirmOver (*editor, ok); }
 
         /** Types a name into the open preset-name dialog and presses SAVE (or CANCEL). */
-        bool answerName (const juce::String& name, bool save = true)
-        {
-            auto* content = openDialog<VelquinDialog::PresetNameContent>();
-
-            if (content == nullptr)
-                return false;
-
-            content->textField.setText (name, true);
-            click (save ? content->confirmButton : content->cancelButton);
-            return true;
-        }
+        bool answerName (const juce::String& name, bool save = true) { return answerNameOver (*editor, name, save); }
 
         //==============================================================================
         /** The preset browser's box while it is open: a call-out box on the window that shows the

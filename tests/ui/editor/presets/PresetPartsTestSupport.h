@@ -4,6 +4,7 @@
 #include "engine/parameters/ParameterIds.h"
 #include "tests/state/presets/PresetTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/editor/DialogTestSupport.h"
 #include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/common/CalloutBoxes.h"
@@ -182,61 +183,24 @@ namespace qel::test
         }
 
         //==============================================================================
-        VelquinDialog::EmbeddedDialogHost* openDialogHost() const
-        {
-            for (int i = window.getNumChildComponents(); --i >= 0;)
-                if (auto* host = dynamic_cast<VelquinDialog::EmbeddedDialogHost*> (window.getChildComponent (i)))
-                    return host;
-
-            return nullptr;
-        }
+        VelquinDialog::EmbeddedDialogHost* openDialogHost() const { return openDialogHostOver (window); }
 
         template <typename ContentType>
         ContentType* openDialog() const
         {
-            auto* host = openDialogHost();
-            return host == nullptr ? nullptr : dynamic_cast<ContentType*> (host->getContent());
+            return openDialogOver<ContentType> (window);
         }
 
         /** Title and message of the open confirm dialog, or empty texts when none is open. */
-        std::pair<juce::String, juce::String> confirmText() const
-        {
-            if (auto* content = openDialog<VelquinDialog::ConfirmContent>())
-                return { content->titleLabel.getText(), content->messageLabel.getText() };
+        std::pair<juce::String, juce::String> confirmText() const { return confirmTextOver (window); }
 
-            return {};
-        }
-
-        static void click (juce::Button& button)
-        {
-            button.triggerClick();
-            pumpMessages();
-        }
+        static void click (juce::Button& button) { clickAndPump (button); }
 
         /** Answers the open confirm dialog with OK (true) or CANCEL (false). */
-        bool answerConfirm (bool ok)
-        {
-            auto* content = openDialog<VelquinDialog::ConfirmContent>();
-
-            if (content == nullptr)
-                return false;
-
-            click (ok ? content->okButton : content->cancelButton);
-            return true;
-        }
+        bool answerConfirm (bool ok) { return answerConfirmOver (window, ok); }
 
         /** Types a name into the open preset-name dialog and presses SAVE (or CANCEL). */
-        bool answerName (const juce::String& name, bool save = true)
-        {
-            auto* content = openDialog<VelquinDialog::PresetNameContent>();
-
-            if (content == nullptr)
-                return false;
-
-            content->textField.setText (name, true);
-            click (save ? content->confirmButton : content->cancelButton);
-            return true;
-        }
+        bool answerName (const juce::String& name, bool save = true) { return answerNameOver (window, name, save); }
 
         //==============================================================================
         /** A click on the preset name, as the window passes it on. */
