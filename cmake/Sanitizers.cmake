@@ -1,5 +1,16 @@
 # Sanitizer variants of the build. They are configured in their own build folders by the test
 # script and build only the test targets that exercise them.
+
+# The sanitizer builds' own build type (CMAKE_BUILD_TYPE=Sanitize): optimised as far as the
+# sanitizers advise (-O1), with line tables only, which is all a report's stack trace reads, in
+# place of the full debug information that every compile and link wrote and no test run used.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(qel_sanitize_debug_info -gline-tables-only)
+else()
+    set(qel_sanitize_debug_info -g1)
+endif()
+set(CMAKE_C_FLAGS_SANITIZE "-O1 ${qel_sanitize_debug_info} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 ${qel_sanitize_debug_info} -DNDEBUG")
 function(qel_apply_sanitizers target)
     if(QEL_SANITIZER STREQUAL "address")
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -25,7 +25,7 @@ if [ -n "$workers" ]; then
     parallel=(-fork="$workers")
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQEL_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --parallel "$jobs" --target qel_state_fuzzer qel_preset_load_fuzz

@@ -31,7 +31,7 @@ for variant in address thread; do
         fi
         host_option=(-DQEL_E2E_HOST="$e2e_host")
     fi
-    cmake -S "$root" -B "$root/build-$variant" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$root" -B "$root/build-$variant" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DQEL_SANITIZER="$variant" -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF "${host_option[@]}"
     # shellcheck disable=SC2086
@@ -54,7 +54,7 @@ fi
 fuzz_targets="$(variant_targets fuzz)"
 if [ -n "$fuzz_targets" ]; then
     echo "== fuzzing build: $fuzz_targets"
-    cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DQEL_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
     # shellcheck disable=SC2086
