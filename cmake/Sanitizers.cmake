@@ -1,9 +1,10 @@
 # Sanitizer variants of the build. They are configured in their own build folders by the test
 # script and build only the test targets that exercise them.
 
-# The sanitizer builds' own build type (CMAKE_BUILD_TYPE=Sanitize): optimised as far as the
-# sanitizers advise (-O1), with line tables only, which is all a report's stack trace reads, in
-# place of the full debug information that every compile and link wrote and no test run used.
+# The sanitizer builds' own build type: optimised only as far as the sanitizers advise (-O1 keeps
+# their reports close to the source and the instrumented code quick to compile) and with line
+# tables only, all that a report's stack trace reads. Full debug information made compiling and
+# linking the instrumented JUCE take minutes longer for nothing a test run uses.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(qel_sanitize_debug_info -gline-tables-only)
 else()
@@ -11,6 +12,12 @@ else()
 endif()
 set(CMAKE_C_FLAGS_SANITIZE "-O1 ${qel_sanitize_debug_info} -DNDEBUG")
 set(CMAKE_CXX_FLAGS_SANITIZE "-O1 ${qel_sanitize_debug_info} -DNDEBUG")
+
+if(QEL_FUZZ AND NOT QEL_SANITIZER STREQUAL "address")
+    message(FATAL_ERROR "The fuzz targets are built in the AddressSanitizer build: "
+                        "configure QEL_FUZZ=ON with QEL_SANITIZER=address")
+endif()
+
 function(qel_apply_sanitizers target)
     if(QEL_SANITIZER STREQUAL "address")
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -21,9 +28,15 @@ function(qel_apply_sanitizers target)
     elseif(NOT QEL_SANITIZER STREQUAL "")
         message(FATAL_ERROR "QEL_SANITIZER must be empty, 'address' or 'thread', not '${QEL_SANITIZER}'")
     endif()
+endfunction()
+
+# qel_add_fuzz_coverage(<target>): libFuzzer's coverage instrumentation, on top of the sanitizers,
+# for the fuzz targets and for the shared code they exercise: without it in the shared code a
+# fuzzer sees only its own few lines and mutates blind. The test binaries of the same build link
+# that code without a fuzzer; the sanitizer runtime answers its coverage hooks with no-ops.
+function(qel_add_fuzz_coverage target)
     if(QEL_FUZZ)
-        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
 endfunction()
 
