@@ -1,21 +1,26 @@
-# JUCE's module headers, precompiled once per target. Nearly every file of the plug-in and its
-# tests includes them, and parsing them took most of the time of compiling such a file, in every
-# build of the test run. Each target precompiles them with its own flags and definitions, so a file
-# sees JUCE as it would without them.
-option(QEL_PRECOMPILED_HEADERS "Precompile JUCE's module headers once per target" ON)
+# JUCE's module headers, precompiled. Nearly every file of the plug-in and its tests includes them,
+# and parsing them took most of the time of compiling such a file, in every build of the test run.
+# The plug-in's code precompiles them with its own flags and definitions; the test binaries share
+# one precompiled set made with theirs (tests/CMakeLists.txt), so a file sees JUCE as it would
+# without them.
+option(QEL_PRECOMPILED_HEADERS "Precompile JUCE's module headers" ON)
 
 # qel_precompile_juce_headers(<target> [<header>...]): the JUCE module headers that the plug-in's
 # code includes, and any further headers given, precompiled for every file of the target.
-# Precompiling costs about as much as compiling two files, so a target of fewer files goes without.
 function(qel_precompile_juce_headers target)
-    get_target_property(sources ${target} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    list(LENGTH sources fileCount)
-    if(QEL_PRECOMPILED_HEADERS AND fileCount GREATER 2)
+    if(QEL_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} PRIVATE
             <juce_audio_processors/juce_audio_processors.h>
             <juce_dsp/juce_dsp.h>
             ${ARGN})
+    endif()
+endfunction()
+
+# qel_reuse_precompiled_headers(<target> <from>): the target's files take the headers that <from>
+# precompiled; the two must be compiled with the same flags.
+function(qel_reuse_precompiled_headers target from)
+    if(QEL_PRECOMPILED_HEADERS)
+        target_precompile_headers(${target} REUSE_FROM ${from})
     endif()
 endfunction()
 
