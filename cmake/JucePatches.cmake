@@ -3,12 +3,16 @@
 # applies (another JUCE release), so the build never falls back to the unpatched source.
 
 # qel_use_patched_vst3_client(): the VST3 wrapper target compiles JUCE's VST3 client with
-# vst3-oversized-host-blocks.patch applied: a host block longer than the prepared maximum is
-# processed in slices of at most that size, instead of overrunning the client's buffers.
+# vst3-hostile-hosts.patch applied, which makes it withstand calls a careless or hostile host may
+# make: host blocks longer than the prepared maximum (processed in slices instead of overrunning
+# the client's buffers), parameter values that are not numbers, forged state trailers, state
+# streams read in short pieces, set-ups and process calls that VST3 forbids or that memory cannot
+# hold. The patched client includes engine/CheckedStateRestore.h from the source folder (on the
+# plug-in's include path), through which it learns whether Qel took a state.
 function(qel_use_patched_vst3_client)
     find_program(QEL_PATCH_PROGRAM patch REQUIRED)
 
-    set(patch_file "${CMAKE_SOURCE_DIR}/cmake/juce-patches/vst3-oversized-host-blocks.patch")
+    set(patch_file "${CMAKE_SOURCE_DIR}/cmake/juce-patches/vst3-hostile-hosts.patch")
     set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set(wrapper "VST3/juce_VST3_Wrapper.cpp")
     set(staging "${CMAKE_BINARY_DIR}/juce-patches/staging")
@@ -52,5 +56,5 @@ function(qel_use_patched_vst3_client)
     list(INSERT sources ${index} "${patched}/juce_audio_plugin_client_VST3.cpp")
     set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${sources}")
 
-    message(STATUS "JUCE VST3 client: ${client}, patched with cmake/juce-patches/vst3-oversized-host-blocks.patch")
+    message(STATUS "JUCE VST3 client: ${client}, patched with cmake/juce-patches/vst3-hostile-hosts.patch")
 endfunction()

@@ -3,6 +3,7 @@
 # The parameters: their ids, layout and value texts, and the values one block reads.
 set(QEL_ENGINE_PARAMETERS_SOURCES
     engine/parameters/CutFilterValues.h
+    engine/parameters/FiniteValueParameter.h
     engine/parameters/ParameterIds.h
     engine/parameters/ParameterLayout.h
     engine/parameters/ParameterLayout.cpp
@@ -52,8 +53,11 @@ set(QEL_ENGINE_STAGES_SOURCES
 set(QEL_ENGINE_CHARACTER_SOURCES
     engine/stages/character/CharacterChain.h
     engine/stages/character/CharacterChain.cpp
+    engine/stages/character/CharacterChainState.h
     engine/stages/character/CharacterCoefficients.h
     engine/stages/character/CharacterCoefficients.cpp
+    engine/stages/character/CharacterCoreCoefficients.h
+    engine/stages/character/CharacterCoreCoefficients.cpp
     engine/stages/character/TapeGate.h
     engine/stages/character/TapeStage.h
     engine/stages/character/ToneOrderCrossfade.h
@@ -62,9 +66,8 @@ set(QEL_ENGINE_CHARACTER_SOURCES
 
 # The signal chain and the tuning values, and the audio processor: host glue around them.
 set(QEL_ENGINE_SOURCES
+    engine/CheckedStateRestore.h
     engine/EngineTuning.h
-    engine/PrepareToPlay.cpp
-    engine/ProcessBlock.cpp
     engine/QelAudioProcessor.h
     engine/QelAudioProcessor.cpp
     engine/SignalChain.h
@@ -174,10 +177,23 @@ set(QEL_UI_TOOLKIT_SOURCES
     ui/toolkit/VelquinLookAndFeels.h
     ui/toolkit/VelquinLookAndFeels.cpp)
 
+# What every part of the editor may use: the click flash, the trackers of dialogs and call-outs,
+# the set-up of controls, and the editor's copies of the compare slots.
+set(QEL_UI_EDITOR_COMMON_SOURCES
+    ui/editor/common/CalloutBoxes.h
+    ui/editor/common/CalloutBoxes.cpp
+    ui/editor/common/ClickFlash.h
+    ui/editor/common/ClickFlash.cpp
+    ui/editor/common/ControlSetup.h
+    ui/editor/common/ControlSetup.cpp
+    ui/editor/common/DialogTracker.h
+    ui/editor/common/DialogTracker.cpp
+    ui/editor/common/SlotCopies.h
+    ui/editor/common/SlotCopies.cpp)
+
 # The editor window.
 set(QEL_UI_EDITOR_SOURCES
     ui/editor/CreateEditor.cpp
-    ui/editor/EditorCalloutBoxes.cpp
     ui/editor/EditorConstants.h
     ui/editor/EditorGeometry.h
     ui/editor/EditorKeyboard.cpp
@@ -206,4 +222,5 @@ set(QEL_SOURCES
     ${QEL_STATE_SLOTS_SOURCES}
     ${QEL_STATE_PRESETS_SOURCES}
     ${QEL_UI_TOOLKIT_SOURCES}
+    ${QEL_UI_EDITOR_COMMON_SOURCES}
     ${QEL_UI_EDITOR_SOURCES})

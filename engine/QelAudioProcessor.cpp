@@ -23,7 +23,7 @@ QelAudioProcessor::QelAudioProcessor()
     : juce::AudioProcessor (stereoInAndOut())
     , parameters (*this, nullptr, LiveParameterTree::type(), createParameterLayout())
     , slots (
-          parameters,
+          liveTree,
           [this]
           { requestUIUpdate(); },
           [this] (const juce::String& presetId)
@@ -35,7 +35,7 @@ QelAudioProcessor::QelAudioProcessor()
     // Prepares the preset folders and installs the factory presets, then starts on the Default
     // preset. This stays before the listeners below are registered, so the load does no dirty
     // tracking.
-    presetManager = std::make_unique<PresetManager> (parameters, "Qel");
+    presetManager = std::make_unique<PresetManager> (liveTree, "Qel");
 
     if (const auto defaultPreset = presetManager->resolvePresetFile (DefaultPreset::id); defaultPreset.existsAsFile())
         presetManager->loadPresetFile (defaultPreset);
@@ -102,12 +102,65 @@ const juce::String QelAudioProcessor::getProgramName (int) { return "Default"; }
 void QelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
+void QelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    slots.fillInactiveSlotOnFirstActivation();
+
+    // Every design divides by the sample rate. A rate that is not a positive number leaves the
+    // engine unprepared, and unprepared blocks pass through untouched.
+    if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
+    {
+        maxPreparedBlock = 0;
+        return;
+    }
+
+    // Hosts announce the rate before preparing; this keeps getSampleRate() equal to the rate the
+    // stages were prepared for when a caller prepares the processor directly.
+    setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
+
+    // Preparing allocates for the block size, which a host may announce beyond what memory holds.
+    // Should an allocation throw, the chain stays unprepared rather than half-prepared for a size
+    // it never got.
+    const auto spec = SignalChain::specFor (sampleRate, samplesPerBlock);
+    maxPreparedBlock = 0;
+    chain.prepare (spec, values.takeSnapshot());
+    maxPreparedBlock = (int) spec.maximumBlockSize;
+}
+
 void QelAudioProcessor::releaseResources()
 {
     cancelPendingUpdate();
     uiUpdatePending = false;
 }
 
+void QelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    if (maxPreparedBlock < 1 || numSamples < 1 || numChannels < 1)
+        return;
+
+    // A host block longer than the prepared size is processed as consecutive complete blocks over
+    // the same channel memory; the referring buffer keeps its channel table in its own storage.
+    if (numSamples > maxPreparedBlock)
+    {
+        for (int start = 0; start < numSamples; start += maxPreparedBlock)
+        {
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels, start,
+                                           juce::jmin (numSamples - start, maxPreparedBlock));
+            processBlock (part, midi);
+        }
+
+        return;
+    }
+
+    updateOutputMeters (buffer, chain.processBuffer (buffer, values.takeSnapshot(), tuning));
+}
+
+//==============================================================================
 void QelAudioProcessor::requestUIUpdate()
 {
     if (! uiUpdatePending.exchange (true))
@@ -130,6 +183,8 @@ void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     try
     {
+        // The flags are read under the state lock as well, so that they belong to the same step.
+        const juce::ScopedLock stateLock (liveTree.getStateLock());
         SavedState::write (slots, { uiShortcutsEnabled.load(), values.takeSnapshot().bypassOn }, destData);
     }
     catch (...)
@@ -141,8 +196,30 @@ void QelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreStateInformation (data, sizeInBytes);
+}
+
+bool QelAudioProcessor::restoreStateInformation (const void* data, int sizeInBytes)
+{
     try
     {
+        const juce::ScopedLock stateLock (liveTree.getStateLock());
+
+        if (liveTree.isChanging())
+        {
+            // A host restoring from a notification that a change on this thread sent (performEdit,
+            // a parameter listener). Restoring now would replace the tree from inside JUCE's own
+            // replacement; the restore is the step after the change instead.
+            if (sizeInBytes <= 0)
+                return false;
+
+            return liveTree.runAfterChange ([this, state = juce::MemoryBlock (data, (size_t) sizeInBytes)]
+                                            { setStateInformation (state.getData(), (int) state.getSize()); });
+        }
+
+        // The slots and the processor's own flags, as one step.
+        const LiveParameterTree::ScopedChange change (liveTree);
+
         if (const auto flags = SavedState::restore (slots, data, sizeInBytes))
         {
             uiShortcutsEnabled = flags->uiShortcutsEnabled;
@@ -157,11 +234,15 @@ void QelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
                 if (std::isnan (current) || current != target)
                     bypassParameter->setValueNotifyingHost (target);
             }
+
+            return true;
         }
     }
     catch (...)
     {
     }
+
+    return false;
 }
 
 float QelAudioProcessor::getOutputPeakDb (int channel) const

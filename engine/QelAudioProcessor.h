@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/CheckedStateRestore.h"
 #include "engine/EngineTuning.h"
 #include "engine/SignalChain.h"
 #include "engine/parameters/ParameterValues.h"
+#include "state/LiveParameterTree.h"
 #include "state/presets/PresetManager.h"
 #include "state/slots/CompareSlots.h"
 
@@ -20,12 +22,13 @@
 
     The audio thread touches only the parameter atomics, the signal chain, the meter feed, the
     tuning values and the slots' parameter listener; everything the message thread and the host's
-    state thread share with it is an atomic. The locks (the slots' and the tree's own) are never
-    taken on the audio path. */
+    state thread share with it is an atomic. The locks (the state lock, the tree's own and the
+    slots') are never taken on the audio path; LiveParameterTree gives their order. */
 class QelAudioProcessor : public juce::AudioProcessor,
                           public juce::ChangeBroadcaster,
                           public juce::AsyncUpdater,
-                          public juce::AudioProcessorValueTreeState::Listener
+                          public juce::AudioProcessorValueTreeState::Listener,
+                          public CheckedStateRestore
 {
 public:
     QelAudioProcessor();
@@ -59,6 +62,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** setStateInformation that tells whether it took the block; the VST3 client restores
+        through it, to answer its host. */
+    bool restoreStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
     /** Asks the open editor to refresh. Safe on any thread, the audio thread included: repeated
@@ -123,6 +130,8 @@ private:
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numChannelsToMeter);
 
     //==============================================================================
+    // The state lock that the slots, the preset store and the host's state calls share.
+    LiveParameterTree liveTree { parameters };
     CompareSlots slots;
     std::atomic<bool> uiShortcutsEnabled { true };
     std::atomic<bool> uiUpdatePending { false };

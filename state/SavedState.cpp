@@ -1,5 +1,6 @@
 #include "state/SavedState.h"
 
+#include "state/LiveParameterTree.h"
 #include "state/StateXml.h"
 #include "state/StrictXml.h"
 #include "state/presets/DefaultPreset.h"
@@ -51,12 +52,20 @@ namespace
 //==============================================================================
 void SavedState::write (CompareSlots& slots, const HostFlags& flags, juce::MemoryBlock& destData)
 {
+    auto& liveTree = slots.getLiveTree();
+    const juce::ScopedLock stateLock (liveTree.getStateLock());
+
     // A live slot without a baseline would gain one when this state is restored, and its next
     // save would differ from the one restored; hosts compare the two. The flag is brought up to
-    // date for the same reason: the restore recomputes it.
-    const auto live = slots.liveSlot();
-    slots.captureBaselineIfMissing (live);
-    slots.updateDirtyFlag (live);
+    // date for the same reason: the restore recomputes it. Not in the middle of a change (a host
+    // saving from a notification it sent): the values are half way, and the change settles the
+    // baseline and the flag itself.
+    if (! liveTree.isChanging())
+    {
+        const auto live = slots.liveSlot();
+        slots.captureBaselineIfMissing (live);
+        slots.updateDirtyFlag (live);
+    }
 
     juce::XmlElement root (stateRootType);
     root.setAttribute ("isStateA", slots.liveSlot() == 0 ? 1 : 0);
@@ -115,6 +124,7 @@ std::optional<SavedState::HostFlags> SavedState::restore (CompareSlots& slots, c
     const auto hasB = elementB != nullptr && SlotBlobText::decode (elementB->getAllSubText(), decodedB)
                    && (decodedB.isEmpty() || slots.migrateStoredState (decodedB));
 
+    const LiveParameterTree::ScopedChange change (slots.getLiveTree());
     slots.restoreBlobs (hasA ? &decodedA : nullptr, hasB ? &decodedB : nullptr);
 
     HostFlags flags;

@@ -12,7 +12,8 @@ class CompareSlots;
     their own values and locks, and the processor its flags.
 
     Both directions run on the thread the host chooses, possibly while audio runs; neither
-    touches the audio path. */
+    touches the audio path. Each is one step under the state lock (LiveParameterTree): a save
+    never sees part of a restore. */
 namespace SavedState
 {
     /** The processor's own values that the document carries beside the slots. */
@@ -28,6 +29,7 @@ namespace SavedState
     void write (CompareSlots& slots, const HostFlags& flags, juce::MemoryBlock& destData);
 
     /** Restores the slots from a document; the flags it carries are returned for the processor
-        to take. Nothing (and no change) when the bytes hold no document of this format. */
+        to take, inside a change of its own around this call so that they belong to the same
+        step. Nothing (and no change) when the bytes hold no document of this format. */
     std::optional<HostFlags> restore (CompareSlots& slots, const void* data, int sizeInBytes);
 } // namespace SavedState

@@ -1,5 +1,6 @@
 #include "engine/parameters/ParameterLayout.h"
 
+#include "engine/parameters/FiniteValueParameter.h"
 #include "engine/parameters/ParameterIds.h"
 
 #include <cmath>
@@ -40,6 +41,14 @@ namespace
     bool isOffText (const juce::String& text)
     {
         return text.trim().equalsIgnoreCase ("off");
+    }
+
+    /** A parameter of one of JUCE's types, built from its constructor's arguments, that ignores
+        values which are not numbers. */
+    template <typename JuceParameter, typename... Arguments>
+    std::unique_ptr<FiniteValueParameter<JuceParameter>> makeParameter (Arguments&&... arguments)
+    {
+        return std::make_unique<FiniteValueParameter<JuceParameter>> (std::make_unique<JuceParameter> (std::forward<Arguments> (arguments)...));
     }
 } // namespace
 
@@ -229,28 +238,28 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     juce::NormalisableRange<float> highCutRange { 10.0f, 20001.0f, highCutFromNormalised, highCutToNormalised, highCutSnap };
 
     auto general = std::make_unique<Group> ("general", "General", "/");
-    general->addChild (std::make_unique<Bool> (id (ParameterIds::bypassOn), "Bypass", false));
-    general->addChild (std::make_unique<Float> (id (ParameterIds::inputGain), "Input", -24.0f, 24.0f, 0.0f));
-    general->addChild (std::make_unique<Float> (id (ParameterIds::outputGain), "Output", -24.0f, 24.0f, 0.0f));
+    general->addChild (makeParameter<Bool> (id (ParameterIds::bypassOn), "Bypass", false));
+    general->addChild (makeParameter<Float> (id (ParameterIds::inputGain), "Input", -24.0f, 24.0f, 0.0f));
+    general->addChild (makeParameter<Float> (id (ParameterIds::outputGain), "Output", -24.0f, 24.0f, 0.0f));
 
     auto advanced = std::make_unique<Group> ("advanced", "Advanced", "/");
-    advanced->addChild (std::make_unique<Bool> (id (ParameterIds::trafoOn), "TRAFO", true));
-    advanced->addChild (std::make_unique<Float> (id (ParameterIds::outLowCutFreq), "Output HPF", lowCutRange, CutFilterRange::lowCutOff,
-                                                 juce::AudioParameterFloatAttributes()
-                                                     .withStringFromValueFunction (lowCutValueToText)
-                                                     .withValueFromStringFunction (lowCutTextToValue)));
-    advanced->addChild (std::make_unique<Float> (id (ParameterIds::outHighCutFreq), "Output LPF", highCutRange, CutFilterRange::highCutOff,
-                                                 juce::AudioParameterFloatAttributes()
-                                                     .withStringFromValueFunction (highCutValueToText)
-                                                     .withValueFromStringFunction (highCutTextToValue)));
-    advanced->addChild (std::make_unique<Float> (id (ParameterIds::globalMix), "Global Mix", 0.0f, 100.0f, 100.0f));
-    advanced->addChild (std::make_unique<Choice> (id (ParameterIds::clipMode), "Limiter Mode", juce::StringArray { "OFF", "SAFE", "AGGRO" }, 1));
-    advanced->addChild (std::make_unique<Bool> (id (ParameterIds::tonePost), "Tone Post Tube/Tape", false));
+    advanced->addChild (makeParameter<Bool> (id (ParameterIds::trafoOn), "TRAFO", true));
+    advanced->addChild (makeParameter<Float> (id (ParameterIds::outLowCutFreq), "Output HPF", lowCutRange, CutFilterRange::lowCutOff,
+                                              juce::AudioParameterFloatAttributes()
+                                                  .withStringFromValueFunction (lowCutValueToText)
+                                                  .withValueFromStringFunction (lowCutTextToValue)));
+    advanced->addChild (makeParameter<Float> (id (ParameterIds::outHighCutFreq), "Output LPF", highCutRange, CutFilterRange::highCutOff,
+                                              juce::AudioParameterFloatAttributes()
+                                                  .withStringFromValueFunction (highCutValueToText)
+                                                  .withValueFromStringFunction (highCutTextToValue)));
+    advanced->addChild (makeParameter<Float> (id (ParameterIds::globalMix), "Global Mix", 0.0f, 100.0f, 100.0f));
+    advanced->addChild (makeParameter<Choice> (id (ParameterIds::clipMode), "Limiter Mode", juce::StringArray { "OFF", "SAFE", "AGGRO" }, 1));
+    advanced->addChild (makeParameter<Bool> (id (ParameterIds::tonePost), "Tone Post Tube/Tape", false));
 
     auto character = std::make_unique<Group> ("character", "Character", "/");
-    character->addChild (std::make_unique<Float> (id (ParameterIds::toneTilt), "Tone", 0.0f, 100.0f, 50.0f));
-    character->addChild (std::make_unique<Float> (id (ParameterIds::tubeMix), "TUBE", 0.0f, 100.0f, 0.0f));
-    character->addChild (std::make_unique<Float> (id (ParameterIds::tapeMix), "TAPE", 0.0f, 100.0f, 0.0f));
+    character->addChild (makeParameter<Float> (id (ParameterIds::toneTilt), "Tone", 0.0f, 100.0f, 50.0f));
+    character->addChild (makeParameter<Float> (id (ParameterIds::tubeMix), "TUBE", 0.0f, 100.0f, 0.0f));
+    character->addChild (makeParameter<Float> (id (ParameterIds::tapeMix), "TAPE", 0.0f, 100.0f, 0.0f));
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::move (general), std::move (advanced), std::move (character));

@@ -2,7 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Builds the twelve host parameters in their three groups ("General", "Advanced", "Character"). */
+/** Builds the twelve host parameters in their three groups ("General", "Advanced", "Character").
+    Each is JUCE's own parameter type behind a FiniteValueParameter, which ignores values that
+    are not numbers. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 /** Reads a number typed by the user: one unit suffix ("%", "db", "ms", "sec", "s" or "x") may

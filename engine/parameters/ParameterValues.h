@@ -14,9 +14,10 @@ struct ParameterValues
     /** Points every value at its parameter in the tree. */
     void attachTo (juce::AudioProcessorValueTreeState& parameters);
 
-    /** The twelve values as one block sees them. A value that is not finite (a host can set a NaN
-        normalised value, which JUCE's float and boolean parameters keep as they get it) reads as
-        its parameter's default; the saved state writes the default for it too. */
+    /** The twelve values as one block sees them. A value that is not finite reads as its
+        parameter's default. The parameters ignore such values (FiniteValueParameter); this keeps
+        the audio finite whatever reaches the atomics, as the saved state's own check keeps the
+        documents it writes. */
     ParameterSnapshot takeSnapshot() const noexcept;
 
     std::atomic<float>* bypassOnValue = nullptr;

@@ -3,7 +3,6 @@
 #include "resources/EmbeddedResources.h"
 #include "state/presets/PresetAtomicWrite.h"
 #include "state/presets/PresetFileReader.h"
-#include "state/presets/PresetManager.h"
 #include "state/presets/PresetPaths.h"
 
 #include <atomic>
@@ -15,7 +14,7 @@ namespace
     const juce::String presetExtension { PresetPaths::presetExtension };
     const juce::String factoryPrefix { "Factory/" };
 
-    // Set by the first ensureFactoryPresets of the process, before it writes anything.
+    // Set by the first ensureFactoryPresetsBelow of the process, before it writes anything.
     std::atomic<juce::uint8> factoryPresetsEnsured { 0 };
 
     // Runs in one process take turns; runs in other processes (another host, the other plug-in
@@ -160,7 +159,7 @@ bool writeResourceToFile (const juce::String& resourceFileName, const juce::File
 }
 
 //==============================================================================
-bool PresetManager::ensureFactoryPresets()
+bool ensureFactoryPresetsBelow (const juce::File& presetsRoot)
 {
     const auto factoryFolder = PresetPaths::childOf (presetsRoot, "Factory");
     const auto defaultPreset = PresetPaths::childOf (factoryFolder, "Default.velquin");

@@ -28,6 +28,12 @@ struct ShippedPresetsReport
 /** The manifest's name in the presets root. */
 inline constexpr const char* shippedPresetsManifestName = ".Velquin-shipped-presets-v1.txt";
 
+/** Writes the factory presets into presetsRoot/Factory the first time it runs in this process
+    (Default.velquin always, the others when missing); later calls only report. True when
+    Factory/Default.velquin exists afterwards. PresetManager::ensureFactoryPresets runs it on its
+    own presets root. */
+bool ensureFactoryPresetsBelow (const juce::File& presetsRoot);
+
 /** The embedded factory presets in table order, each as "Factory/<file name>". */
 std::vector<ShippedPreset> getShippedPresetList();
 

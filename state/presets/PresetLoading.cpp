@@ -48,6 +48,8 @@ bool PresetManager::loadPresetFile (const juce::File& file)
 
     tree.removeProperty (isStateAProperty, nullptr);
 
+    const LiveParameterTree::ScopedChange change (liveTree);
+
     if (applyPresetParams (tree))
         return true;
 
@@ -62,8 +64,8 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     // and save different bytes.
     StateTree::markFilterOffSentinels (reduced);
 
-    return LiveParameterTree::replace (parameters, [&reduced] (juce::ValueTree)
-                                       { return reduced; });
+    return liveTree.replace ([&reduced] (juce::ValueTree)
+                             { return reduced; });
 }
 
 bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
@@ -109,15 +111,17 @@ bool PresetManager::applyPresetParams (const juce::ValueTree& tree)
     if (values.empty())
         return false;
 
+    const LiveParameterTree::ScopedChange change (liveTree);
+
     // Written into the entries the parameters are bound to, in the file's order, so that a
     // parameter named twice takes its last value. Parameters the file does not name keep theirs:
     // the copy is flushed, so it holds every parameter's current value.
-    LiveParameterTree::replace (parameters, [&values] (juce::ValueTree live)
-                                {
-                                    for (const auto& [id, value] : values)
-                                        StateTree::setBoundValue (live, id, value);
+    liveTree.replace ([&values] (juce::ValueTree live)
+                      {
+                          for (const auto& [id, value] : values)
+                              StateTree::setBoundValue (live, id, value);
 
-                                    return live; });
+                          return live; });
 
     // Set on the parameter itself, not through the tree: a switch already off may still hold a
     // normalised value other than 0 (a host's 0.2 reads as off), which the tree would leave, and

@@ -23,15 +23,16 @@ namespace
     }
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameters,
+PresetManager::PresetManager (LiveParameterTree& liveTreeToUse,
                               const juce::String& productFolder,
                               const juce::File& userBase,
                               const juce::File& commonBase)
-    : processorParameters (&parameters)
+    : processorParameters (&liveTreeToUse.parameters)
     , presetsRoot (presetsRootBelow (userBase, productFolder))
     , productFolderName (productFolder)
     , userDataBase (userBase)
     , commonDataBase (commonBase)
+    , liveTree (liveTreeToUse)
 {
     if (presetsRoot == juce::File())
         return;
@@ -49,6 +50,11 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameters,
 }
 
 PresetManager::~PresetManager() = default;
+
+bool PresetManager::ensureFactoryPresets()
+{
+    return ensureFactoryPresetsBelow (presetsRoot);
+}
 
 //==============================================================================
 juce::Array<juce::File> PresetManager::findLegacyPresetFolders() const

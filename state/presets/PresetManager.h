@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "state/LiveParameterTree.h"
 #include "state/presets/PresetNameSanitiser.h"
 #include "state/ParamEntries.h"
 #include "state/presets/PresetSaveResult.h"
@@ -23,7 +24,8 @@
 
     Nothing here throws: failures leave files and parameters as they were and are reported as
     false, an empty file or a SaveResult. Everything runs on the message thread (or the thread
-    that constructs the processor). */
+    that constructs the processor); a load writes the live parameters as one change of the state
+    (LiveParameterTree). */
 class PresetManager
 {
 public:
@@ -31,7 +33,7 @@ public:
         factory presets. The bases default to JUCE's per-user and all-users application-data
         folders; tests give temporary folders instead. An empty user base leaves the manager
         without a presets root: then nothing is created and every lookup comes back empty. */
-    PresetManager (juce::AudioProcessorValueTreeState& parameters,
+    PresetManager (LiveParameterTree& liveTree,
                    const juce::String& productFolderName,
                    const juce::File& userDataBase = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory),
                    const juce::File& commonDataBase = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory));
@@ -104,6 +106,8 @@ public:
     const juce::File commonDataBase;
 
 private:
+    LiveParameterTree& liveTree;
+
     bool liesInsideKnownRoot (const juce::File& file) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)

@@ -87,9 +87,16 @@ SaveResult PresetManager::writePresetFileAtomically (const juce::File& target)
         return ready;
 
     // Every value as the parameter holds it, and a parameter a host left at NaN as its default:
-    // no "nan" may reach a preset file.
-    auto state = processorParameters->copyState();
-    StateTree::writeParameterValues (state, *processorParameters);
+    // no "nan" may reach a preset file. Read in one step of the state, so that a restore or a
+    // slot switch on another thread is in it whole or not at all.
+    juce::ValueTree state;
+
+    {
+        const juce::ScopedLock stateLock (liveTree.getStateLock());
+        state = processorParameters->copyState();
+        StateTree::writeParameterValues (state, *processorParameters);
+    }
+
     state.removeProperty (isStateAProperty, nullptr);
 
     const auto xml = state.createXml();

@@ -23,10 +23,11 @@ namespace
 } // namespace
 
 //==============================================================================
-CompareSlots::CompareSlots (juce::AudioProcessorValueTreeState& parametersToUse,
+CompareSlots::CompareSlots (LiveParameterTree& liveTreeToUse,
                             std::function<void()> requestUIUpdateToUse,
                             std::function<bool (const juce::String& presetId)> presetIdNamesAFileToUse)
-    : parameters (parametersToUse)
+    : liveTree (liveTreeToUse)
+    , parameters (liveTreeToUse.parameters)
     , requestUIUpdate (std::move (requestUIUpdateToUse))
     , presetIdNamesAFile (std::move (presetIdNamesAFileToUse))
 {
@@ -100,26 +101,24 @@ void CompareSlots::switchToB()
 
 void CompareSlots::switchTo (int slot)
 {
+    const LiveParameterTree::ScopedChange change (liveTree);
+
     if (liveSlot() == slot)
         return;
 
-    const auto leaving = 1 - slot;
-
-    // The other slot's values arrive one parameter at a time while isStateA still names the slot
-    // being left; tracked, each would recompute that slot's dirty flag against its baseline.
+    // The other slot's values arrive one parameter at a time; tracked, each would recompute the
+    // live slot's dirty flag against a baseline that is not yet settled.
     suppressDirtyTracking();
+    storeLiveValues (1 - slot);
 
-    {
-        const juce::SpinLock::ScopedLockType lock (stateBlobLock);
-        captureLiveState (leaving == 0 ? stateBlobA : stateBlobB);
-    }
-
-    const auto incoming = copyOfStoredBlob (slot);
+    // The slot is live before its values arrive: whatever their notifications reach (the
+    // listener once the suppression has run out, a host saving from them) then takes half of
+    // them for the incoming slot, which is settled below, never for the slot just stored.
+    isStateA = (slot == 0);
 
     // An empty or unreadable blob leaves the live values: the slot starts from the one left.
-    loadStateBlob (incoming);
+    loadStateBlob (copyOfStoredBlob (slot));
 
-    isStateA = (slot == 0);
     captureBaselineIfMissing (slot);
     updateDirtyFlag (slot);
     clearDirtySuppression();
@@ -135,6 +134,7 @@ bool CompareSlots::copySlot (int fromSlot, int toSlot)
     if (fromSlot == toSlot)
         return true;
 
+    const LiveParameterTree::ScopedChange change (liveTree);
     SlotRecord record;
     return getSlotRecord (fromSlot, record) && setSlotRecord (toSlot, record);
 }
@@ -142,6 +142,7 @@ bool CompareSlots::copySlot (int fromSlot, int toSlot)
 bool CompareSlots::getSlotRecord (int slot, SlotRecord& record)
 {
     slot = clampSlot (slot);
+    const juce::ScopedLock stateLock (liveTree.getStateLock());
 
     SlotRecord copy;
 
@@ -159,6 +160,8 @@ bool CompareSlots::getSlotRecord (int slot, SlotRecord& record)
 
 bool CompareSlots::setSlotRecord (int slot, const SlotRecord& record)
 {
+    const LiveParameterTree::ScopedChange change (liveTree);
+
     if (! setSlotState (slot, record.state))
         return false;
 
@@ -169,6 +172,7 @@ bool CompareSlots::setSlotRecord (int slot, const SlotRecord& record)
 bool CompareSlots::resetSlotToDefaults (int slot)
 {
     slot = clampSlot (slot);
+    const LiveParameterTree::ScopedChange change (liveTree);
 
     auto tree = parameters.copyState();
     StateTree::resetParamValuesToDefaults (tree, parameters);
@@ -197,6 +201,7 @@ bool CompareSlots::resetSlotToDefaults (int slot)
 void CompareSlots::setSlotMeta (int slot, const juce::String& presetId, bool dirty, bool hasBaseline, const std::vector<float>& baseline)
 {
     slot = clampSlot (slot);
+    const LiveParameterTree::ScopedChange change (liveTree);
 
     // "Default" is the last resort even when no file has that name.
     setSlotPresetPath (slot, DefaultPreset::firstThatNamesAFile (DefaultPreset::orDefault (presetId), presetIdNamesAFile).value_or (DefaultPreset::bareName));
@@ -223,6 +228,7 @@ void CompareSlots::restoreSlotFlags (int slot, bool dirty, bool hasBaseline, con
 void CompareSlots::makeRestoredSlotLive (int slot)
 {
     slot = clampSlot (slot);
+    const LiveParameterTree::ScopedChange change (liveTree);
     isStateA = (slot == 0);
 
     // An empty blob leaves the live values as they are.
@@ -235,15 +241,19 @@ void CompareSlots::makeRestoredSlotLive (int slot)
 
 void CompareSlots::fillInactiveSlotOnFirstActivation()
 {
-    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+    // Only the first activation has anything to do; the later ones take no lock.
+    if (slotsInitialised.load())
+        return;
+
+    const LiveParameterTree::ScopedChange change (liveTree);
 
     if (slotsInitialised.load())
         return;
 
-    auto& inactive = isStateA.load() ? stateBlobB : stateBlobA;
+    const auto inactive = 1 - liveSlot();
 
-    if (inactive.isEmpty())
-        captureLiveState (inactive);
+    if (copyOfStoredBlob (inactive).isEmpty())
+        storeLiveValues (inactive);
 
     slotsInitialised = true;
 }

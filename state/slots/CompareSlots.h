@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/LiveParameterTree.h"
 #include "state/presets/DefaultPreset.h"
 #include "state/slots/RaiseOnlyDeadline.h"
 #include "state/slots/SlotRecord.h"
@@ -28,10 +29,12 @@ struct SlotStatus
 
     Threads: the slot operations run on the message thread, the first-activation fill on the
     host's activation thread, the saved state's reads and writes on the host's state thread.
-    parameterChanged runs on whichever thread changed a tracked parameter, the host's audio thread
-    under automation included: everything it reaches is atomic, takes no lock and allocates
-    nothing. stateBlobLock (taken before the parameter tree's lock, never after) guards the
-    blobs, presetPathLock the preset ids; neither is ever taken on the audio path.
+    Each operation that changes the slots or the live parameters is one change of the state
+    (LiveParameterTree::ScopedChange), so a save on another thread sees it whole. stateBlobLock
+    guards the blobs and presetPathLock the preset ids: both come last in the lock order that
+    LiveParameterTree describes, held only to copy a value in or out. parameterChanged runs on
+    whichever thread changed a tracked parameter, the host's audio thread under automation
+    included: everything it reaches is atomic, takes no lock and allocates nothing.
 
     The slots reach the plug-in around them only through the two functions their constructor is
     given: requestUIUpdate (wait-free, any thread) and presetIdNamesAFile (message thread). */
@@ -40,11 +43,14 @@ class CompareSlots
 public:
     static constexpr int numTrackedParameters = 11;
 
-    CompareSlots (juce::AudioProcessorValueTreeState& parameters,
+    CompareSlots (LiveParameterTree& liveTree,
                   std::function<void()> requestUIUpdate,
                   std::function<bool (const juce::String& presetId)> presetIdNamesAFile);
 
     //==============================================================================
+    /** The live parameters and the state lock the slots share with the preset store. */
+    LiveParameterTree& getLiveTree() { return liveTree; }
+
     /** 0 while A is live, else 1. Any thread. */
     int liveSlot() const;
 
@@ -147,15 +153,18 @@ public:
     // What the saved state writes and restores.
 
     /** Brings the live slot's stored blob up to date with the live parameters and returns copies
-        of both blobs, A then B, all under the blobs' lock. */
+        of both blobs, A then B, in one step of the state. In the middle of a change (a host saving
+        from a notification the change sent) nothing is stored: the live slot's copy then holds
+        the live values as they stand. */
     std::array<juce::MemoryBlock, 2> storeLiveSlotAndCopyBlobs();
 
     /** Swaps in the blobs of a restored state (null: the slot keeps its blob, migrated) and
-        marks the slots initialised, under the blobs' lock, so that the first activation's fill
+        marks the slots initialised in the same change, so that the first activation's fill
         cannot come between and put the live values into a slot restored as empty. */
     void restoreBlobs (juce::MemoryBlock* blobA, juce::MemoryBlock* blobB);
 
-    /** A slot's flags and baseline as a saved state holds them, stored as read. */
+    /** A slot's flags and baseline as a saved state holds them, stored as read. Takes no lock:
+        each is an atomic, and a restore makes the call inside its change. */
     void restoreSlotFlags (int slot, bool dirty, bool hasBaseline, const std::array<float, numTrackedParameters>& baseline);
 
     /** Makes the slot live as a restore does: loads its stored blob (an empty one leaves the
@@ -167,6 +176,9 @@ private:
     //==============================================================================
     void switchTo (int slot);
 
+    /** Makes the live values the slot's stored blob. */
+    void storeLiveValues (int slot);
+
     juce::ValueTree copyOfLiveTree(); // with every parameter's value written in
 
     /** A tree read from a stored or restored slot blob as it is loaded: cut-filter values
@@ -176,6 +188,7 @@ private:
     void setBaselineValue (int slot, int trackedIndex, float normalised);
 
     //==============================================================================
+    LiveParameterTree& liveTree;
     juce::AudioProcessorValueTreeState& parameters;
     const std::function<void()> requestUIUpdate;
     const std::function<bool (const juce::String& presetId)> presetIdNamesAFile;

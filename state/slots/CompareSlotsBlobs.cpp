@@ -57,16 +57,17 @@ bool CompareSlots::loadStateBlob (const juce::MemoryBlock& blob)
     auto tree = migratedAndReduced (read);
 
     // The bypass belongs to the processor: whatever the slot held, the live bypass stays.
-    LiveParameterTree::replace (parameters, [&tree] (juce::ValueTree live)
-                                {
-                                    StateTree::carryOverParam (live, tree, ParameterIds::bypassOn);
-                                    return tree; });
+    liveTree.replace ([&tree] (juce::ValueTree live)
+                      {
+                          StateTree::carryOverParam (live, tree, ParameterIds::bypassOn);
+                          return tree; });
     requestUIUpdate();
     return true;
 }
 
 bool CompareSlots::loadPresetIntoLiveSlot (const juce::String& presetId, const std::function<bool()>& applyPreset)
 {
+    const LiveParameterTree::ScopedChange change (liveTree);
     auto* bypass = parameters.getParameter (ParameterIds::bypassOn);
     const auto wasBypassed = bypass != nullptr && bypass->getValue() > 0.5f;
     const auto live = liveSlot();
@@ -124,6 +125,8 @@ bool CompareSlots::setSlotState (int slot, const juce::MemoryBlock& blob)
     if (! StateTree::serialiseStateTree (tree, sanitised))
         return false;
 
+    const LiveParameterTree::ScopedChange change (liveTree);
+
     {
         const juce::SpinLock::ScopedLockType lock (stateBlobLock);
         BlockCopy::assign (slot == 0 ? stateBlobA : stateBlobB, sanitised);
@@ -138,6 +141,7 @@ bool CompareSlots::setSlotState (int slot, const juce::MemoryBlock& blob)
 bool CompareSlots::getSlotState (int slot, juce::MemoryBlock& blob)
 {
     slot = clampSlot (slot);
+    const juce::ScopedLock stateLock (liveTree.getStateLock());
 
     if (slot == liveSlot())
     {
@@ -150,15 +154,39 @@ bool CompareSlots::getSlotState (int slot, juce::MemoryBlock& blob)
 }
 
 //==============================================================================
+void CompareSlots::storeLiveValues (int slot)
+{
+    // Captured before the blobs' lock is taken: the capture takes the tree's lock, which comes
+    // first in the order.
+    juce::MemoryBlock live;
+    captureLiveState (live);
+
+    const juce::SpinLock::ScopedLockType lock (stateBlobLock);
+    (slot == 0 ? stateBlobA : stateBlobB).swapWith (live);
+}
+
 std::array<juce::MemoryBlock, 2> CompareSlots::storeLiveSlotAndCopyBlobs()
 {
+    const juce::ScopedLock stateLock (liveTree.getStateLock());
+    const auto live = liveSlot();
+
+    juce::MemoryBlock liveValues;
+    captureLiveState (liveValues);
+
     const juce::SpinLock::ScopedLockType lock (stateBlobLock);
-    captureLiveState (isStateA.load() ? stateBlobA : stateBlobB);
-    return { stateBlobA, stateBlobB };
+
+    if (! liveTree.isChanging())
+        BlockCopy::assign (live == 0 ? stateBlobA : stateBlobB, liveValues);
+
+    if (live == 0)
+        return { liveValues, stateBlobB };
+
+    return { stateBlobA, liveValues };
 }
 
 void CompareSlots::restoreBlobs (juce::MemoryBlock* blobA, juce::MemoryBlock* blobB)
 {
+    const LiveParameterTree::ScopedChange change (liveTree);
     const juce::SpinLock::ScopedLockType lock (stateBlobLock);
 
     if (blobA != nullptr)

@@ -90,6 +90,7 @@ void CompareSlots::setBaselineValue (int slot, int trackedIndex, float normalise
 void CompareSlots::captureBaseline (int slot)
 {
     slot = clampSlot (slot);
+    const LiveParameterTree::ScopedChange change (liveTree);
 
     // A change arriving on another thread while the values are read is ignored; tracking
     // resumes as soon as they are.

@@ -1,5 +1,6 @@
 // Loads the built Qel.vst3 through JUCE's VST3 hosting and checks what a host sees.
 #include "tests/e2e/Vst3Host.h"
+#include "tests/e2e/Watchdog.h"
 #include "tests/e2e/XDisplayDriver.h"
 #include "tests/support/BusesLayouts.h"
 #include "tests/support/MessagePump.h"
@@ -15,13 +16,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <malloc.h>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -913,43 +910,6 @@ namespace
         std::atomic<bool> stop { false };
         std::thread thread;
     };
-
-    /** Ends the process with a message when it lives longer than the given time: a thread stuck
-        on a lock, the message thread included, could not report it otherwise. */
-    class Watchdog
-    {
-    public:
-        Watchdog (const char* whatIsWatched, std::chrono::seconds limit)
-            : thread ([this, whatIsWatched, limit]
-                      {
-                std::unique_lock<std::mutex> lock (mutex);
-
-                if (! finished.wait_for (lock, limit, [this] { return done; }))
-                {
-                    std::fprintf (stderr, "Stuck for %d s: %s\n", (int) limit.count(), whatIsWatched);
-                    std::fflush (stderr);
-                    std::_Exit (EXIT_FAILURE);
-                } })
-        {
-        }
-
-        ~Watchdog()
-        {
-            {
-                const std::lock_guard<std::mutex> lock (mutex);
-                done = true;
-            }
-
-            finished.notify_all();
-            thread.join();
-        }
-
-    private:
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
-        std::thread thread;
-    };
 } // namespace
 
 // The musician steps through the presets with Shift+Left/Right while the host saves, then
@@ -972,8 +932,8 @@ TEST_F (Vst3HostWindow, PresetStepsWhileTheHostSavesOrRestoresOnItsOwnThread)
     for (const auto restoring : { false, true })
     {
         SCOPED_TRACE (restoring ? "restoring" : "saving");
-        const Watchdog watchdog (restoring ? "stepping presets while the host restores" : "stepping presets while the host saves",
-                                 std::chrono::seconds (30));
+        const qel::test::Watchdog watchdog (restoring ? "stepping presets while the host restores" : "stepping presets while the host saves",
+                                            std::chrono::seconds (30));
         HostStateThread host (*instance, restoring);
         ASSERT_TRUE (host.isRunning());
 
@@ -984,11 +944,12 @@ TEST_F (Vst3HostWindow, PresetStepsWhileTheHostSavesOrRestoresOnItsOwnThread)
     }
 
     // The instance still answers: its state reads back, and the next key still loads a preset.
-    // On a busy machine keys typed above may still be arriving, so the preset is read once it has
-    // stood still for a while, and the last key is given time to land.
+    // On a busy machine keys typed above may still be arriving (a late Left after the Right below
+    // would put the preset back), so the preset is read once it has stood still for a whole
+    // second, and the last key is given time to land.
     auto before = uiAttribute (*instance, "presetAPath");
 
-    for (int quietRounds = 0, round = 0; quietRounds < 3 && round < 50; ++round)
+    for (int quietRounds = 0, round = 0; quietRounds < 10 && round < 200; ++round)
     {
         qel::test::pumpMessagesFor (100);
         const auto now = uiAttribute (*instance, "presetAPath");

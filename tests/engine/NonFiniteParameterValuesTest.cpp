@@ -1,8 +1,8 @@
-// A host can set a NaN or an infinite normalised value, through its edit controller or its
-// automation; JUCE's VST3 client hands it to the parameter's setValueNotifyingHost as it is. An
-// infinity is clamped by the parameter's range to its end. A NaN, which JUCE's float and boolean
-// parameters keep, counts as the parameter's default, in the audio as in the saved state (a choice
-// parameter rounds a NaN to its first choice itself). It never makes the audio non-finite.
+// A host can send a NaN or an infinite normalised value, through its edit controller or its
+// automation. The VST3 client drops them before they reach a parameter, and the parameters ignore
+// them as well, whoever calls setValue: each keeps the value it had, in the audio and in the saved
+// state. (JUCE's parameters took them: a NaN passed their clamp and was kept, a choice rounding it
+// to its first item; an infinity became an end of the range.)
 #include "tests/engine/EngineTestSupport.h"
 #include "state/slots/SlotBlobText.h"
 
@@ -35,15 +35,6 @@ namespace
         { "+Inf by setValue", std::numeric_limits<float>::infinity(), false },
         { "-Inf by setValue", -std::numeric_limits<float>::infinity(), false },
     };
-
-    /** The finite normalised value that a hostile one set through setValueNotifyingHost stands for. */
-    float standsFor (float hostile, const juce::AudioProcessorParameter& parameter)
-    {
-        if (std::isnan (hostile))
-            return dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr ? 0.0f : parameter.getDefaultValue();
-
-        return hostile > 0.0f ? 1.0f : 0.0f;
-    }
 
     void set (juce::AudioProcessorParameter& parameter, float normalised, bool notifyingHost)
     {
@@ -122,10 +113,11 @@ namespace
     }
 } // namespace
 
-TEST (NonFiniteParameterValues, SoundAsTheDefaultOrTheEndOfTheRangeTheyStandFor)
+TEST (NonFiniteParameterValues, LeaveTheParameterAndTheSoundAsTheyWere)
 {
-    // For each parameter, one instance gets the hostile values one after the other, its twin the
-    // finite values they stand for: their outputs stay bit-identical and finite throughout.
+    // For each parameter, one instance gets the hostile values one after the other, by both
+    // routes; its twin gets none. Their parameters keep equal values, and their outputs stay
+    // bit-identical and finite throughout.
     const auto count = makeProcessor()->getParameters().size();
     ASSERT_EQ (count, 12);
 
@@ -137,18 +129,15 @@ TEST (NonFiniteParameterValues, SoundAsTheDefaultOrTheEndOfTheRangeTheyStandFor)
         auto& twinParameter = *twin->getParameters()[index];
         SCOPED_TRACE (parameter.getName (64).toStdString());
 
+        // A value away from both ends and from the default, which a hostile value would move.
+        parameter.setValueNotifyingHost (0.3f);
+        twinParameter.setValueNotifyingHost (0.3f);
+
         for (const auto& value : hostileValues)
         {
-            if (! value.notifyingHost)
-                continue; // setValue alone reaches the audio only with the notification that follows
-
             SCOPED_TRACE (value.name);
-
-            // From a value away from both ends and from the default, so each hostile value moves it.
-            parameter.setValueNotifyingHost (0.3f);
-            twinParameter.setValueNotifyingHost (0.3f);
-            parameter.setValueNotifyingHost (value.normalised);
-            twinParameter.setValueNotifyingHost (standsFor (value.normalised, twinParameter));
+            set (parameter, value.normalised, value.notifyingHost);
+            ASSERT_EQ (parameter.getValue(), twinParameter.getValue());
 
             auto heard = programme();
             auto expected = programme();
@@ -163,13 +152,14 @@ TEST (NonFiniteParameterValues, SoundAsTheDefaultOrTheEndOfTheRangeTheyStandFor)
 
 TEST (NonFiniteParameterValues, NeverReachTheAudioOrTheSavedState)
 {
-    // Every parameter hostile at once: the audio stays finite, every number in the saved state
-    // is finite, and a new instance restored from it holds finite values only: for a NaN set
-    // through the host, what it stands for.
+    // Every parameter hostile at once: the audio stays finite, the saved state holds the numbers
+    // of a twin that got no hostile value, all finite, and a new instance restored from it holds
+    // the values the twin's restore holds.
     for (const auto& value : hostileValues)
     {
         SCOPED_TRACE (value.name);
         auto processor = makeProcessor<QelAudioProcessor>();
+        auto twin = makeProcessor<QelAudioProcessor>();
 
         for (auto* parameter : processor->getParameters())
             set (*parameter, value.normalised, value.notifyingHost);
@@ -178,25 +168,25 @@ TEST (NonFiniteParameterValues, NeverReachTheAudioOrTheSavedState)
         processInBlocks (*processor, heard, blockSize);
         EXPECT_TRUE (allFinite (heard));
 
-        juce::MemoryBlock state;
+        juce::MemoryBlock state, twinState;
         processor->getStateInformation (state);
+        twin->getStateInformation (twinState);
         const auto numbers = numbersIn (state);
         EXPECT_EQ (numbers.size(), 2 * 11 + 2 * 11);
+        EXPECT_EQ (numbers, numbersIn (twinState));
 
         for (const auto& text : numbers)
             EXPECT_TRUE (std::isfinite (text.getDoubleValue()) && ! text.containsIgnoreCase ("nan") && ! text.containsIgnoreCase ("inf")) << text;
 
         auto restored = std::make_unique<QelAudioProcessor>();
+        auto twinRestored = std::make_unique<QelAudioProcessor>();
         restored->setStateInformation (state.getData(), (int) state.getSize());
+        twinRestored->setStateInformation (twinState.getData(), (int) twinState.getSize());
 
-        for (auto* parameter : restored->getParameters())
+        for (int i = 0; i < restored->getParameters().size(); ++i)
         {
-            EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (64);
-
-            if (std::isnan (value.normalised) && value.notifyingHost)
-            {
-                EXPECT_EQ (parameter->getValue(), standsFor (value.normalised, *parameter)) << parameter->getName (64);
-            }
+            const auto* parameter = restored->getParameters()[i];
+            EXPECT_EQ (parameter->getValue(), twinRestored->getParameters()[i]->getValue()) << parameter->getName (64);
         }
     }
 }

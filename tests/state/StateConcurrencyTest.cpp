@@ -205,6 +205,67 @@ TEST (StateConcurrency, PresetLoadsWhileTheHostSavesAndRestores)
     EXPECT_EQ (saveThroughAFreshInstance (saved), saved) << describe (saved);
 }
 
+// A host that autosaves on a worker while it loads a project: each restore is one step for the
+// saver, which gets the whole state before it or the whole state after it, and the live values
+// after it are the document's, not those a save in between put back into the restored blob.
+TEST (StateConcurrency, RestoresRacingASaverAreWholeAndKeepTheirLiveValues)
+{
+    struct Document
+    {
+        juce::MemoryBlock state;
+        SlotValues live;
+    };
+
+    const Document documents[] {
+        { savedStateWith (0, { 20.0f, 30.0f }, { 35.0f, 45.0f }, "One"), { 20.0f, 30.0f } },
+        { savedStateWith (1, { 65.0f, 55.0f }, { 80.0f, 70.0f }, "Two"), { 80.0f, 70.0f } },
+    };
+
+    for (const auto& document : documents)
+        ASSERT_EQ (saveThroughAFreshInstance (document.state), document.state) << describe (document.state);
+
+    QelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    restoreState (processor, documents[1].state);
+
+    std::atomic<bool> restoring { true };
+    std::atomic<int> saves { 0 };
+    auto mixedSaves = 0;
+    juce::MemoryBlock firstMixed;
+
+    std::thread saver ([&]
+                       {
+        while (restoring.load())
+        {
+            const auto state = saveState (processor);
+            saves.fetch_add (1);
+
+            if (state != documents[0].state && state != documents[1].state && mixedSaves++ == 0)
+                firstMixed = state;
+        } });
+
+    auto lost = 0;
+    juce::String firstLost;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto& document = documents[i % 2];
+        restoreState (processor, document.state);
+
+        const SlotValues live { real (processor, ParameterIds::toneTilt), real (processor, ParameterIds::tubeMix) };
+
+        if ((live.toneTilt != document.live.toneTilt || live.tubeMix != document.live.tubeMix) && lost++ == 0)
+            firstLost << "restore " << i << " left tone tilt " << live.toneTilt << " and tube mix " << live.tubeMix;
+    }
+
+    restoring = false;
+    saver.join();
+
+    EXPECT_EQ (lost, 0) << firstLost;
+    EXPECT_EQ (mixedSaves, 0) << describe (firstMixed);
+    EXPECT_GT (saves.load(), 0);
+}
+
 // The first activation's fill must not come between a restore's blobs and its "initialised"
 // mark: a slot restored as empty stays empty whichever runs first.
 TEST (StateConcurrency, FirstActivationNeverFillsASlotRestoredAsEmpty)

@@ -106,6 +106,34 @@ namespace qel::test
                                                             { return presets.loadPresetFile (file); });
     }
 
+    /** One compare slot's tone tilt and tube mix, the two values the saved-state races tell
+        documents apart by. */
+    struct SlotValues
+    {
+        float toneTilt = 50.0f;
+        float tubeMix = 0.0f;
+    };
+
+    /** A saved state as the processor writes it: slot A and slot B with their own values and the
+        preset ids "User/<name> A" and "User/<name> B", the given slot live. Restoring it and
+        saving again gives the same bytes. */
+    inline juce::MemoryBlock savedStateWith (int liveSlot, SlotValues a, SlotValues b, const juce::String& name)
+    {
+        QelAudioProcessor source;
+        setReal (source, ParameterIds::toneTilt, a.toneTilt);
+        setReal (source, ParameterIds::tubeMix, a.tubeMix);
+        source.switchToB();
+        setReal (source, ParameterIds::toneTilt, b.toneTilt);
+        setReal (source, ParameterIds::tubeMix, b.tubeMix);
+        source.setSlotPresetPath (0, "User/" + name + " A");
+        source.setSlotPresetPath (1, "User/" + name + " B");
+
+        if (liveSlot == 0)
+            source.switchToA();
+
+        return saveState (source);
+    }
+
     inline juce::MemoryBlock storedBlob (QelAudioProcessor& processor, int slot)
     {
         return processor.getSlots().copyOfStoredBlob (slot);

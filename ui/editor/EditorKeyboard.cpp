@@ -91,19 +91,6 @@ bool QelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-namespace
-{
-    void flipParameter (juce::AudioProcessorValueTreeState& parameters, const char* parameterID)
-    {
-        if (auto* parameter = parameters.getParameter (parameterID))
-        {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
-            parameter->endChangeGesture();
-        }
-    }
-} // namespace
-
 void QelAudioProcessorEditor::handleCommandMessage (int commandId)
 {
     switch (static_cast<CommandIds> (commandId))
@@ -120,11 +107,11 @@ void QelAudioProcessorEditor::handleCommandMessage (int commandId)
             break;
 
         case CommandIds::toggleBypass:
-            flipParameter (audioProcessor.parameters, ParameterIds::bypassOn);
+            ControlSetup::flipParameter (audioProcessor.parameters, ParameterIds::bypassOn);
             break;
 
         case CommandIds::toggleTrafo:
-            flipParameter (audioProcessor.parameters, ParameterIds::trafoOn);
+            ControlSetup::flipParameter (audioProcessor.parameters, ParameterIds::trafoOn);
             break;
 
         case CommandIds::copySlotToOther:

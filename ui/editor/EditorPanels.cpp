@@ -1,5 +1,5 @@
 // The side panels (info, advanced, tuning), their stacking with the overlays, call-outs and
-// dialogs, and the white click flashes.
+// dialogs, and the flashes over the slot buttons and the preset name.
 #include "ui/editor/QelAudioProcessorEditor.h"
 
 namespace
@@ -123,57 +123,13 @@ void QelAudioProcessorEditor::updateOverlayOrder()
             infoPanelClickAway.toBehind (&infoPanel);
     }
 
-    bringOpenDialogToFront();
+    dialogTracker.bringOpenDialogToFront();
 }
 
 //==============================================================================
-void QelAudioProcessorEditor::flashButton (juce::Button* button, float strength)
-{
-    startClickFlash (button, strength, 1);
-}
-
 void QelAudioProcessorEditor::flashSlotButton (int slot)
 {
-    startClickFlash (slot == 0 ? &slotAButton : &slotBButton, 0.4f, 2);
-}
-
-void QelAudioProcessorEditor::startClickFlash (juce::Button* button, float strength, int repeats)
-{
-    if (button == nullptr)
-        return;
-
-    clickFlash.fillColour = juce::Colours::white;
-
-    if (auto* barButton = dynamic_cast<BarButton*> (button))
-    {
-        const auto corners = barButton->getRoundedCorners();
-        clickFlash.cornerRadius = barButton->getCornerRadius();
-        clickFlash.roundTopLeft = corners.topLeft;
-        clickFlash.roundTopRight = corners.topRight;
-        clickFlash.roundBottomLeft = corners.bottomLeft;
-        clickFlash.roundBottomRight = corners.bottomRight;
-    }
-    else
-    {
-        clickFlash.cornerRadius = 12.0f;
-        clickFlash.roundTopLeft = clickFlash.roundTopRight = clickFlash.roundBottomLeft = clickFlash.roundBottomRight = true;
-    }
-
-    // The flash joins the button's parent, so a panel button's flash moves and hides with its panel.
-    auto* parent = button->getParentComponent() != nullptr ? button->getParentComponent() : this;
-
-    if (clickFlash.getParentComponent() != parent)
-    {
-        if (auto* oldParent = clickFlash.getParentComponent())
-            oldParent->removeChildComponent (&clickFlash);
-
-        parent->addAndMakeVisible (clickFlash);
-    }
-
-    clickFlash.setBounds (button->getBounds());
-    clickFlash.toFront (false);
-    clickFlash.flash (60, 260, juce::jlimit (0.0f, 1.0f, strength), repeats);
-    bringOpenDialogToFront();
+    clickFlash.flashButton (slot == 0 ? &slotAButton : &slotBButton, 0.4f, 2);
 }
 
 void QelAudioProcessorEditor::flashPresetLoad()
@@ -181,7 +137,7 @@ void QelAudioProcessorEditor::flashPresetLoad()
     presetLoadFlash.setBounds (presetDisplay.getBounds());
     presetLoadFlash.toFront (false);
     presetLoadFlash.flash (50, 300, 0.4f, 1);
-    bringOpenDialogToFront();
+    dialogTracker.bringOpenDialogToFront();
 }
 
 //==============================================================================
@@ -190,35 +146,4 @@ void QelAudioProcessorEditor::refreshShortcutsButton()
     const auto enabled = audioProcessor.areShortcutsEnabled();
     shortcutsButton.setToggleState (enabled, juce::dontSendNotification);
     applyButtonColours (shortcutsButton, panelButtonColours (enabled));
-}
-
-int QelAudioProcessorEditor::getChoiceIndex (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
-{
-    auto* parameter = state.getParameter (parameterID);
-
-    if (parameter == nullptr)
-        return 0;
-
-    int index = 0;
-
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
-        index = choice->getIndex();
-    else
-        index = juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));
-
-    return juce::jlimit (0, 2, index);
-}
-
-int QelAudioProcessorEditor::cycleChoiceParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
-{
-    const auto next = (getChoiceIndex (state, parameterID) + 1) % 3;
-
-    if (auto* parameter = state.getParameter (parameterID))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) juce::jlimit (0, 2, next)));
-        parameter->endChangeGesture();
-    }
-
-    return next;
 }

@@ -22,26 +22,26 @@ void QelAudioProcessorEditor::syncSlotFromProcessor (int slot)
     if (slot != 0 && slot != 1)
         return;
 
-    if (slotHasBaselineCopy[slot].load())
+    if (slotCopies.slotHasBaselineCopy (slot))
     {
         refreshPresetDisplay();
         return;
     }
 
-    if (slotPresetIdCopy[slot].isEmpty())
+    if (slotCopies.slotPresetIdCopy (slot).isEmpty())
     {
         if (! presetListScanned)
             scanPresets();
 
-        slotPresetIdCopy[slot] = PresetCatalogue::findDefaultPresetId (presetList);
-        compareSlots.setSlotPresetPath (slot, slotPresetIdCopy[slot]);
+        slotCopies.setSlotPresetIdCopy (slot, PresetCatalogue::findDefaultPresetId (presetList));
+        compareSlots.setSlotPresetPath (slot, slotCopies.slotPresetIdCopy (slot));
     }
 
     // Without a baseline the slot could never show the dirty marker.
     compareSlots.captureBaselineIfMissing (slot);
 
     // The editor's own id stays: only the flags are taken.
-    copySlotStatus (slot, false);
+    slotCopies.adoptSlotFlags (slot);
     refreshPresetDisplay();
 }
 
@@ -56,7 +56,7 @@ void QelAudioProcessorEditor::stepPreset (int step)
     if (presetList.empty())
         return;
 
-    auto key = slotPresetIdCopy[liveSlot()];
+    auto key = slotCopies.slotPresetIdCopy (liveSlot());
 
     if (key.isEmpty())
         key = presetList.front().id;
@@ -96,7 +96,7 @@ void QelAudioProcessorEditor::loadPreset (const juce::String& id)
         // Nothing on disk to load: the slot only records the catalogue's default id.
         const auto live = liveSlot();
         key = PresetCatalogue::findDefaultPresetId (presetList);
-        slotPresetIdCopy[live] = key;
+        slotCopies.setSlotPresetIdCopy (live, key);
         compareSlots.setSlotPresetPath (live, key);
         refreshPresetDisplay();
         refreshClipModeButton();
@@ -134,7 +134,7 @@ void QelAudioProcessorEditor::loadIntoLiveSlot (const juce::String& id, const ju
         closePresetBrowser();
 
     const auto live = liveSlot();
-    suppressDirtyDisplay (presetLoadDirtySuppressMs);
+    slotCopies.suppressDirtyDisplay (presetLoadDirtySuppressMs);
 
     if (! compareSlots.loadPresetIntoLiveSlot (id, [this, &file]
                                                { return presetManager.loadPresetFile (file); }))
@@ -147,7 +147,7 @@ void QelAudioProcessorEditor::loadIntoLiveSlot (const juce::String& id, const ju
     flashPresetLoad();
 
     // The slot keeps the id actually loaded, after the fallbacks.
-    copySlotStatus (live, true);
+    slotCopies.adoptSlotStatus (live);
 
     requestDisplayRefresh();
     refreshClipModeButton();

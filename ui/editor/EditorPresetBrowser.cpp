@@ -46,7 +46,7 @@ std::vector<PresetListEntry> QelAudioProcessorEditor::buildPresetBrowserRows()
         scanPresets();
 
     const auto view = PresetCatalogue::buildBrowserView (presetList);
-    const auto liveId = slotPresetIdCopy[liveSlot()];
+    const auto liveId = slotCopies.slotPresetIdCopy (liveSlot());
 
     std::vector<PresetListEntry> rows;
     rows.reserve (256);
@@ -82,7 +82,7 @@ void QelAudioProcessorEditor::showPresetBrowser()
         return;
 
     auto rows = buildPresetBrowserRows();
-    const auto canDelete = ! PresetCatalogue::isFactoryPresetId (slotPresetIdCopy[liveSlot()]);
+    const auto canDelete = ! PresetCatalogue::isFactoryPresetId (slotCopies.slotPresetIdCopy (liveSlot()));
 
     juce::Component::SafePointer<QelAudioProcessorEditor> safeThis (this);
 
@@ -138,7 +138,8 @@ void QelAudioProcessorEditor::showPresetBrowser()
     const auto place = [browser] (juce::CallOutBox&)
     { browser->fitToContent(); };
 
-    launchCalloutBox (std::move (content), { x, y, width, 1 }, place, presetBrowserBox);
+    calloutBoxes->launchCalloutBox (std::move (content), { x, y, width, 1 }, place, presetBrowserBox);
+    updateOverlayOrder();
 }
 
 void QelAudioProcessorEditor::closePresetBrowser()
@@ -149,7 +150,7 @@ void QelAudioProcessorEditor::closePresetBrowser()
     if (auto* box = presetBrowserBox.getComponent())
     {
         juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
-        releaseCalloutBox (*box);
+        calloutBoxes->releaseCalloutBox (*box);
     }
 
     presetBrowserBox = nullptr;

@@ -54,7 +54,7 @@ void QelAudioProcessorEditor::showSavePresetDialog()
         scanPresets();
 
     juce::String initial ("My Preset");
-    const auto liveId = slotPresetIdCopy[liveSlot()].trim();
+    const auto liveId = slotCopies.slotPresetIdCopy (liveSlot()).trim();
 
     if (liveId.isNotEmpty() && ! liveId.equalsIgnoreCase (DefaultPreset::id))
         initial = PresetCatalogue::displayNameForId (liveId);
@@ -134,7 +134,7 @@ void QelAudioProcessorEditor::showDeletePresetDialog()
     if (! presetListScanned)
         scanPresets();
 
-    const auto id = slotPresetIdCopy[liveSlot()];
+    const auto id = slotCopies.slotPresetIdCopy (liveSlot());
 
     if (id.isEmpty())
     {
@@ -181,7 +181,7 @@ void QelAudioProcessorEditor::deleteLiveSlotPreset (int result, const juce::Stri
 
     // The default replaces the deleted preset in the live slot; a preset loaded while the dialog
     // was open stays.
-    if (slotPresetIdCopy[liveSlot()].equalsIgnoreCase (id))
+    if (slotCopies.slotPresetIdCopy (liveSlot()).equalsIgnoreCase (id))
         loadPreset (DefaultPreset::id);
     else
         refreshPresetDisplay();

@@ -3,17 +3,10 @@
 #include "ui/editor/QelAudioProcessorEditor.h"
 
 #include "engine/parameters/ParameterIds.h"
-#include "ui/toolkit/UiClock.h"
 
 namespace
 {
     constexpr int bypassFadeMs = 150;
-
-    // The toolkit's clock (JUCE's millisecond counter unless a test steps it by hand).
-    juce::uint32 now() noexcept
-    {
-        return UiClock::now();
-    }
 } // namespace
 
 //==============================================================================
@@ -45,26 +38,8 @@ void QelAudioProcessorEditor::parameterChanged (const juce::String& parameterID,
     if (trackedParameterIndex.find (parameterID) == trackedParameterIndex.end())
         return;
 
-    if (copyLiveSlotDirtyFlag())
+    if (slotCopies.copyLiveSlotDirtyFlag())
         requestDisplayRefresh();
-}
-
-// JUCE 7 calls a parameter's listeners newest first, so for a change made through the parameter
-// tree this editor hears of it before the processor has recomputed the slot's dirty flag. When
-// the processor's flag then changes, it sends a change message, and changeListenerCallback copies
-// the flag again; whichever runs last sees the final value.
-bool QelAudioProcessorEditor::copyLiveSlotDirtyFlag()
-{
-    if (isDirtyDisplaySuppressed())
-        return false;
-
-    const auto slot = liveSlot();
-
-    if (! slotHasBaselineCopy[slot].load())
-        return false;
-
-    const auto processorDirty = compareSlots.isDirty (slot);
-    return slotDirtyCopy[slot].exchange (processorDirty) != processorDirty;
 }
 
 void QelAudioProcessorEditor::handleAsyncUpdate()
@@ -118,7 +93,7 @@ void QelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* s
     refreshClipModeButton();
     refreshToggleButtons();
 
-    if (copyLiveSlotDirtyFlag())
+    if (slotCopies.copyLiveSlotDirtyFlag())
         refreshPresetDisplay();
 
     repaint();
@@ -131,21 +106,11 @@ void QelAudioProcessorEditor::requestDisplayRefresh()
     triggerAsyncUpdate();
 }
 
-void QelAudioProcessorEditor::suppressDirtyDisplay (int ms)
-{
-    dirtyDisplaySuppressedUntil.raiseTo (now() + (juce::uint32) juce::jmax (ms, 1));
-}
-
-bool QelAudioProcessorEditor::isDirtyDisplaySuppressed() const
-{
-    return dirtyDisplaySuppressedUntil.isPending (now());
-}
-
 //==============================================================================
 void QelAudioProcessorEditor::refreshPresetDisplay()
 {
     const auto slot = liveSlot();
-    auto id = slotPresetIdCopy[slot];
+    auto id = slotCopies.slotPresetIdCopy (slot);
 
     if (id.isEmpty())
     {
@@ -153,12 +118,12 @@ void QelAudioProcessorEditor::refreshPresetDisplay()
             scanPresets();
 
         id = PresetCatalogue::findDefaultPresetId (presetList);
-        slotPresetIdCopy[slot] = id;
+        slotCopies.setSlotPresetIdCopy (slot, id);
     }
 
     auto text = PresetCatalogue::displayNameForId (id);
 
-    if (slotDirtyCopy[slot].load())
+    if (slotCopies.slotDirtyCopy (slot))
         text << " *";
 
     presetDisplay.setButtonText (" " + text + " ");
@@ -188,7 +153,7 @@ void QelAudioProcessorEditor::refreshClipModeButton()
 {
     static constexpr const char* captions[] { "OFF", "SAFE", "AGGRO" };
 
-    const auto index = getChoiceIndex (audioProcessor.parameters, ParameterIds::clipMode);
+    const auto index = ControlSetup::getChoiceIndex (audioProcessor.parameters, ParameterIds::clipMode);
     clipModeButton.setButtonText (captions[index]);
     applyButtonColours (clipModeButton, clipModeColours (index));
 }

@@ -18,7 +18,7 @@ namespace
 //==============================================================================
 void QelAudioProcessorEditor::selectSlot (int slot)
 {
-    suppressDirtyDisplay (slotSwitchDirtySuppressMs);
+    slotCopies.suppressDirtyDisplay (slotSwitchDirtySuppressMs);
 
     if (clampSlot (slot) == 0)
         compareSlots.switchToA();
@@ -113,7 +113,8 @@ void QelAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
     const auto place = [this, target] (juce::CallOutBox& box)
     { box.updatePosition (target, getLocalBounds()); };
 
-    launchCalloutBox (std::move (menu), target, place, stateMenuBox);
+    calloutBoxes->launchCalloutBox (std::move (menu), target, place, stateMenuBox);
+    updateOverlayOrder();
 }
 
 void QelAudioProcessorEditor::closeStateMenu()
@@ -132,7 +133,7 @@ void QelAudioProcessorEditor::closeStateMenu()
         if (! isClosing && box->isShowing())
             animator.animateComponent (box, box->getBounds(), 0.0f, menuFadeMs, true, 1.0, 1.0);
 
-        releaseCalloutBox (*box);
+        calloutBoxes->releaseCalloutBox (*box);
     }
 
     stateMenuBox = nullptr;
@@ -165,18 +166,6 @@ bool QelAudioProcessorEditor::pasteSlotFromClipboard (int slot)
 
 void QelAudioProcessorEditor::pullSlotFromProcessor (int slot)
 {
-    copySlotStatus (clampSlot (slot), true);
+    slotCopies.adoptSlotStatus (slot);
     refreshPresetDisplay();
-}
-
-void QelAudioProcessorEditor::copySlotStatus (int slot, bool includingPresetId)
-{
-    slot = clampSlot (slot);
-    const auto status = compareSlots.getSlotStatus (slot);
-
-    if (includingPresetId)
-        slotPresetIdCopy[slot] = status.presetId;
-
-    slotDirtyCopy[slot] = status.dirty;
-    slotHasBaselineCopy[slot] = status.hasBaseline;
 }

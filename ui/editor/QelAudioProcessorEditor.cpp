@@ -4,13 +4,13 @@
 #include "resources/EmbeddedResources.h"
 #include "ui/toolkit/UiFonts.h"
 
+using namespace ControlSetup;
+
 namespace
 {
-    constexpr float barCornerRadius = 12.0f;
     constexpr float panelButtonFontHeight = 15.0f;
     constexpr float barFontHeight = 18.0f;
     constexpr float advancedButtonFontHeight = 23.0f;
-    constexpr float captionFontHeight = 16.0f;
 
     const juce::Colour versionColour { 0xffec5a37 };
 
@@ -23,54 +23,12 @@ namespace
 
         return {};
     }
-
-    /** Read-out settings a knob's value text follows (properties read by InteractiveSlider). */
-    enum class Readout
-    {
-        percentTwoDecimals,
-        wholeNumber,
-        wholeNumberPercent
-    };
-
-    void setReadout (InteractiveSlider& knob, Readout readout)
-    {
-        auto& properties = knob.getProperties();
-
-        switch (readout)
-        {
-            case Readout::percentTwoDecimals:
-                knob.setNumDecimalPlacesToDisplay (2);
-                knob.setTextValueSuffix ({});
-                properties.set ("integerDisplay", false);
-                properties.set ("percentDisplay", true);
-                break;
-
-            case Readout::wholeNumber:
-                knob.setNumDecimalPlacesToDisplay (0);
-                knob.setTextValueSuffix ({});
-                properties.set ("integerDisplay", true);
-                properties.set ("percentDisplay", false);
-                break;
-
-            case Readout::wholeNumberPercent:
-                knob.setNumDecimalPlacesToDisplay (0);
-                knob.setTextValueSuffix ("%");
-                properties.set ("integerDisplay", true);
-                properties.set ("percentDisplay", true);
-                break;
-        }
-    }
-
-    void refuseKeyboardFocus (juce::Component& c)
-    {
-        c.setWantsKeyboardFocus (false);
-        c.setMouseClickGrabsKeyboardFocus (false);
-    }
 } // namespace
 
 //==============================================================================
 QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorToControl)
     : juce::AudioProcessorEditor (processorToControl)
+    , slotCopies (processorToControl.getSlots())
     , audioProcessor (processorToControl)
     , compareSlots (processorToControl.getSlots())
     , presetManager (processorToControl.getPresets())
@@ -94,7 +52,7 @@ QelAudioProcessorEditor::QelAudioProcessorEditor (QelAudioProcessor& processorTo
     , levelMeter (meterSource)
 {
     setLookAndFeel (&phatLookAndFeel);
-    calloutLookAndFeel = std::make_unique<TransparentCalloutLaf_Global>();
+    calloutBoxes = std::make_unique<CalloutBoxes> (*this, *this);
     audioProcessor.addChangeListener (this);
     backgroundImage = loadBackgroundImage();
 
@@ -133,7 +91,7 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
 
     // An embedded dialog still open goes now, with the editor, not later from the message loop
     // (by then the host may have unloaded the plug-in).
-    freeOpenDialogs();
+    dialogTracker.freeOpenDialogs();
 
     infoPanelToggle.onClick = nullptr;
     v3AmountKnob.onValueChange = nullptr;
@@ -184,7 +142,7 @@ QelAudioProcessorEditor::~QelAudioProcessorEditor()
     }
 
     stateMenuBox = nullptr;
-    calloutLookAndFeel.reset();
+    calloutBoxes.reset();
     infoPanelToggle.setLookAndFeel (nullptr);
     hitboxLookAndFeel.reset();
     setLookAndFeel (nullptr);
@@ -195,21 +153,21 @@ void QelAudioProcessorEditor::buildMainKnobs()
 {
     setUpMainKnob (tubeMixKnob, "red", 26.0f);
     setReadout (tubeMixKnob, Readout::percentTwoDecimals);
-    tubeMixAttachment = attachSlider (ParameterIds::tubeMix, tubeMixKnob);
+    tubeMixAttachment = attachSlider (audioProcessor.parameters, ParameterIds::tubeMix, tubeMixKnob);
 
     setUpMainKnob (tapeMixKnob, "orange", 26.0f);
     setReadout (tapeMixKnob, Readout::percentTwoDecimals);
-    tapeMixAttachment = attachSlider (ParameterIds::tapeMix, tapeMixKnob);
+    tapeMixAttachment = attachSlider (audioProcessor.parameters, ParameterIds::tapeMix, tapeMixKnob);
 
     setUpMainKnob (inputGainKnob, "black", 14.0f);
-    inputGainAttachment = attachSlider (ParameterIds::inputGain, inputGainKnob);
+    inputGainAttachment = attachSlider (audioProcessor.parameters, ParameterIds::inputGain, inputGainKnob);
 
     setUpMainKnob (toneTiltKnob, "white", 14.0f, juce::Colours::black);
     setReadout (toneTiltKnob, Readout::wholeNumberPercent);
-    toneTiltAttachment = attachSlider (ParameterIds::toneTilt, toneTiltKnob);
+    toneTiltAttachment = attachSlider (audioProcessor.parameters, ParameterIds::toneTilt, toneTiltKnob);
 
     setUpMainKnob (outputGainKnob, "black", 14.0f);
-    outputGainAttachment = attachSlider (ParameterIds::outputGain, outputGainKnob);
+    outputGainAttachment = attachSlider (audioProcessor.parameters, ParameterIds::outputGain, outputGainKnob);
 }
 
 // Limiter mode, the two parameter switches, three knobs, their captions and the version.
@@ -227,15 +185,15 @@ void QelAudioProcessorEditor::buildAdvancedPanel()
 
     setUpAdvancedKnob (lowCutKnob, 16.0f);
     setReadout (lowCutKnob, Readout::wholeNumber);
-    lowCutAttachment = attachSlider (ParameterIds::outLowCutFreq, lowCutKnob);
+    lowCutAttachment = attachSlider (audioProcessor.parameters, ParameterIds::outLowCutFreq, lowCutKnob);
 
     setUpAdvancedKnob (globalMixKnob, 16.0f);
     setReadout (globalMixKnob, Readout::wholeNumberPercent);
-    globalMixAttachment = attachSlider (ParameterIds::globalMix, globalMixKnob);
+    globalMixAttachment = attachSlider (audioProcessor.parameters, ParameterIds::globalMix, globalMixKnob);
 
     setUpAdvancedKnob (highCutKnob, 16.0f);
     setReadout (highCutKnob, Readout::wholeNumber);
-    highCutAttachment = attachSlider (ParameterIds::outHighCutFreq, highCutKnob);
+    highCutAttachment = attachSlider (audioProcessor.parameters, ParameterIds::outHighCutFreq, highCutKnob);
 
     setUpCaption (lowCutLabel, advancedPanel, "hpf", juce::Colours::white, false);
     setUpCaption (mixLabel, advancedPanel, "mix", juce::Colours::white, false);
@@ -302,7 +260,7 @@ void QelAudioProcessorEditor::buildInfoPanel()
     addChildComponent (infoPanelClickAway);
     infoPanelClickAway.onMouseDown = [this]
     {
-        if (! isClosing && openDialogCount.load() <= 0 && infoPanel.isVisible())
+        if (! isClosing && dialogTracker.openDialogCount() <= 0 && infoPanel.isVisible())
             toggleInfoPanel();
     };
 
@@ -353,7 +311,7 @@ void QelAudioProcessorEditor::buildPresetBar()
     { toggleAdvancedPanel(); };
 
     setUpBarButton (bypassButton, true, allCorners, barCornerRadius);
-    bypassAttachment = attachButton (ParameterIds::bypassOn, bypassButton);
+    bypassAttachment = attachButton (audioProcessor.parameters, ParameterIds::bypassOn, bypassButton);
 }
 
 // The bypass veil, shown at once when the window opens on a bypassed plug-in, the preset-load
@@ -393,18 +351,18 @@ void QelAudioProcessorEditor::buildSlotState()
     scanPresets();
 
     for (int slot = 0; slot < 2; ++slot)
-        copySlotStatus (slot, true);
+        slotCopies.adoptSlotStatus (slot);
 
-    if (slotPresetIdCopy[0].isEmpty() || slotPresetIdCopy[1].isEmpty())
+    if (slotCopies.slotPresetIdCopy (0).isEmpty() || slotCopies.slotPresetIdCopy (1).isEmpty())
     {
         const auto defaultId = PresetCatalogue::findDefaultPresetId (presetList);
 
-        for (auto& id : slotPresetIdCopy)
-            if (id.isEmpty())
-                id = defaultId;
+        for (int slot = 0; slot < 2; ++slot)
+            if (slotCopies.slotPresetIdCopy (slot).isEmpty())
+                slotCopies.setSlotPresetIdCopy (slot, defaultId);
 
-        compareSlots.setSlotPresetPath (0, slotPresetIdCopy[0]);
-        compareSlots.setSlotPresetPath (1, slotPresetIdCopy[1]);
+        compareSlots.setSlotPresetPath (0, slotCopies.slotPresetIdCopy (0));
+        compareSlots.setSlotPresetPath (1, slotCopies.slotPresetIdCopy (1));
     }
 
     // Each sync ends by showing the live slot's preset name.
@@ -437,16 +395,6 @@ void QelAudioProcessorEditor::addSidePanel (InfoPanel& panel)
     panel.setOpaque (false);
 }
 
-void QelAudioProcessorEditor::setUpKnob (InteractiveSlider& knob, juce::Component& parent, const char* knobType,
-                                         float valueFontHeight, juce::Colour readoutColour)
-{
-    parent.addAndMakeVisible (knob);
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.getProperties().set ("knob_type", knobType);
-    knob.valueFontHeight = valueFontHeight;
-    knob.setColour (juce::Slider::textBoxTextColourId, readoutColour);
-}
-
 void QelAudioProcessorEditor::setUpMainKnob (InteractiveSlider& knob, const char* knobType, float valueFontHeight,
                                              juce::Colour readoutColour)
 {
@@ -466,16 +414,7 @@ void QelAudioProcessorEditor::setUpTuningKnob (InteractiveSlider& knob, float va
 void QelAudioProcessorEditor::setUpBarButton (BarButton& button, bool clickingTogglesState, BarButton::RoundedCorners corners,
                                               float cornerRadius)
 {
-    addAndMakeVisible (button);
-    button.addListener (this);
-
-    if (clickingTogglesState)
-        button.setClickingTogglesState (true);
-
-    button.setDrawsOutline (false);
-    button.setFlatStyle();
-    button.setCornerRadius (cornerRadius);
-    button.setRoundedCorners (corners.topLeft, corners.topRight, corners.bottomLeft, corners.bottomRight);
+    ControlSetup::setUpBarButton (button, *this, *this, clickingTogglesState, corners, cornerRadius);
 }
 
 void QelAudioProcessorEditor::setUpParameterToggle (BarButton& button, const char* parameterID,
@@ -484,47 +423,7 @@ void QelAudioProcessorEditor::setUpParameterToggle (BarButton& button, const cha
     advancedPanel.addAndMakeVisible (button);
     button.addListener (this);
     button.setClickingTogglesState (true);
-    attachment = attachButton (parameterID, button);
-}
-
-void QelAudioProcessorEditor::applyPanelButtonStyle (BarButton& button)
-{
-    button.setDrawsOutline (false);
-    button.setFilledStyle();
-    button.setCornerRadius (barCornerRadius);
-    button.setRoundedCorners (true, true, true, true);
-}
-
-void QelAudioProcessorEditor::setUpCaption (juce::Label& label, juce::Component& parent, const juce::String& text,
-                                            juce::Colour colour, bool letsClicksThrough)
-{
-    parent.addAndMakeVisible (label);
-    label.setText (text, juce::dontSendNotification);
-    label.setFont (UiFonts::montserratMedium (captionFontHeight));
-    label.setColour (juce::Label::textColourId, colour);
-    label.setJustificationType (juce::Justification::centred);
-
-    if (letsClicksThrough)
-        label.setInterceptsMouseClicks (false, false);
-}
-
-// A control whose parameter the processor does not have stays unbound.
-std::unique_ptr<QelAudioProcessorEditor::SliderAttachment> QelAudioProcessorEditor::attachSlider (const char* parameterID,
-                                                                                                  juce::Slider& slider)
-{
-    if (audioProcessor.parameters.getParameter (parameterID) == nullptr)
-        return {};
-
-    return std::make_unique<SliderAttachment> (audioProcessor.parameters, parameterID, slider);
-}
-
-std::unique_ptr<QelAudioProcessorEditor::ButtonAttachment> QelAudioProcessorEditor::attachButton (const char* parameterID,
-                                                                                                  juce::Button& button)
-{
-    if (audioProcessor.parameters.getParameter (parameterID) == nullptr)
-        return {};
-
-    return std::make_unique<ButtonAttachment> (audioProcessor.parameters, parameterID, button);
+    attachment = attachButton (audioProcessor.parameters, parameterID, button);
 }
 
 //==============================================================================
@@ -586,19 +485,14 @@ void QelAudioProcessorEditor::resized()
     bypassOverlay.setBounds (0, EditorGeometry::headerHeight, w, juce::jmax (h - EditorGeometry::headerHeight, 0));
     infoPanelClickAway.setBounds (0, 0, w, h);
 
-    if (openDialogCount.load() > 0)
-        if (auto* host = dialogHost.getComponent())
-        {
-            host->setBounds (0, 0, w, h);
-            host->toFront (true);
-        }
+    dialogTracker.fitOpenDialogToParent();
 }
 
 //==============================================================================
 void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
     if (button != &presetDisplay && dynamic_cast<BarButton*> (button) != nullptr)
-        flashButton (button, 0.4f);
+        clickFlash.flashButton (button, 0.4f);
 
     if (button == &slotAButton)
         selectSlot (0);
@@ -621,7 +515,7 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &clipModeButton)
     {
-        cycleChoiceParameter (audioProcessor.parameters, ParameterIds::clipMode);
+        ControlSetup::cycleChoiceParameter (audioProcessor.parameters, ParameterIds::clipMode);
         refreshClipModeButton();
     }
     else if (button == &v3Button)
@@ -640,51 +534,31 @@ void QelAudioProcessorEditor::buttonClicked (juce::Button* button)
 //==============================================================================
 void QelAudioProcessorEditor::dialogOpened (juce::Component* host)
 {
-    dialogHost = host;
-    openDialogCount.fetch_add (1);
-
-    if (host != nullptr)
-    {
-        host->setBounds (getLocalBounds());
-        host->toFront (true);
-
-        // Only what is on screen can take the focus (an editor a host has not shown yet is not).
-        if (host->isShowing())
-            host->grabKeyboardFocus();
-    }
+    dialogTracker.dialogOpened (host);
 }
 
 void QelAudioProcessorEditor::dialogClosed (juce::Component* host)
 {
-    if (host != nullptr && host == dialogHost.getComponent())
-        dialogHost = nullptr;
-
-    // Never below zero, even for a close without an open.
-    auto count = openDialogCount.load();
-
-    while (! openDialogCount.compare_exchange_weak (count, count <= 1 ? 0 : count - 1))
-    {
-    }
+    dialogTracker.dialogClosed (host);
 }
 
-void QelAudioProcessorEditor::bringOpenDialogToFront()
+bool QelAudioProcessorEditor::closesOnMessageThread (void (QelAudioProcessorEditor::*close)())
 {
-    if (openDialogCount.load() > 0)
-        if (auto* host = dialogHost.getComponent())
-            host->toFront (true);
-}
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-void QelAudioProcessorEditor::freeOpenDialogs()
-{
-    for (int i = getNumChildComponents(); --i >= 0;)
-        if (auto* host = dynamic_cast<VelquinDialog::EmbeddedDialogHost*> (getChildComponent (i)))
-        {
-            removeChildComponent (host);
-            delete host;
-        }
+    if (messageManager == nullptr)
+        return false;
 
-    dialogHost = nullptr;
-    openDialogCount = 0;
+    if (messageManager->isThisTheMessageThread())
+        return true;
+
+    if (! isClosing)
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), close]
+                                         {
+                                             if (auto* editor = safeThis.getComponent())
+                                                 (editor->*close)(); });
+
+    return false;
 }
 
 //==============================================================================

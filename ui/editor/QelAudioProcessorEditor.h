@@ -1,11 +1,15 @@
 #pragma once
 
 #include "engine/QelAudioProcessor.h"
-#include "state/slots/RaiseOnlyDeadline.h"
 #include "ui/editor/EditorConstants.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/InfoKeyListener.h"
 #include "ui/editor/PresetCatalogue.h"
+#include "ui/editor/common/CalloutBoxes.h"
+#include "ui/editor/common/ClickFlash.h"
+#include "ui/editor/common/ControlSetup.h"
+#include "ui/editor/common/DialogTracker.h"
+#include "ui/editor/common/SlotCopies.h"
 #include "ui/editor/ProcessorMeterSource.h"
 #include "ui/editor/StateClipboard.h"
 #include "ui/toolkit/BarButton.h"
@@ -93,20 +97,12 @@ public:
     /** Any thread. */
     void requestDisplayRefresh();
 
-    /** Any thread: no dirty flag is copied for the next ms milliseconds. Never shortens a window. */
-    void suppressDirtyDisplay (int ms);
-    bool isDirtyDisplaySuppressed() const;
-
     void applyButtonColours (BarButton& button, const ButtonColours& colours);
     bool isParameterOn (const juce::String& parameterID) const;
 
     /** Fills the editor's copies of one slot from the processor, giving the slot a baseline
         when it has none, then refreshes the display. */
     void syncSlotFromProcessor (int slot);
-
-    /** The one place the editor's copies of a slot are filled from the slots: its dirty and
-        baseline flags from one SlotStatus, and its preset id too when includingPresetId. */
-    void copySlotStatus (int slot, bool includingPresetId);
 
     /** Rebuilds the preset catalogue from disk. */
     void scanPresets();
@@ -117,14 +113,10 @@ public:
     void toggleAdvancedPanel();
     void toggleTuningPanel();
     void updateOverlayOrder();
-    void flashButton (juce::Button* button, float strength);
     void flashSlotButton (int slot);
 
     /** The flash over the preset name after a preset has been loaded. */
     void flashPresetLoad();
-
-    static int getChoiceIndex (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
-    static int cycleChoiceParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
 
     //==============================================================================
     // The preset bar: "<" and ">" (step -1 and +1, wrapping) and the one road by which a preset
@@ -141,17 +133,6 @@ public:
 
     //==============================================================================
     // The call-out boxes: the preset browser and the state menu.
-    /** Shows content in a call-out box of this editor aimed at target, dressed like every box
-        the editor opens (the call-out look-and-feel, no arrow border, the editor listening),
-        placed by place, then faded in; tracker keeps the box. */
-    void launchCalloutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> target,
-                           const std::function<void (juce::CallOutBox&)>& place,
-                           juce::Component::SafePointer<juce::CallOutBox>& tracker);
-
-    /** Closes a box of the editor at once: it no longer listens to it, hides it, takes back
-        the call-out look-and-feel and ends its modal state; JUCE deletes it afterwards. */
-    void releaseCalloutBox (juce::CallOutBox& box);
-
     /** For the close functions of the boxes: true on the message thread, where close may go on.
         Elsewhere false, close having been posted to the message thread unless the editor is
         closing (or nothing, without a message manager). */
@@ -210,13 +191,9 @@ public:
     //==============================================================================
     int liveSlot() const;
 
-    juce::String slotPresetIdCopy[2] { "Default", "Default" };
-    std::atomic<bool> slotDirtyCopy[2] { false, false };
-    // Read by parameterChanged on any thread, so atomic like the dirty copies.
-    std::atomic<bool> slotHasBaselineCopy[2] { false, false };
+    SlotCopies slotCopies;
     std::vector<juce::String> trackedParameterIds;
     std::unordered_map<juce::String, int> trackedParameterIndex;
-    RaiseOnlyDeadline dirtyDisplaySuppressedUntil; // on the toolkit's UiClock
 
     QelAudioProcessor& audioProcessor;
     CompareSlots& compareSlots;
@@ -233,8 +210,7 @@ public:
     std::atomic<bool> clipButtonNeedsRefresh { false };
     std::atomic<bool> bypassActive { false };
 
-    std::atomic<int> openDialogCount { 0 };
-    juce::Component::SafePointer<juce::Component> dialogHost;
+    DialogTracker dialogTracker { *this };
 
     InteractiveSlider tubeMixKnob, tapeMixKnob, inputGainKnob, toneTiltKnob, outputGainKnob;
     InteractiveSlider lowCutKnob, globalMixKnob, highCutKnob;
@@ -244,7 +220,7 @@ public:
     juce::uint32 presetBrowserReopenTime = 0;
 
     std::unique_ptr<InfoKeyListener> keyListener;
-    std::unique_ptr<TransparentCalloutLaf_Global> calloutLookAndFeel;
+    std::unique_ptr<CalloutBoxes> calloutBoxes; // with the call-out look-and-feel: made and deleted at its steps
     std::unique_ptr<juce::LookAndFeel> hitboxLookAndFeel;
 
     bool isClosing = false;
@@ -266,8 +242,8 @@ public:
     InteractiveSlider trafoDriveKnob;
     juce::Label trafoDriveLabel;
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = ControlSetup::SliderAttachment;
+    using ButtonAttachment = ControlSetup::ButtonAttachment;
 
     std::unique_ptr<SliderAttachment> inputGainAttachment, toneTiltAttachment, outputGainAttachment, tubeMixAttachment,
         tapeMixAttachment, lowCutAttachment, globalMixAttachment, highCutAttachment;
@@ -276,7 +252,8 @@ public:
 
     std::unique_ptr<ButtonAttachment> bypassAttachment, trafoAttachment, tonePostAttachment;
 
-    EphemeralOverlay bypassOverlay, presetLoadFlash, clickFlash;
+    EphemeralOverlay bypassOverlay, presetLoadFlash;
+    ClickFlash clickFlash { *this, dialogTracker };
     bool shownBypassState = false;
 
     ProcessorMeterSource meterSource;
@@ -308,25 +285,12 @@ private:
                         juce::Colour readoutColour = juce::Colours::white);
     void setUpAdvancedKnob (InteractiveSlider& knob, float valueFontHeight);
     void setUpTuningKnob (InteractiveSlider& knob, float valueFontHeight);
-    void setUpKnob (InteractiveSlider& knob, juce::Component& parent, const char* knobType, float valueFontHeight, juce::Colour readoutColour);
     void setUpBarButton (BarButton& button, bool clickingTogglesState, BarButton::RoundedCorners corners, float cornerRadius);
     void setUpParameterToggle (BarButton& button, const char* parameterID, std::unique_ptr<ButtonAttachment>& attachment);
-    static void applyPanelButtonStyle (BarButton& button);
-    void setUpCaption (juce::Label& label, juce::Component& parent, const juce::String& text, juce::Colour colour, bool letsClicksThrough);
-
-    std::unique_ptr<SliderAttachment> attachSlider (const char* parameterID, juce::Slider& slider);
-    std::unique_ptr<ButtonAttachment> attachButton (const char* parameterID, juce::Button& button);
 
     void fadePanelIn (juce::Component& panel);
     void fadePanelOut (juce::Component& panel);
-    void startClickFlash (juce::Button* button, float strength, int repeats);
-    void bringOpenDialogToFront();
     void showBypassState (bool bypassed);
-
-    /** Any thread: copies the live slot's dirty flag from the processor unless the copying is
-        suppressed or the slot has no baseline; true when the copy changed. */
-    bool copyLiveSlotDirtyFlag();
-    void freeOpenDialogs();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelAudioProcessorEditor)
 };

@@ -1,6 +1,6 @@
 #include "ui/toolkit/InlineEditLabel.h"
 
-void InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor::returnPressed()
+void InlineEditLabel::InlineConfirmTextEditor::returnPressed()
 {
     // A copy, so that the handler may replace or clear the callback while it runs.
     if (auto handler = onReturnPressed)
@@ -9,19 +9,19 @@ void InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor::returnPressed(
         juce::TextEditor::returnPressed();
 }
 
-InteractiveSlider::InlineEditLabel::InlineEditLabel (juce::Colour textColourToUse, const juce::Font& valueFontToUse)
+InlineEditLabel::InlineEditLabel (juce::Colour textColourToUse, const juce::Font& valueFontToUse)
     : juce::Label ({}, {})
     , textColour (textColourToUse)
     , valueFont (valueFontToUse)
 {
 }
 
-InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor* InteractiveSlider::InlineEditLabel::getConfirmEditor() const
+InlineEditLabel::InlineConfirmTextEditor* InlineEditLabel::getConfirmEditor() const
 {
     return dynamic_cast<InlineConfirmTextEditor*> (getCurrentTextEditor());
 }
 
-juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
+juce::TextEditor* InlineEditLabel::createEditorComponent()
 {
     auto* field = new InlineConfirmTextEditor();
     field->setOpaque (false);

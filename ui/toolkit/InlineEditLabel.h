@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui/toolkit/InteractiveSlider.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-/** The label that a knob lays over itself for typed entry. Its text field is transparent and
-    centred in the knob's value font and colour, so the entry looks like the read-out it replaces. */
-class InteractiveSlider::InlineEditLabel : public juce::Label
+/** The label that a knob (InteractiveSlider, which names it InteractiveSlider::InlineEditLabel)
+    lays over itself for typed entry. Its text field is transparent and centred in the knob's value
+    font and colour, so the entry looks like the read-out it replaces. */
+class InlineEditLabel : public juce::Label
 {
 public:
     /** A text field that hands Return to its owner instead of posting JUCE's return message. */

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class InlineEditLabel;
+
 /** The plug-in's knob: a Slider without a text box whose value is drawn over the knob while the
     user handles it, held for 2.5 s after release and then faded out over 0.5 s. A double-click
     opens an inline field over the knob in which a value can be typed; Return commits it, Escape
@@ -15,7 +17,8 @@ class InteractiveSlider : public juce::Slider,
                           public juce::Timer
 {
 public:
-    class InlineEditLabel;
+    /** The label of the inline entry; it knows nothing of the knob (InlineEditLabel.h). */
+    using InlineEditLabel = ::InlineEditLabel;
 
     InteractiveSlider();
     ~InteractiveSlider() override;

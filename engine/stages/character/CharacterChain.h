@@ -1,30 +1,14 @@
 #pragma once
 
+#include "engine/stages/character/CharacterChainState.h"
 #include "engine/stages/character/CharacterCoefficients.h"
+#include "engine/stages/character/CharacterCoreCoefficients.h"
 #include "engine/dsp/FilterPair.h"
 #include "engine/dsp/LinearSmoother.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-
-/** The time constants of the tape stage, its detector and the tape gate, as one-pole coefficients
-    at a sample rate, with that rate. */
-struct CharacterCoreCoefficients
-{
-    float sampleRate = 44100.0f;
-    float tapeEnvAttackCoeff = 0.0f;       // 0.5 ms, envelope of the saturated tape signal
-    float tapeEnvReleaseCoeff = 0.0f;      // 10 ms
-    float driftSmoothingCoeff = 0.0f;      // once-per-block smoothing of the bias drift
-    float detectorAttackCoeff = 0.0f;      // 4 ms
-    float detectorReleaseFastCoeff = 0.0f; // 50 ms, the release with no gain reduction
-    float detectorReleaseSlowCoeff = 0.0f; // 200 ms, the release from 6 dB of gain reduction on
-    float detectorHighPassCoeff = 0.0f;    // 90 Hz one-pole high-pass in front of the detector
-    float tapeGateCoefficient = 0.0f;      // 10 ms, the gate envelope
-
-    /** The coefficients at a sample rate: the one place their formulas live. */
-    static CharacterCoreCoefficients forSampleRate (float sampleRate) noexcept;
-};
 
 /** What the character core decides once per block; a crossfading block hands both chains the
     same. */
@@ -38,35 +22,12 @@ struct CharacterBlock
     bool tanh27 = true;
 };
 
-/** The filter and detector states of one complete character core (tone, tube and tape), and its
-    run over a block. The core keeps two chains: the second runs only while the tone order
-    crossfades. Every filter but the head bump runs on one of the core's shared coefficient sets. */
-struct CharacterChain
+/** One complete character core (tone, tube and tape): its filter and detector states
+    (CharacterChainState), and its run over a block. The core keeps two chains: the second runs only
+    while the tone order crossfades. Every filter but the head bump runs on one of the core's shared
+    coefficient sets. */
+struct CharacterChain : CharacterChainState
 {
-    FilterPair toneLowShelf;
-    FilterPair toneHighShelf;
-    FilterPair tonePeak;
-    FilterPair tubePrePeak;
-    FilterPair tubePostPeak;
-    FilterPair tapeLowPeak;
-    FilterPair tapeEmphasis;
-    FilterPair tapeDeEmphasis;
-    FilterPair tapeSaturationHighPass;
-    FilterPair tapeShelf4k;
-    FilterPair tapeShelf10k;
-    FilterPair tapePeak752;
-    FilterPair tapePeak5k5;
-    FilterPair tapeHeadBump;
-
-    float tapeEnvelope[2] {};
-    float tapeLossLowPass[2] {};
-    float driftWalk = 0.0f;
-    float driftSmoothed = 0.0f;
-    float detectorEnvelope = 0.0f;
-    float gainReductionDb = 0.0f;
-    float detectorHighPassIn = 0.0f;
-    float detectorHighPassOut = 0.0f;
-
     /** Clears the states of all fourteen filter pairs. */
     void resetFilters() noexcept;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/stages/character/CharacterChain.h"
+#include "engine/stages/character/CharacterChainState.h"
+#include "engine/stages/character/CharacterCoreCoefficients.h"
 #include "engine/dsp/Decibels.h"
 #include "engine/dsp/FastExpLog.h"
 #include "engine/dsp/Saturation.h"
@@ -99,7 +100,7 @@ inline namespace QEL_STEREO_LANES
     public:
         /** Takes the chain's tape filters and states into local copies for a run of frames; finish()
             puts back those of the channels in use. */
-        TapeStage (CharacterChain& chainToUse, const CharacterCoreCoefficients& coefficientsToUse, bool useTanh27, int numChannelsToUse) noexcept
+        TapeStage (CharacterChainState& chainToUse, const CharacterCoreCoefficients& coefficientsToUse, bool useTanh27, int numChannelsToUse) noexcept
             : chain (chainToUse)
             , k (coefficientsToUse)
             , fs (coefficientsToUse.sampleRate)
@@ -449,7 +450,7 @@ inline namespace QEL_STEREO_LANES
             return { { { &lowPeak, &chain.tapeLowPeak }, { &headBump, &chain.tapeHeadBump } } };
         }
 
-        CharacterChain& chain;
+        CharacterChainState& chain;
         const CharacterCoreCoefficients k; // a copy the loop reads without going through a reference
         const float fs;
         const bool tanh27;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/stages/character/CharacterChain.h"
+#include "engine/stages/character/CharacterChainState.h"
 #include "engine/dsp/Decibels.h"
 #include "engine/dsp/FastExpLog.h"
 #include "engine/dsp/Saturation.h"
@@ -23,7 +23,7 @@ inline namespace QEL_STEREO_LANES
         static constexpr float drivePerShare = 10.0f; // the drive grows from 1 to 11 with the saturated share
         static constexpr float makeDownDb = -10.0f;   // the level drop at the full amount
 
-        TubeStage (CharacterChain& chainToUse, bool useTanh27, int numChannelsToUse) noexcept
+        TubeStage (CharacterChainState& chainToUse, bool useTanh27, int numChannelsToUse) noexcept
             : chain (chainToUse)
             , tanh27 (useTanh27)
             , numChannels (numChannelsToUse)
@@ -78,7 +78,7 @@ inline namespace QEL_STEREO_LANES
             drive = drivePerShare * share + 1.0f;
         }
 
-        CharacterChain& chain;
+        CharacterChainState& chain;
         const bool tanh27;
         const int numChannels;
         Section prePeak, postPeak;

@@ -50,7 +50,7 @@ namespace
 
             for (int round = 1; round <= 2; ++round)
             {
-                PresetManager manager (host.parameters, "Qel", userBase, commonBase);
+                PresetManager manager (host.liveTree, "Qel", userBase, commonBase);
                 print ("inode" + juce::String (round), qel::test::inodeOf (defaultPreset));
                 print ("ensure" + juce::String (round), manager.ensureFactoryPresets());
             }
@@ -73,7 +73,7 @@ namespace
         {
             // save <user base> <common base> <name> [file size limit]: saves with toneTilt at 80.
             qel::test::ParameterHost host;
-            PresetManager manager (host.parameters, "Qel", juce::File (args[1]), juce::File (args[2]));
+            PresetManager manager (host.liveTree, "Qel", juce::File (args[1]), juce::File (args[2]));
             host.setValue (ParameterIds::toneTilt, 80.0f);
 
             if (args.size() >= 5)

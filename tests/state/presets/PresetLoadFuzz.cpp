@@ -76,8 +76,8 @@ namespace
         juce::ScopedJuceInitialiser_GUI juce;
         qel::test::ParameterHost host, checker;
         // No bases: the managers prepare no folders and resolve nothing.
-        PresetManager manager { host.parameters, "Qel", juce::File(), juce::File() };
-        PresetManager checkerManager { checker.parameters, "Qel", juce::File(), juce::File() };
+        PresetManager manager { host.liveTree, "Qel", juce::File(), juce::File() };
+        PresetManager checkerManager { checker.liveTree, "Qel", juce::File(), juce::File() };
         const juce::ValueTree freshState = host.parameters.copyState();
         // This process's own: workers started together (-fork, -jobs) must not share the input.
         const qel::test::TemporaryFolder scratch { "qel-preset-fuzz-", scratchBase() };

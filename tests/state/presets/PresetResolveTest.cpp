@@ -164,7 +164,7 @@ TEST (PresetLegacyFolders, OlderRootsAreListedInSearchOrder)
 TEST (PresetLegacyFolders, WithoutAPerUserBaseNothingIsCreatedOrResolved)
 {
     ParameterHost host;
-    PresetManager manager (host.parameters, "Qel", juce::File(), juce::File());
+    PresetManager manager (host.liveTree, "Qel", juce::File(), juce::File());
 
     EXPECT_EQ (manager.presetsRoot, juce::File());
     EXPECT_EQ (manager.resolvePresetFile ("Factory/Default"), juce::File());

@@ -25,6 +25,7 @@ namespace qel::test
         void setValue (const char* id, float realValue);
 
         juce::AudioProcessorValueTreeState parameters;
+        LiveParameterTree liveTree { parameters };
     };
 
     /** Temporary per-user and all-users bases for PresetManagers over a ParameterHost. */
@@ -40,7 +41,7 @@ namespace qel::test
 
         std::unique_ptr<PresetManager> makeManager (ParameterHost& host, const juce::String& product = "Qel") const
         {
-            return std::make_unique<PresetManager> (host.parameters, product, userBase, commonBase);
+            return std::make_unique<PresetManager> (host.liveTree, product, userBase, commonBase);
         }
     };
 

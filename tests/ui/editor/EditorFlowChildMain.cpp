@@ -75,7 +75,7 @@ namespace
             print ("message", message->messageLabel.getText());
         }
 
-        print ("liveId", editor.slotPresetIdCopy[editor.liveSlot()]);
+        print ("liveId", editor.slotCopies.slotPresetIdCopy (editor.liveSlot()));
         print ("presetsRoot", processor.presetManager->presetsRoot.getFullPathName());
         return 0;
     }

@@ -64,7 +64,7 @@ namespace qel::test
         }
 
         int live() const { return processor->getSlots().liveSlot(); }
-        juce::String liveId() const { return editor->slotPresetIdCopy[live()]; }
+        juce::String liveId() const { return editor->slotCopies.slotPresetIdCopy (live()); }
         juce::String displayText() const { return editor->presetDisplay.getButtonText(); }
 
         float valueOf (const char* id)
@@ -82,7 +82,7 @@ namespace qel::test
         /** Ends the editor's and the processor's windows in which changes are not counted as edits. */
         void endSuppressionWindows()
         {
-            editor->dirtyDisplaySuppressedUntil.clear();
+            clock.set (juce::jmax (clock.now(), editor->slotCopies.dirtyDisplaySuppressedUntil()));
             processor->clearDirtySuppression();
         }
 

@@ -34,7 +34,7 @@ namespace
         /** Starts every animation the editor has. */
         void startEverything()
         {
-            editor->flashButton (&editor->nextPresetButton, 0.4f);
+            editor->clickFlash.flashButton (&editor->nextPresetButton, 0.4f);
             editor->flashPresetLoad();
             parameter (ParameterIds::bypassOn).setValueNotifyingHost (1.0f);
             qel::test::pumpMessages();
@@ -55,7 +55,7 @@ TEST_F (EditorLifetime, ClosingWithFlashesVeilAndAnOpenDialogFreesTheDialogAtOnc
     bool resultDelivered = false;
     auto host = openDialog (resultDelivered);
     ASSERT_NE (host.getComponent(), nullptr);
-    ASSERT_TRUE (editor->clickFlash.isTimerRunning());
+    ASSERT_TRUE (editor->clickFlash.getOverlay().isTimerRunning());
     ASSERT_TRUE (editor->bypassOverlay.isTimerRunning());
 
     // The info panel's close leaves a delayed call behind that must find the editor gone.
@@ -116,7 +116,7 @@ TEST_F (EditorLifetime, TenOpeningsAndClosingsLeaveTheProcessorAsItWas)
         processor->getTuning().trafoDrivePercent = 60.0f + (float) i;
         openEditor();
         EXPECT_FLOAT_EQ (processor->getTuning().trafoDrivePercent.load(), 100.0f);
-        editor->flashButton (&editor->slotAButton, 0.4f);
+        editor->clickFlash.flashButton (&editor->slotAButton, 0.4f);
     }
 
     EXPECT_EQ (processor->getSlotPresetPath (0), idA);
@@ -159,7 +159,7 @@ TEST_F (EditorLifetime, ClosingTheEditorAtAnyMomentOfTheStateMenusFadeLeavesNoth
 
         // The next click reaches the controls at once, and the box keeps nothing of the editor.
         EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
-        EXPECT_NE (&box->getLookAndFeel(), editor->calloutLookAndFeel.get());
+        EXPECT_NE (&box->getLookAndFeel(), &editor->calloutBoxes->calloutLookAndFeel());
 
         if (moment != Moment::rightAfterTheChoice)
         {

@@ -210,14 +210,14 @@ TEST_F (EditorPanels, ClickAwayDoesNotCloseTheInfoPanelWhileADialogIsOpen)
 {
     click (editor->infoPanelToggle);
     auto finish = openDialog();
-    ASSERT_EQ (editor->openDialogCount.load(), 1);
+    ASSERT_EQ (editor->dialogTracker.openDialogCount(), 1);
 
     editor->infoPanelClickAway.onMouseDown();
     EXPECT_TRUE (editor->infoPanel.isVisible());
 
     finish (0);
     qel::test::pumpMessages();
-    EXPECT_EQ (editor->openDialogCount.load(), 0);
+    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 0);
 
     editor->infoPanelClickAway.onMouseDown();
     EXPECT_FALSE (editor->infoPanel.isVisible());
@@ -264,9 +264,9 @@ TEST_F (EditorPanels, OverlayOrderPutsDialogInfoPanelsAndVeilInTheirPlaces)
     editor->toggleTuningPanel();
     click (editor->infoPanelToggle);
     auto finish = openDialog();
-    ASSERT_NE (editor->dialogHost.getComponent(), nullptr);
+    ASSERT_NE (editor->dialogTracker.dialogHost(), nullptr);
 
-    auto* host = editor->dialogHost.getComponent();
+    auto* host = editor->dialogTracker.dialogHost();
     const auto top = editor->getNumChildComponents() - 1;
 
     EXPECT_EQ (editor->getIndexOfChildComponent (host), top);
@@ -293,7 +293,7 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
     // A, the live slot already: the click changes no parameter, so no panel toggle flashes after
     // it, as a preset load that flips TRAFO or TONE would (their attachments report a click).
     click (editor->slotAButton);
-    auto& flash = editor->clickFlash;
+    auto& flash = editor->clickFlash.getOverlay();
     EXPECT_EQ (flash.getParentComponent(), editor.get());
     EXPECT_EQ (flash.getBounds(), editor->slotAButton.getBounds());
     EXPECT_TRUE (flash.isVisible());
@@ -317,9 +317,9 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
     EXPECT_FALSE (flash.isVisible());
 
     auto finish = openDialog();
-    editor->flashButton (&editor->bypassButton, 0.4f);
+    editor->clickFlash.flashButton (&editor->bypassButton, 0.4f);
     EXPECT_EQ (flash.getParentComponent(), editor.get());
-    EXPECT_LT (stackIndex (flash), editor->getIndexOfChildComponent (editor->dialogHost.getComponent()));
+    EXPECT_LT (stackIndex (flash), editor->getIndexOfChildComponent (editor->dialogTracker.dialogHost()));
 
     editor->flashSlotButton (1);
     EXPECT_EQ (flash.getBounds(), editor->slotBButton.getBounds());
@@ -328,7 +328,7 @@ TEST_F (EditorPanels, ClickFlashJoinsTheClickedButtonAndStaysBelowAnOpenDialog)
     editor->flashPresetLoad();
     EXPECT_EQ (editor->presetLoadFlash.getBounds(), editor->presetDisplay.getBounds());
     EXPECT_TRUE (editor->presetLoadFlash.isVisible());
-    EXPECT_LT (stackIndex (editor->presetLoadFlash), editor->getIndexOfChildComponent (editor->dialogHost.getComponent()));
+    EXPECT_LT (stackIndex (editor->presetLoadFlash), editor->getIndexOfChildComponent (editor->dialogTracker.dialogHost()));
 
     finish (0);
     qel::test::pumpMessages();
@@ -338,25 +338,25 @@ TEST_F (EditorPanels, DialogCountNeverGoesBelowZero)
 {
     auto finishFirst = openDialog();
     auto finishSecond = openDialog();
-    EXPECT_EQ (editor->openDialogCount.load(), 2);
+    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 2);
 
     finishFirst (1);
-    EXPECT_EQ (editor->openDialogCount.load(), 1);
-    EXPECT_NE (editor->dialogHost.getComponent(), nullptr); // the second is still the one in front
+    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 1);
+    EXPECT_NE (editor->dialogTracker.dialogHost(), nullptr); // the second is still the one in front
 
     finishSecond (0);
     qel::test::pumpMessages();
-    EXPECT_EQ (editor->openDialogCount.load(), 0);
-    EXPECT_EQ (editor->dialogHost.getComponent(), nullptr);
+    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 0);
+    EXPECT_EQ (editor->dialogTracker.dialogHost(), nullptr);
 
     editor->dialogClosed (nullptr);
-    EXPECT_EQ (editor->openDialogCount.load(), 0);
+    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 0);
 
     // A host that is already gone is only counted.
     editor->dialogOpened (nullptr);
-    EXPECT_EQ (editor->openDialogCount.load(), 1);
+    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 1);
     editor->dialogClosed (nullptr);
-    EXPECT_EQ (editor->openDialogCount.load(), 0);
+    EXPECT_EQ (editor->dialogTracker.openDialogCount(), 0);
 }
 
 TEST_F (EditorPanels, ReopeningLeavesTheSlotDataAndStartsWithEverythingClosed)
@@ -391,7 +391,7 @@ TEST_F (EditorPanels, EmptySlotPresetIdsAreFilledWithTheDefaultAndWrittenBack)
     processor->setSlotPresetPath (1, {});
     openEditor();
 
-    EXPECT_EQ (editor->slotPresetIdCopy[1], "Factory/Default");
+    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "Factory/Default");
     EXPECT_EQ (processor->getSlotPresetPath (1), "Factory/Default");
 }
 

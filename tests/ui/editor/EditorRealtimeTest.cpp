@@ -22,7 +22,7 @@ TEST_F (EditorRealtime, ParameterListenerNeitherAllocatesNorLocksOnTheCallingThr
     // pending, triggering another is a compare-and-set. That is the listener's steady state under
     // automation, and what is measured here.
     editor->triggerAsyncUpdate();
-    editor->slotHasBaselineCopy[0] = true;
+    ASSERT_TRUE (editor->slotCopies.slotHasBaselineCopy (0)); // so the listener copies the dirty flag
 
     const char* ids[] {
         ParameterIds::bypassOn,
@@ -59,7 +59,7 @@ TEST_F (EditorRealtime, ParameterListenerNeitherAllocatesNorLocksOnTheCallingThr
                                      for (const auto& id : parameterIds)
                                          editor->parameterChanged (id, (float) (round % 3) * 0.5f);
 
-                                     if (editor->slotDirtyCopy[0].load() == ((round % 2) == 0))
+                                     if (editor->slotCopies.slotDirtyCopy (0) == ((round % 2) == 0))
                                          ++dirtyFlips;
                                  }
 

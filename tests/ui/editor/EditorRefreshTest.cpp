@@ -108,7 +108,7 @@ TEST_F (EditorRefresh, AutomatedKnobsFollowTheirParameters)
 
 TEST_F (EditorRefresh, AutomationMarksThePresetDirtyAndMovingBackClearsIt)
 {
-    ASSERT_TRUE (editor->slotHasBaselineCopy[0].load());
+    ASSERT_TRUE (editor->slotCopies.slotHasBaselineCopy (0));
     EXPECT_EQ (display(), " Default ");
 
     auto& tube = parameter (ParameterIds::tubeMix);
@@ -125,19 +125,19 @@ TEST_F (EditorRefresh, AutomationMarksThePresetDirtyAndMovingBackClearsIt)
 
 TEST_F (EditorRefresh, NoDirtyFlagIsCopiedWhileSuppressed)
 {
-    editor->suppressDirtyDisplay (60000);
+    editor->slotCopies.suppressDirtyDisplay (60000);
     setProcessorDirtyFlag (0, true, slotFlags (0));
     editor->parameterChanged (ParameterIds::tubeMix, 0.9f);
     qel::test::pumpMessages();
 
-    EXPECT_FALSE (editor->slotDirtyCopy[0].load());
+    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
     EXPECT_EQ (display(), " Default ");
 
     // A shorter window never shortens a running one.
-    const auto deadline = editor->dirtyDisplaySuppressedUntil.get();
-    editor->suppressDirtyDisplay (1);
-    EXPECT_EQ (editor->dirtyDisplaySuppressedUntil.get(), deadline);
-    EXPECT_TRUE (editor->isDirtyDisplaySuppressed());
+    const auto deadline = editor->slotCopies.dirtyDisplaySuppressedUntil();
+    editor->slotCopies.suppressDirtyDisplay (1);
+    EXPECT_EQ (editor->slotCopies.dirtyDisplaySuppressedUntil(), deadline);
+    EXPECT_TRUE (editor->slotCopies.isDirtyDisplaySuppressed());
 }
 
 TEST_F (EditorRefresh, DirtyFlagsAreCopiedOnlyForTrackedParametersOfASlotWithABaseline)
@@ -146,18 +146,24 @@ TEST_F (EditorRefresh, DirtyFlagsAreCopiedOnlyForTrackedParametersOfASlotWithABa
     setProcessorDirtyFlag (0, true, kept);
 
     editor->parameterChanged ("notAParameter", 1.0f);
-    EXPECT_FALSE (editor->slotDirtyCopy[0].load());
+    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
 
     editor->parameterChanged (ParameterIds::bypassOn, 0.0f); // bypass never touches the dirty flags
-    EXPECT_FALSE (editor->slotDirtyCopy[0].load());
+    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
 
-    editor->slotHasBaselineCopy[0] = false;
+    // A slot whose copy has no baseline keeps its copy clean.
+    processor->getSlots().restoreSlotFlags (0, false, false, kept.baseline);
+    editor->slotCopies.adoptSlotFlags (0);
+    setProcessorDirtyFlag (0, true, kept);
     editor->parameterChanged (ParameterIds::toneTilt, 0.1f);
-    EXPECT_FALSE (editor->slotDirtyCopy[0].load());
+    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
 
-    editor->slotHasBaselineCopy[0] = true;
+    setProcessorDirtyFlag (0, false, kept);
+    editor->slotCopies.adoptSlotFlags (0);
+    ASSERT_TRUE (editor->slotCopies.slotHasBaselineCopy (0));
+    setProcessorDirtyFlag (0, true, kept);
     editor->parameterChanged (ParameterIds::toneTilt, 0.1f);
-    EXPECT_TRUE (editor->slotDirtyCopy[0].load());
+    EXPECT_TRUE (editor->slotCopies.slotDirtyCopy (0));
     EXPECT_TRUE (editor->displayNeedsRefresh.load());
 
     qel::test::pumpMessages();
@@ -183,21 +189,25 @@ TEST_F (EditorRefresh, PresetDisplayShowsTheNamePartOfTheLiveId)
         { "Trailing/", false, " Trailing/ " },
     };
 
+    const auto kept = slotFlags (0);
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);
-        editor->slotPresetIdCopy[0] = c.id;
-        editor->slotDirtyCopy[0] = c.dirty;
+        editor->slotCopies.setSlotPresetIdCopy (0, c.id);
+        setProcessorDirtyFlag (0, c.dirty, kept);
+        editor->slotCopies.adoptSlotFlags (0);
         editor->refreshPresetDisplay();
         EXPECT_EQ (display(), c.shown);
     }
 
     // An empty id shows the catalogue's default, which the editor's copy keeps afterwards.
-    editor->slotDirtyCopy[0] = false;
-    editor->slotPresetIdCopy[0] = {};
+    setProcessorDirtyFlag (0, false, kept);
+    editor->slotCopies.adoptSlotFlags (0);
+    editor->slotCopies.setSlotPresetIdCopy (0, {});
     editor->refreshPresetDisplay();
     EXPECT_EQ (display(), " Default ");
-    EXPECT_EQ (editor->slotPresetIdCopy[0], "Factory/Default");
+    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (0), "Factory/Default");
 }
 
 TEST_F (EditorRefresh, BypassOnAndOffBeforeTheUpdateLeavesTheVeilAlone)

@@ -224,7 +224,7 @@ TEST_F (EditorSnapshot, ReadmePictureShowsTheEditorAsItLooksNow)
     editor->loadPreset ("Factory/Vox Analog Crunch");
     qel::test::pumpMessages();
     finishFade (editor->presetLoadFlash);
-    finishFade (editor->clickFlash);
+    finishFade (editor->clickFlash.getOverlay());
     playIntoTheMeter (0.35f);
 
     const auto image = render();

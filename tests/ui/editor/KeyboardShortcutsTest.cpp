@@ -47,7 +47,7 @@ namespace
         {
             return { editor->advancedPanelButton.getToggleState(), editor->tuningPanelOpen, (processor->getSlots().liveSlot() == 0),
                      editor->isParameterOn (ParameterIds::bypassOn), editor->isParameterOn (ParameterIds::trafoOn),
-                     browserBox() != nullptr, liveId(), editor->slotPresetIdCopy[1 - live()] };
+                     browserBox() != nullptr, liveId(), editor->slotCopies.slotPresetIdCopy (1 - live()) };
         }
     };
 } // namespace
@@ -96,7 +96,7 @@ TEST_F (KeyboardShortcuts, EachShortcutActsWhileShortcutsAreOn)
     editor->closePresetBrowser();
 
     const auto ids = editor->presetList;
-    editor->slotPresetIdCopy[live()] = ids.back().id;
+    editor->slotCopies.setSlotPresetIdCopy (live(), ids.back().id);
     EXPECT_TRUE (press (shiftArrow (juce::KeyPress::rightKey)));
     EXPECT_EQ (liveId(), ids.front().id); // wraps from the last preset to the first
     EXPECT_TRUE (press (shiftArrow (juce::KeyPress::leftKey, juce::ModifierKeys::ctrlModifier)));
@@ -111,14 +111,14 @@ TEST_F (KeyboardShortcuts, CopiesTheLiveSlotOntoTheOtherAndFlashesIt)
     editor->loadPreset ("User/Kick");
 
     EXPECT_TRUE (press (letter ('c')));
-    EXPECT_EQ (editor->slotPresetIdCopy[1], "User/Kick");
-    EXPECT_EQ (editor->clickFlash.getBounds(), editor->slotBButton.getBounds());
+    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "User/Kick");
+    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), editor->slotBButton.getBounds());
 
     press (letter ('a'));
     editor->loadPreset ("Factory/Vox Presence");
     EXPECT_TRUE (press (letter ('c')));
-    EXPECT_EQ (editor->slotPresetIdCopy[0], "Factory/Vox Presence");
-    EXPECT_EQ (editor->clickFlash.getBounds(), editor->slotAButton.getBounds());
+    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (0), "Factory/Vox Presence");
+    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), editor->slotAButton.getBounds());
 }
 
 TEST_F (KeyboardShortcuts, ASlotSwitchByKeyIsNotAnEdit)
@@ -126,13 +126,13 @@ TEST_F (KeyboardShortcuts, ASlotSwitchByKeyIsNotAnEdit)
     press (letter ('a'));
     editByHand (ParameterIds::tubeMix, 80.0f);
     press (letter ('a'));
-    EXPECT_FALSE (editor->slotDirtyCopy[0].load());
+    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
 
     // A change right after the switch, inside its window, does not mark the slot on the display.
     processor->clearDirtySuppression();
     setValue (ParameterIds::tubeMix, 10.0f);
     pumpMessages();
-    EXPECT_FALSE (editor->slotDirtyCopy[0].load());
+    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
 }
 
 TEST_F (KeyboardShortcuts, WithShortcutsOffOnlyGActs)

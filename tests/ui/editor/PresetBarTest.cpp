@@ -20,7 +20,7 @@ namespace
 
         void setLiveId (const juce::String& id)
         {
-            editor->slotPresetIdCopy[live()] = id;
+            editor->slotCopies.setSlotPresetIdCopy (live(), id);
             processor->setSlotPresetPath (live(), id);
         }
 

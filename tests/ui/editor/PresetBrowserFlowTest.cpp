@@ -46,7 +46,7 @@ TEST_F (PresetBrowserFlow, OpensUnderThePresetBarSpanningItsButtons)
     EXPECT_EQ (browserContent()->getBounds(), juce::Rectangle<int> (0, 0, width, 288));
     EXPECT_TRUE (box->isCurrentlyModal());
     EXPECT_EQ (browserContent()->getPosition(), juce::Point<int>()); // no arrow, no border
-    EXPECT_EQ (&box->getLookAndFeel(), editor->calloutLookAndFeel.get());
+    EXPECT_EQ (&box->getLookAndFeel(), &editor->calloutBoxes->calloutLookAndFeel());
 
     for (auto* button : { &editor->prevPresetButton, &editor->presetDisplay, &editor->nextPresetButton })
     {
@@ -80,7 +80,7 @@ TEST_F (PresetBrowserFlow, RowsFollowTheCatalogueWithTheLivePresetMarkedExactly)
     writePreset ("Default", {});
     writePreset ("Stray", {});
     editor->scanPresets();
-    editor->slotPresetIdCopy[live()] = "User/Mine";
+    editor->slotCopies.setSlotPresetIdCopy (live(), "User/Mine");
 
     auto list = rows();
     ASSERT_GE (list.size(), 4u);
@@ -107,7 +107,7 @@ TEST_F (PresetBrowserFlow, RowsFollowTheCatalogueWithTheLivePresetMarkedExactly)
     EXPECT_EQ (list[n - 5].label, "USER");
     EXPECT_EQ (list[n - 4].id, "Stray");
 
-    editor->slotPresetIdCopy[live()] = "user/mine";
+    editor->slotCopies.setSlotPresetIdCopy (live(), "user/mine");
     EXPECT_FALSE (rowWithId (rows(), "User/Mine")->current);
 }
 
@@ -122,7 +122,7 @@ TEST_F (PresetBrowserFlow, TheDeleteRowIsActiveOnlyForPresetsThatAreNotFactory)
 
     for (const auto& [id, active] : cases)
     {
-        editor->slotPresetIdCopy[live()] = id;
+        editor->slotCopies.setSlotPresetIdCopy (live(), id);
         editor->presetBrowserReopenTime = 0;
         clickDisplay();
         ASSERT_NE (browserContent(), nullptr) << id;
@@ -217,7 +217,7 @@ TEST_F (PresetBrowserFlow, SaveAndDeleteRowsCloseTheBoxAndOpenTheirDialogs)
     EXPECT_NE (openDialog<VelquinDialog::PresetNameContent>(), nullptr);
     answerName ({}, false);
 
-    editor->slotPresetIdCopy[live()] = "Factory/Default";
+    editor->slotCopies.setSlotPresetIdCopy (live(), "Factory/Default");
     editor->presetBrowserReopenTime = 0;
     clickDisplay();
     ASSERT_TRUE (clickBrowserRow (PresetListEntry::deleteRow));

@@ -187,7 +187,7 @@ TEST_F (PresetCatalogueScan, WithoutAPresetsRootTheLegacyFoldersStillCount)
 {
     touch (folders.legacyCommonRoot().getChildFile ("User/Old.velquin"));
 
-    PresetManager rootless (host.parameters, "Qel", juce::File(), folders.commonBase);
+    PresetManager rootless (host.liveTree, "Qel", juce::File(), folders.commonBase);
 
     EXPECT_EQ (getPresetsRootFolder (&rootless), juce::File());
     EXPECT_EQ (idsOf (scanPresets (&rootless)), std::vector<juce::String> { "User/Old" });

@@ -48,7 +48,7 @@ TEST_F (PresetSaveDelete, ProposesMyPresetForTheDefaultAndTheNameOfAnyOtherPrese
 
     for (const auto& [id, proposal] : cases)
     {
-        editor->slotPresetIdCopy[live()] = id;
+        editor->slotCopies.setSlotPresetIdCopy (live(), id);
         EXPECT_EQ (proposedName(), proposal) << "'" << id << "'";
     }
 }
@@ -192,7 +192,7 @@ namespace
         ChildEditorSave()
         {
             ParameterHost host;
-            PresetManager installer (host.parameters, "Qel", base.getChildFile (".config"), temporary.file ("common"));
+            PresetManager installer (host.liveTree, "Qel", base.getChildFile (".config"), temporary.file ("common"));
             writeFile (keep, presetXml ({ { "tubeMix", "12" } }));
         }
 
@@ -302,7 +302,7 @@ TEST_F (PresetSaveDelete, NothingToDeleteAndFactoryPresetsAreRefusedWithAMessage
 
     for (const auto& [id, message] : cases)
     {
-        editor->slotPresetIdCopy[live()] = id;
+        editor->slotCopies.setSlotPresetIdCopy (live(), id);
         editor->showDeletePresetDialog();
         EXPECT_EQ (confirmText(), std::make_pair (juce::String ("Delete Preset"), message)) << id;
         answerConfirm (true);

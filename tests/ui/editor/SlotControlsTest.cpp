@@ -69,7 +69,7 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
     EXPECT_FALSE (editor->slotAButton.isSelected());
     // B starts as a copy of A's values, clean, with its own preset id.
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::toneTilt), 80.0f);
-    EXPECT_EQ (displayText(), " " + PresetCatalogue::displayNameForId (editor->slotPresetIdCopy[1]) + " ");
+    EXPECT_EQ (displayText(), " " + PresetCatalogue::displayNameForId (editor->slotCopies.slotPresetIdCopy (1)) + " ");
 
     editByHand (ParameterIds::toneTilt, 20.0f);
     EXPECT_TRUE (displayText().endsWith ("* "));
@@ -83,7 +83,7 @@ TEST_F (SlotControls, ALeftClickMakesThatSlotLiveAndSelectsItsButton)
     // The live slot's button again: nothing switches, but it still flashes and shows its slot.
     clickSlot (*editor, 0);
     EXPECT_EQ (processor->getSlots().liveSlot(), 0);
-    EXPECT_TRUE (editor->clickFlash.isVisible());
+    EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
     EXPECT_EQ (displayText(), " Bright ");
 
     clickSlot (*editor, 1);
@@ -97,7 +97,7 @@ TEST_F (SlotControls, TheSwitchItselfDoesNotMarkTheNewSlotDirty)
     editByHand (ParameterIds::tubeMix, 50.0f);
     clickSlot (*editor, 0);
 
-    EXPECT_FALSE (editor->slotDirtyCopy[0].load());
+    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (0));
     EXPECT_FALSE (displayText().endsWith ("* "));
 }
 
@@ -148,10 +148,10 @@ TEST_F (SlotControls, CopyToTheOtherSlotFlashesItAndLoadsItWhenLive)
     // While A is live: B gets A's values, id and marker; nothing audible changes.
     ASSERT_TRUE (menuAction (*editor, 0, "Copy A to B"));
     EXPECT_EQ (editor->stateMenuBox.getComponent(), nullptr);
-    EXPECT_EQ (editor->slotPresetIdCopy[1], "User/Warm");
-    EXPECT_TRUE (editor->slotDirtyCopy[1].load());
-    EXPECT_TRUE (editor->clickFlash.isVisible());
-    EXPECT_EQ (editor->clickFlash.getBounds(), editor->slotBButton.getBounds());
+    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "User/Warm");
+    EXPECT_TRUE (editor->slotCopies.slotDirtyCopy (1));
+    EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
+    EXPECT_EQ (editor->clickFlash.getOverlay().getBounds(), editor->slotBButton.getBounds());
 
     // While B is live, copying A onto it loads A's values live and shows A's name and marker.
     clickSlot (*editor, 1);
@@ -169,9 +169,9 @@ TEST_F (SlotControls, ResetOfTheInactiveSlotChangesNothingAudible)
 
     ASSERT_TRUE (menuAction (*editor, 1, "Reset to default"));
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), 70.0f);
-    EXPECT_EQ (editor->slotPresetIdCopy[1], "Factory/Default");
-    EXPECT_FALSE (editor->slotHasBaselineCopy[1].load());
-    EXPECT_FALSE (editor->slotDirtyCopy[1].load());
+    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "Factory/Default");
+    EXPECT_FALSE (editor->slotCopies.slotHasBaselineCopy (1));
+    EXPECT_FALSE (editor->slotCopies.slotDirtyCopy (1));
 
     ASSERT_TRUE (menuAction (*editor, 0, "Reset to default"));
     EXPECT_FLOAT_EQ (valueOf (ParameterIds::tubeMix), parameter (ParameterIds::tubeMix).convertFrom0to1 (parameter (ParameterIds::tubeMix).getDefaultValue()));
@@ -193,7 +193,7 @@ TEST_F (SlotControls, TheClipboardCarriesASlotBetweenTwoInstances)
     const auto baseline = processor->getSlotBaseline (1);
 
     ASSERT_TRUE (menuAction (*editor, 1, "Copy state"));
-    EXPECT_TRUE (editor->clickFlash.isVisible());
+    EXPECT_TRUE (editor->clickFlash.getOverlay().isVisible());
 
     // The other instance's menu now offers paste, into its live slot A.
     auto* otherParameter = otherProcessor->parameters.getParameter (ParameterIds::toneTilt);
@@ -212,7 +212,7 @@ TEST_F (SlotControls, TheClipboardCarriesASlotBetweenTwoInstances)
 
     // The clipboard keeps its content: it pastes again, into the other instance's slot B too.
     ASSERT_TRUE (menuAction (*otherEditor, 1, "Paste state"));
-    EXPECT_EQ (otherEditor->slotPresetIdCopy[1], "User/Source");
+    EXPECT_EQ (otherEditor->slotCopies.slotPresetIdCopy (1), "User/Source");
 
     otherEditor.reset();
     otherProcessor.reset();
@@ -225,11 +225,11 @@ TEST_F (SlotControls, APastedSlotWithoutAPresetIdTakesTheDefault)
     getStateClipboard().replace ({ blob, {}, false, false, {} });
 
     ASSERT_TRUE (menuAction (*editor, 1, "Paste state"));
-    EXPECT_EQ (editor->slotPresetIdCopy[1], "Factory/Default");
+    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "Factory/Default");
 
     ASSERT_TRUE (presetsRoot().getChildFile ("Factory/Default.velquin").deleteFile());
     ASSERT_TRUE (menuAction (*editor, 1, "Paste state"));
-    EXPECT_EQ (editor->slotPresetIdCopy[1], "Default");
+    EXPECT_EQ (editor->slotCopies.slotPresetIdCopy (1), "Default");
 }
 
 TEST_F (SlotControls, CopyingAnEmptyInactiveSlotLeavesTheClipboardAlone)

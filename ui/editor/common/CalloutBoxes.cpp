@@ -1,7 +1,4 @@
-// What the editor's call-out boxes (the preset browser and the state menu) have in common: how
-// one is opened over the editor and tracked, and how a close asked for off the message thread
-// reaches it.
-#include "ui/editor/QelAudioProcessorEditor.h"
+#include "ui/editor/common/CalloutBoxes.h"
 
 namespace
 {
@@ -46,18 +43,25 @@ namespace
 } // namespace
 
 //==============================================================================
-void QelAudioProcessorEditor::launchCalloutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> target,
-                                                const std::function<void (juce::CallOutBox&)>& place,
-                                                juce::Component::SafePointer<juce::CallOutBox>& tracker)
+CalloutBoxes::CalloutBoxes (juce::Component& parentOfBoxes, juce::ComponentListener& listener)
+    : parent (parentOfBoxes)
+    , boxListener (listener)
 {
-    auto& box = ModalCallout::launch (std::move (content), target, *this);
+}
 
-    if (calloutLookAndFeel != nullptr)
-        box.setLookAndFeel (calloutLookAndFeel.get());
+CalloutBoxes::~CalloutBoxes() = default;
+
+void CalloutBoxes::launchCalloutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> target,
+                                     const std::function<void (juce::CallOutBox&)>& place,
+                                     juce::Component::SafePointer<juce::CallOutBox>& tracker)
+{
+    auto& box = ModalCallout::launch (std::move (content), target, parent);
+
+    box.setLookAndFeel (&lookAndFeel);
 
     // JUCE 7 keeps at least the arrow size as a border around the content.
     box.setArrowSize (0.0f);
-    box.addComponentListener (this);
+    box.addComponentListener (&boxListener);
 
     // Placed before the fade starts: the animator holds the box at the bounds it has then.
     place (box);
@@ -66,19 +70,18 @@ void QelAudioProcessorEditor::launchCalloutBox (std::unique_ptr<juce::Component>
     juce::Desktop::getInstance().getAnimator().fadeIn (&box, calloutFadeInMs);
 
     tracker = &box;
-    updateOverlayOrder();
 }
 
-void QelAudioProcessorEditor::releaseCalloutBox (juce::CallOutBox& box)
+void CalloutBoxes::releaseCalloutBox (juce::CallOutBox& box)
 {
-    box.removeComponentListener (this);
+    box.removeComponentListener (&boxListener);
 
-    // Nothing of the editor stays with a box that JUCE deletes later: the editor may be gone by then.
+    // Nothing of the parent stays with a box that JUCE deletes later: the parent may be gone by then.
     box.setLookAndFeel (nullptr);
 
-    // Hiding a box that holds the focus hands the focus to the editor, which can take it only while
+    // Hiding a box that holds the focus hands the focus to the parent, which can take it only while
     // it is on screen (not, for example, once a host has taken it out of its window to close it).
-    if (! isShowing() && box.hasKeyboardFocus (true))
+    if (! parent.isShowing() && box.hasKeyboardFocus (true))
         box.giveAwayKeyboardFocus();
 
     box.setVisible (false);
@@ -86,23 +89,4 @@ void QelAudioProcessorEditor::releaseCalloutBox (juce::CallOutBox& box)
     // Ends the modal state now rather than from a posted message, so the very next click reaches
     // the control under the box. The modal manager then deletes the box and its content.
     box.exitModalState (0);
-}
-
-bool QelAudioProcessorEditor::closesOnMessageThread (void (QelAudioProcessorEditor::*close)())
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr)
-        return false;
-
-    if (messageManager->isThisTheMessageThread())
-        return true;
-
-    if (! isClosing)
-        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QelAudioProcessorEditor> (this), close]
-                                         {
-                                             if (auto* editor = safeThis.getComponent())
-                                                 (editor->*close)(); });
-
-    return false;
 }
