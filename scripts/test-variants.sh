@@ -9,6 +9,8 @@ jobs="${QEL_JOBS:-$(nproc)}"
 
 # shellcheck source=scripts/headless.sh
 source "$root/scripts/headless.sh"
+# shellcheck source=scripts/phase-times.sh
+source "$root/scripts/phase-times.sh"
 
 variant_targets() {
     # Lists the targets a variant build runs; more arrive as the test suites grow.
@@ -49,8 +51,14 @@ for variant in address thread; do
         -DQEL_SANITIZER="$variant" -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF "${variant_options[@]}"
     # shellcheck disable=SC2086
     cmake --build "$root/build-$variant" --parallel "$jobs" --target $targets
+    phase_done "$variant sanitizer build"
     ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         run_headless ctest --test-dir "$root/build-$variant" --output-on-failure --parallel "$jobs"
+    if [ "$variant" = address ] && [ -n "$fuzz_targets" ]; then
+        phase_done "address sanitizer tests and fuzz runs"
+    else
+        phase_done "$variant sanitizer tests"
+    fi
 done
 
 debug_targets="$(variant_targets debug)"
@@ -61,5 +69,7 @@ if [ -n "$debug_targets" ]; then
         -DQEL_TEST_VARIANT=debug -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF -DQEL_BUILD_ARTWORK=OFF
     # shellcheck disable=SC2086
     cmake --build "$root/build-debug" --parallel "$jobs" --target $debug_targets
+    phase_done "Debug build"
     run_headless ctest --test-dir "$root/build-debug" --output-on-failure --parallel "$jobs"
+    phase_done "Debug tests"
 fi
