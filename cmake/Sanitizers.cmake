@@ -13,6 +13,17 @@ endif()
 set(CMAKE_C_FLAGS_SANITIZE "-O1 ${qel_sanitize_debug_info} -DNDEBUG")
 set(CMAKE_CXX_FLAGS_SANITIZE "-O1 ${qel_sanitize_debug_info} -DNDEBUG")
 
+# QEL_LINE_TABLES_ONLY: a Debug build writes line tables only, as the Sanitize build type does, in
+# place of full debug information. The variant script's Debug build runs its tests for JUCE's
+# assertions, which read no debug information, and full debug information made compiling the
+# plug-in's code there take a third longer. JUCE's recommended flags ask for -g in a Debug build;
+# the plug-in's code links this target after them, so that its option comes last on the line.
+option(QEL_LINE_TABLES_ONLY "Write line tables only in a Debug build" OFF)
+add_library(qel_line_tables_only INTERFACE)
+if(QEL_LINE_TABLES_ONLY)
+    target_compile_options(qel_line_tables_only INTERFACE $<$<CONFIG:Debug>:${qel_sanitize_debug_info}>)
+endif()
+
 if(QEL_FUZZ AND NOT QEL_SANITIZER STREQUAL "address")
     message(FATAL_ERROR "The fuzz targets are built in the AddressSanitizer build: "
                         "configure QEL_FUZZ=ON with QEL_SANITIZER=address")

@@ -65,7 +65,7 @@ debug_targets="$(variant_targets debug)"
 if [ -n "$debug_targets" ]; then
     # JUCE's assertions are compiled only into a Debug build; there each one fails its test.
     echo "== Debug build: $debug_targets"
-    cmake -S "$root" -B "$root/build-debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    cmake -S "$root" -B "$root/build-debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_LINE_TABLES_ONLY=ON \
         -DQEL_TEST_VARIANT=debug -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF -DQEL_BUILD_ARTWORK=OFF
     # shellcheck disable=SC2086
     cmake --build "$root/build-debug" --parallel "$jobs" --target $debug_targets
