@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the two libFuzzer targets (as scripts/test-variants.sh does) and runs them side by side
-# for the given number of seconds each, on the corpora the bounded CI run grows in build-fuzz,
-# seeded from the committed ones. An input that makes a fuzzer fail is kept in
-# build-fuzz/artifacts/<fuzzer>/ and the script exits non-zero. An optional second argument runs
-# each fuzzer as that many parallel workers (libFuzzer's -fork=N, so both together keep 2N cores
-# busy); without it each fuzzer runs in a single process.
+# Builds the two libFuzzer targets in the AddressSanitizer build (as scripts/test-variants.sh does)
+# and runs them side by side for the given number of seconds each, on the corpora the bounded CI
+# run grows in build-address, seeded from the committed ones. An input that makes a fuzzer fail is
+# kept in build-address/artifacts/<fuzzer>/ and the script exits non-zero. An optional second
+# argument runs each fuzzer as that many parallel workers (libFuzzer's -fork=N, so both together
+# keep 2N cores busy); without it each fuzzer runs in a single process.
 #
 #     scripts/run-fuzzers.sh 3600      # an hour each
 #     scripts/run-fuzzers.sh 3600 4    # an hour each, four workers per fuzzer
@@ -14,7 +14,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${QEL_JOBS:-$(nproc)}"
 seconds="${1:?usage: scripts/run-fuzzers.sh SECONDS [WORKERS]}"
 workers="${2:-}"
-build="$root/build-fuzz"
+build="$root/build-address"
 
 parallel=()
 if [ -n "$workers" ]; then
@@ -25,9 +25,9 @@ if [ -n "$workers" ]; then
     parallel=(-fork="$workers")
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQEL_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
+    -DQEL_SANITIZER=address -DQEL_FUZZ=ON -DQEL_BUILD_E2E=OFF -DQEL_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --parallel "$jobs" --target qel_state_fuzzer qel_preset_load_fuzz
 
 mkdir -p "$build/artifacts/state" "$build/artifacts/preset" "$build/tests/fuzz/state/corpus" "$build/tests/preset-load-corpus"

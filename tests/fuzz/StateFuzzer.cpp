@@ -8,10 +8,11 @@
 //
 // The seed corpus in corpus/state holds states the plug-in writes and damaged ones that once
 // showed a fault. To regenerate it (from the repository folder, which it reads a preset from):
-//     QEL_WRITE_SEED_CORPUS=tests/fuzz/corpus/state build-fuzz/tests/fuzz/qel_state_fuzzer
+//     QEL_WRITE_SEED_CORPUS=tests/fuzz/corpus/state build-address/tests/fuzz/qel_state_fuzzer
 // To run it for a given time (here 20 minutes) from the repository folder:
-//     build-fuzz/tests/fuzz/qel_state_fuzzer -max_total_time=1200 -timeout=10 -rss_limit_mb=2048 \
-//         -dict=tests/fuzz/state.dict build-fuzz/tests/fuzz/state/corpus tests/fuzz/corpus/state
+//     build-address/tests/fuzz/qel_state_fuzzer -max_total_time=1200 -timeout=10 \
+//         -rss_limit_mb=2048 -dict=tests/fuzz/state.dict build-address/tests/fuzz/state/corpus \
+//         tests/fuzz/corpus/state
 #include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
 #include "state/ParameterValueReading.h"

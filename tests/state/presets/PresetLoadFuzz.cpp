@@ -8,8 +8,8 @@
 //
 // Seeded with the factory presets and with the hostile files in corpus/ (each once showed a
 // fault). To run it for a given time (here 20 minutes) from the repository folder:
-//     build-fuzz/tests/qel_preset_load_fuzz -max_total_time=1200 -timeout=10 -max_len=16384 \
-//         -dict=tests/state/presets/preset.dict build-fuzz/tests/preset-load-corpus \
+//     build-address/tests/qel_preset_load_fuzz -max_total_time=1200 -timeout=10 -max_len=16384 \
+//         -dict=tests/state/presets/preset.dict build-address/tests/preset-load-corpus \
 //         resources/presets tests/state/presets/corpus
 #include "engine/parameters/ParameterIds.h"
 #include "engine/QelAudioProcessor.h"
