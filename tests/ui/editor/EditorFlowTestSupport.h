@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/state/presets/PresetTestSupport.h"
-#include "tests/ui/editor/DialogTestSupport.h"
+#include "tests/ui/editor/PopUpTestSupport.h"
 #include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/editor/EditorTestSupport.h"
 #include "ui/toolkit/DialogContents.h"
@@ -160,32 +160,10 @@ namespace qel::test
             pumpMessages();
         }
 
-        VelquinDialog::PresetCalloutContent* browserContent() const
-        {
-            auto* box = browserBox();
-            return box == nullptr ? nullptr : dynamic_cast<VelquinDialog::PresetCalloutContent*> (box->getChildComponent (0));
-        }
+        VelquinDialog::PresetCalloutContent* browserContent() const { return browserContentOf (browserBox()); }
 
         /** Clicks the visible browser row that shows this label (or of this kind when label is empty). */
-        bool clickBrowserRow (int kind, const juce::String& label = {})
-        {
-            auto* content = browserContent();
-
-            if (content == nullptr)
-                return false;
-
-            const auto& rows = content->getVisibleRows();
-
-            for (size_t i = 0; i < rows.size(); ++i)
-                if (rows[i].kind == kind && (label.isEmpty() || rows[i].label == label))
-                {
-                    content->listBoxItemClicked ((int) i, leftButtonEventOn (content->getList()));
-                    pumpMessages();
-                    return true;
-                }
-
-            return false;
-        }
+        bool clickBrowserRow (int kind, const juce::String& label = {}) { return clickBrowserRowOf (browserContent(), kind, label); }
 
         VelquinDialog::VelquinStateMenu* stateMenu() const
         {

@@ -30,22 +30,7 @@ namespace
             pumpMessages();
 
             auto* menu = box == nullptr ? nullptr : dynamic_cast<VelquinDialog::VelquinStateMenu*> (box->getChildComponent (0));
-
-            if (menu == nullptr)
-                return false;
-
-            for (auto* b : { &menu->firstItemButton, &menu->copyStateButton, &menu->pasteStateButton, &menu->resetButton })
-                if (b->getButtonText() == item)
-                {
-                    if (! b->isEnabled())
-                        return false;
-
-                    b->triggerClick();
-                    pumpMessages();
-                    return true;
-                }
-
-            return false;
+            return clickStateMenuItem (menu, item);
         }
 
         static juce::String displayOf (QelAudioProcessorEditor& e) { return findWidget<BarButton> (e, "presetDisplay").getButtonText(); }

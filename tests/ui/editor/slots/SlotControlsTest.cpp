@@ -6,6 +6,7 @@
 #include "state/slots/SlotBlob.h"
 #include "tests/support/BareProcessor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/editor/PopUpTestSupport.h"
 #include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/editor/slots/SlotControls.h"
 #include "ui/editor/slots/StateClipboard.h"
@@ -89,23 +90,7 @@ namespace
             not enabled. */
         bool menuAction (int slot, const juce::String& item)
         {
-            auto* open = openMenu (slot);
-
-            if (open == nullptr)
-                return false;
-
-            for (auto* b : { &open->firstItemButton, &open->copyStateButton, &open->pasteStateButton, &open->resetButton })
-                if (b->getButtonText() == item)
-                {
-                    if (! b->isEnabled())
-                        return false;
-
-                    b->triggerClick();
-                    pumpMessages();
-                    return true;
-                }
-
-            return false;
+            return qel::test::clickStateMenuItem (openMenu (slot), item);
         }
 
         bool flashesTwiceOver (const BarButton& button)

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "tests/support/MessagePump.h"
+#include "tests/ui/toolkit/ToolkitTestSupport.h"
+#include "ui/toolkit/PresetBrowserList.h"
+#include "ui/toolkit/StateMenu.h"
 #include "ui/toolkit/DialogContents.h"
 #include "ui/toolkit/EmbeddedDialog.h"
 
 #include <utility>
 
+// How the editor's tests read and answer what pops up over the window or a part's stand-in for it:
+// the embedded dialogs, the preset browser's list and the state menu.
 namespace qel::test
 {
     /** The embedded dialog in front over a component (the window, or a part's stand-in for it),
@@ -68,5 +73,50 @@ namespace qel::test
         content->textField.setText (name, true);
         clickAndPump (save ? content->confirmButton : content->cancelButton);
         return true;
+    }
+
+    /** The preset list shown in a browser box, or null when there is no box. */
+    inline VelquinDialog::PresetCalloutContent* browserContentOf (const juce::CallOutBox* box)
+    {
+        return box == nullptr ? nullptr : dynamic_cast<VelquinDialog::PresetCalloutContent*> (box->getChildComponent (0));
+    }
+
+    /** Clicks the visible row of a browser's list that shows this label (or of this kind when the
+        label is empty); false when there is no such row. */
+    inline bool clickBrowserRowOf (VelquinDialog::PresetCalloutContent* content, int kind, const juce::String& label = {})
+    {
+        if (content == nullptr)
+            return false;
+
+        const auto& rows = content->getVisibleRows();
+
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].kind == kind && (label.isEmpty() || rows[i].label == label))
+            {
+                content->listBoxItemClicked ((int) i, leftButtonEventOn (content->getList()));
+                pumpMessages();
+                return true;
+            }
+
+        return false;
+    }
+    /** Clicks the item of an open state menu that shows this text; false when the menu or the
+        item is not there, or the item is not enabled. */
+    inline bool clickStateMenuItem (VelquinDialog::VelquinStateMenu* menu, const juce::String& item)
+    {
+        if (menu == nullptr)
+            return false;
+
+        for (auto* b : { &menu->firstItemButton, &menu->copyStateButton, &menu->pasteStateButton, &menu->resetButton })
+            if (b->getButtonText() == item)
+            {
+                if (! b->isEnabled())
+                    return false;
+
+                clickAndPump (*b);
+                return true;
+            }
+
+        return false;
     }
 } // namespace qel::test
